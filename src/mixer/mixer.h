@@ -1,0 +1,63 @@
+// The voice mixer: four emulated sample-playback channels with latched start and length
+// registers, and a render loop that calls the replayer's tick on the output's sample clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The registers of one emulated channel. Lengths, positions and steps are fixed point with
+// 15 fraction bits of a byte; a length of w words is stored as w x 65536.
+struct MixerChannel {
+    const std::uint8_t* currentData;
+    const std::uint8_t* latchedData;
+    std::uint32_t currentLength;
+    std::uint32_t latchedLength;
+    std::uint32_t position;
+    std::uint32_t step;
+    std::uint32_t volume;  // 0..64
+    std::uint32_t active;  // 0 or 1
+};
+
+using MixerTickCallback = void (*)();
+
+inline constexpr std::uint32_t kMixerVolumeRows = 65;
+inline constexpr std::uint32_t kMixerStepPeriods = 1200;  // periods 80..1279
+inline constexpr std::uint32_t kMixerLowestPeriod = 80;
+
+struct MixerState {
+    MixerTickCallback tickCallback;
+    std::uint32_t sampleRate;
+    std::uint32_t samplesPerTick;
+    std::uint32_t tickSampleCount;
+    std::int32_t* volumeTable;  // 65 rows of 256 entries: signed byte value times volume
+    std::uint32_t* stepTable;   // step for each period from 80 to 1279
+};
+
+extern std::array<MixerChannel, 4> mixerChannels;
+extern MixerState mixer;
+// What both start registers point at after a reset; nothing ever writes it.
+extern const std::uint32_t silentWord;
+
+// Clamps the rates, builds both tables and resets the channels. Returns 1, or 0 when a table
+// cannot be allocated (then no table is held).
+int MixerInit(MixerTickCallback tickCallback, std::uint32_t tickRate, std::uint32_t sampleRate);
+// All channels off and silent, pointing at silentWord with a length of one word; the count
+// towards the next tick starts again, so the next render begins with a tick.
+void MixerReset();
+// Releases both tables; a second call does nothing.
+void MixerFree();
+
+// Register writes. A channel outside 0..3 is ignored.
+void MixerSetPeriod(std::int32_t channel, std::uint16_t period);
+void MixerSetVolume(std::int32_t channel, std::uint8_t volume);
+void MixerSetData(std::int32_t channel, const std::uint8_t* data);
+void MixerSetLength(std::int32_t channel, std::uint16_t words);
+// Bit 15 set: the channels of bits 0-3 are switched on and restart from their latched start
+// and length. Bit 15 clear: those channels are switched off, registers untouched.
+void MixerControl(std::uint16_t mask);
+
+// Overwrites count signed 16-bit mono samples, calling the tick callback once every
+// samplesPerTick samples just before the samples of that tick. A count below 1 does nothing.
+void MixerRender(std::int16_t* buffer, std::int32_t count);
+// Adds one channel's output to n samples (n >= 1). Used by MixerRender only.
+void MixerMixChannel(std::int32_t channel, std::int16_t* buffer, std::int32_t n);

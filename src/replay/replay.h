@@ -1,0 +1,94 @@
+// The replayer: its tables and records, module start, and the tick routine that drives the
+// voice mixer's channels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// The replayer does not keep raw pointers into the module: every place it remembers is an
+// address in the module's address space, where address a < image size is byte a of the
+// image and the silent sequence lies past any image. Reads go through one bounded accessor.
+using ModuleAddress = std::uint64_t;
+
+struct InstrumentEntry {
+    ModuleAddress data;
+    std::uint16_t length;        // words
+    std::uint16_t repeatStart;   // bytes from data
+    std::uint16_t repeatLength;  // words
+};
+
+struct VoiceState {
+    ModuleAddress seqColumn;
+    std::int8_t bendSpeed;
+    std::uint8_t bendTime;
+    std::uint16_t seqOffset;
+    std::uint8_t note;
+    ModuleAddress volData;
+    std::int8_t volSlideSpeed;
+    std::uint8_t volSlideTime;
+    std::uint16_t volPos;
+    ModuleAddress freqSeq;
+    std::int8_t soundTranspose;
+    std::uint8_t volCounter;
+    std::uint8_t volSpeed;
+    std::uint8_t volSustain;
+    std::uint8_t freqSustain;
+    std::uint8_t vibSpeed;
+    std::uint8_t vibDepth;
+    std::uint8_t vibValue;
+    std::uint8_t vibDelay;
+    std::uint16_t channelBit;
+    ModuleAddress pattern;
+    std::uint8_t volSlideToggle;
+    std::uint8_t portaToggle;
+    std::uint16_t patternPos;
+    std::uint8_t bendToggle;
+    std::uint8_t freqValue;
+    std::int8_t transpose;
+    std::uint8_t volume;
+    std::uint8_t vibFlags;
+    std::uint8_t portaParam;
+    std::uint16_t freqPos;
+    ModuleAddress seqEnd;
+    std::int16_t portaValue;
+    std::uint16_t repeatStart;
+    std::uint16_t repeatLength;
+    ModuleAddress sampleStart;
+    std::uint16_t repeatCountdown;
+};
+
+struct SongState {
+    ModuleAddress freqSeqBase;
+    ModuleAddress volSeqBase;
+    ModuleAddress patternBase;
+    ModuleAddress sequenceBase;
+    std::uint16_t speedCounter;
+    std::uint16_t speed;
+    std::uint16_t channelMask;
+    std::uint16_t advanceCount;
+};
+
+inline constexpr ModuleAddress kSilentSequenceAddress = ModuleAddress{1} << 40;
+extern const std::array<std::uint8_t, 8> silentSequence;
+extern const std::array<std::uint16_t, 128> periodTable;
+
+extern std::array<InstrumentEntry, 90> instrumentTable;
+extern std::array<VoiceState, 4> voices;
+extern SongState song;
+// How often each voice has gone from its last sequence row back to row 0 since FcStart; what
+// the tools use to tell where one pass of the tune ends. The replay itself never reads it.
+extern std::array<std::uint32_t, 4> sequenceLoops;
+
+// Checks the magic and prepares the replayer to play the image from its start, resetting the
+// mixer's channels. Returns 1, or 0 (changing nothing) for an image that is not a module, is
+// shorter than its header and first sequence row, or has no whole sequence row. The image
+// must stay alive and unchanged while FcTick runs.
+int FcStart(std::span<const std::uint8_t> image);
+// Plays the next 1/50 second of the tune. Only after a successful FcStart.
+void FcTick();
+
+// The steps of a tick, one voice at a time.
+void FcReadRow(VoiceState& voice);
+void FcRunFreqSequence(VoiceState& voice, std::int32_t channel);
+std::uint16_t FcRunVolumeAndPitch(VoiceState& voice);
