@@ -70,6 +70,9 @@ struct SongState {
 };
 
 inline constexpr ModuleAddress kSilentSequenceAddress = ModuleAddress{1} << 40;
+// Where the sound of an instrument or pack entry that does not exist lies: never in an image,
+// so the mixer is given silence for it.
+inline constexpr ModuleAddress kNoSoundAddress = ModuleAddress{1} << 41;
 extern const std::array<std::uint8_t, 8> silentSequence;
 extern const std::array<std::uint16_t, 128> periodTable;
 

@@ -1,0 +1,44 @@
+// The bounded accessor for module data and the silent stand-in for sound outside the image.
+#include "replay/module_memory.h"
+
+#include <array>
+
+#include "replay/module_format.h"
+
+namespace {
+
+std::span<const std::uint8_t> moduleBytes;
+
+// Long enough for the longest sound a length field can give: 65535 words.
+constexpr std::size_t kSilentSoundBytes = 2 * 65536;
+constexpr std::array<std::uint8_t, kSilentSoundBytes> silentSound{};
+
+}  // namespace
+
+void AttachModuleMemory(std::span<const std::uint8_t> image) { moduleBytes = image; }
+
+std::uint8_t ModuleByte(ModuleAddress address) {
+    if (address < moduleBytes.size()) {
+        return moduleBytes[static_cast<std::size_t>(address)];
+    }
+    if (address >= kSilentSequenceAddress && address - kSilentSequenceAddress < silentSequence.size()) {
+        return silentSequence[static_cast<std::size_t>(address - kSilentSequenceAddress)];
+    }
+    return 0;
+}
+
+std::uint32_t ModuleNumber(ModuleAddress address, int width) {
+    return fc14::ReadBigEndian(moduleBytes, address, width);
+}
+
+bool ModuleHoldsPack(ModuleAddress address) {
+    return address < moduleBytes.size() && fc14::HasMagic(moduleBytes, address, fc14::kPackMagic);
+}
+
+const std::uint8_t* SoundData(ModuleAddress address, std::uint16_t words) {
+    const std::uint64_t bytesRead = words == 0 ? 1 : 2 * static_cast<std::uint64_t>(words);
+    if (address <= moduleBytes.size() && bytesRead <= moduleBytes.size() - address) {
+        return moduleBytes.data() + address;
+    }
+    return silentSound.data();
+}

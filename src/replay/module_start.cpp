@@ -1,0 +1,98 @@
+// The replayer's tables and records, and the module start that builds them from an image.
+#include "mixer/mixer.h"
+#include "replay/module_format.h"
+#include "replay/module_memory.h"
+#include "replay/replay.h"
+
+using namespace fc14;
+
+// Serves a reset voice as both volume data and frequency sequence: volume and pitch value 1 on
+// the first tick, 0 on the next six, then a hold at the 0xE1.
+const std::array<std::uint8_t, 8> silentSequence = {0x01, 0x00, 0x00, 0x00,
+                                                    0x00, 0x00, 0x00, kCmdEnd};
+
+std::array<InstrumentEntry, 90> instrumentTable{};
+std::array<VoiceState, 4> voices{};
+SongState song{};
+std::array<std::uint32_t, 4> sequenceLoops{};
+
+namespace {
+
+std::uint32_t HeaderLong(std::span<const std::uint8_t> image, std::size_t field) {
+    return ReadBigEndian(image, field, 4);
+}
+
+void BuildInstrumentTable(std::span<const std::uint8_t> image) {
+    ModuleAddress slot = HeaderLong(image, kSampleOffsetField);
+    for (std::size_t i = 0; i < kSampleSlots; ++i) {
+        const std::size_t descriptor = kSampleInfoField + kSampleDescriptorSize * i;
+        InstrumentEntry& entry = instrumentTable[i];
+        entry.length = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor, 2));
+        entry.repeatStart = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor + 2, 2));
+        entry.repeatLength = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor + 4, 2));
+        entry.data = slot;
+        // Two bytes after each slot's sound belong to no slot.
+        slot += 2 * static_cast<ModuleAddress>(entry.length) + 2;
+    }
+    ModuleAddress wave = HeaderLong(image, kWaveOffsetField);
+    for (std::size_t w = 0; w < kWaveforms; ++w) {
+        const auto words = static_cast<std::uint16_t>(image[kWaveLengthField + w]);
+        InstrumentEntry& entry = instrumentTable[kSampleSlots + w];
+        entry.data = wave;
+        entry.length = words;
+        entry.repeatStart = 0;
+        entry.repeatLength = words;  // a waveform repeats whole
+        wave += 2 * static_cast<ModuleAddress>(words);
+    }
+}
+
+}  // namespace
+
+int FcStart(std::span<const std::uint8_t> image) {
+    if (!HasMagic(image, 0, kModuleMagic) || image.size() < kMinimumImageSize) {
+        return 0;
+    }
+    std::uint32_t rows = HeaderLong(image, kSequenceLengthField) / kRowSize;
+    if (rows == 0) {
+        return 0;
+    }
+    // More rows than the voices' 16-bit row offset can reach are never played.
+    if (rows > kMaxRows) {
+        rows = kMaxRows;
+    }
+    AttachModuleMemory(image);
+
+    song.sequenceBase = kHeaderSize;
+    song.patternBase = HeaderLong(image, kPatternOffsetField);
+    song.freqSeqBase = HeaderLong(image, kFreqSeqOffsetField);
+    song.volSeqBase = HeaderLong(image, kVolSeqOffsetField);
+    BuildInstrumentTable(image);
+
+    std::uint16_t speed = image[kHeaderSize + kSpeedInRow];
+    if (speed == 0) {
+        speed = 3;
+    }
+    song.speed = speed;
+    song.speedCounter = speed;
+    song.advanceCount = 0;
+    song.channelMask = 0;
+
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        VoiceState& voice = voices[v];
+        voice = VoiceState{};
+        voice.volData = kSilentSequenceAddress;
+        voice.freqSeq = kSilentSequenceAddress;
+        voice.seqOffset = kRowSize;  // the first advance enters row 1
+        voice.volCounter = 1;
+        voice.volSpeed = 1;
+        voice.channelBit = static_cast<std::uint16_t>(1u << v);
+        voice.seqColumn = song.sequenceBase + 3 * v;
+        voice.seqEnd = song.sequenceBase + kRowSize * rows + 3 * v;
+        voice.pattern = song.patternBase + kBlockSize * ModuleByte(voice.seqColumn);
+        voice.transpose = static_cast<std::int8_t>(ModuleByte(voice.seqColumn + 1));
+        voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(voice.seqColumn + 2));
+        sequenceLoops[v] = 0;
+    }
+    MixerReset();
+    return 1;
+}

@@ -1,0 +1,46 @@
+// The wave-out stream: a ring of sixteen buffers kept queued on the default wave-output device,
+// each one rendered again by the voice mixer when the device hands it back.
+#pragma once
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <array>
+#include <cstdint>
+
+inline constexpr std::int32_t kWaveBufferCount = 16;
+inline constexpr std::int32_t kWaveBufferSamples = 16384;
+inline constexpr std::uint32_t kWaveSampleRate = 22050;
+
+// Device sample width, 16 or 8, chosen by WaveProbe.
+extern std::int32_t sampleBits;
+extern HWAVEOUT hWaveOut;
+// The device is open.
+extern int deviceOpen;
+// The stream runs: done messages are answered.
+extern int playing;
+// The buffer that the next done message refills, 0..15.
+extern std::int32_t nextBuffer;
+extern std::array<WAVEHDR, kWaveBufferCount> waveHeaders;
+// An 8-bit device gets its samples in the first 16384 bytes of each buffer.
+extern std::array<std::array<std::int16_t, kWaveBufferSamples>, kWaveBufferCount> waveBuffers;
+
+// Reads the default device's capabilities and chooses sampleBits. Returns 1, or 0 after a
+// message box when the query fails or the device has no 22.05 kHz mono format.
+int WaveProbe();
+// Opens the default device for 22050 Hz mono PCM of sampleBits, its done messages posted to
+// hMainWnd. Returns 1, or 0 after a message box.
+int WaveOpen();
+// Renders and queues all sixteen buffers from the ring's start; the stream then runs.
+void WaveStart();
+// Renders buffer i (0..15) and queues it on the device.
+void WaveQueueBuffer(std::int32_t i);
+// Answers one done message: refills and queues the next buffer of the ring while the stream runs.
+void WaveOnDone();
+// Stops a running stream at once and discards the done messages it has left; the device stays
+// open.
+void WaveStop();
+// Stops the stream and closes the device.
+void WaveClose();
+// Unprepares every header that is still prepared. Used by WaveStop and WaveClose.
+void WaveUnprepareAll();
