@@ -7,6 +7,7 @@ packages=(
   build-essential cmake git
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  g++-mingw-w64-i686 binutils-mingw-w64-i686
 )
 
 missing=()

@@ -6,6 +6,10 @@ jobs=$(nproc)
 
 scripts/install-deps.sh
 
+# The Windows programs and their release package, cross-built; the end-to-end suites run them.
+cmake --preset win32
+cmake --build --preset win32 -j"$jobs"
+
 cmake --preset debug
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"

@@ -1,0 +1,19 @@
+# The release package: one zip holding zantor.exe, fc14.exe, the user guide and the README in a
+# folder named for the version. Made by every build of the win32 preset.
+set(package_name zantor-${PROJECT_VERSION}-win32)
+set(package_root ${CMAKE_BINARY_DIR}/package)
+set(package_zip ${CMAKE_BINARY_DIR}/${package_name}.zip)
+set(package_doc ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ZANTOR.DOC)
+# The packing commands run inside it, so it must exist before they do.
+file(MAKE_DIRECTORY ${package_root})
+
+add_custom_command(OUTPUT ${package_zip}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_root}/${package_name} ${package_zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${package_root}/${package_name}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:zantor> $<TARGET_FILE:fc14> ${package_doc}
+    ${PROJECT_SOURCE_DIR}/README.md ${package_root}/${package_name}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${package_zip} --format=zip ${package_name}
+  WORKING_DIRECTORY ${package_root}
+  DEPENDS zantor fc14 ${package_doc} ${PROJECT_SOURCE_DIR}/README.md
+  COMMENT "Packing ${package_name}.zip")
+add_custom_target(release_package ALL DEPENDS ${package_zip})

@@ -1,0 +1,23 @@
+// Playing and stopping a module file, with the window title and the Stop item following
+// playback.
+#pragma once
+
+#include <array>
+
+#include "replay/module_image.h"
+
+inline constexpr char kIdleTitle[] = "AMIGA-FuturComposer 1.4";
+
+// The image read last: released at the start of the next PlayModuleFile and at no other time,
+// so it stays held after Stop and after the replayer rejected it.
+extern ModuleImage moduleImage;
+// The playing title: "Playing:" and at most 8 characters of the file's base name.
+extern std::array<char, 17> titleText;
+
+// Stops what plays, releases the previous image, reads and starts the file at path. A file that
+// cannot be read leaves the window idle silently; a file that is not a module leaves it idle
+// after a message box.
+void PlayModuleFile(const char* path);
+// Stops a running stream and shows the idle title and a grayed Stop; does nothing when idle.
+void StopPlayback();
+void ShowIdle();
