@@ -239,7 +239,10 @@ std::string ListNumbers(const auto& used, std::size_t first, std::size_t count) 
         }
         text += (text.empty() ? "" : ", ") + std::to_string(i);
         if (last > i) {
-            text += "-" + std::to_string(last);
+            // Appended in two steps: "-" + std::to_string(...) trips a false -Wrestrict in the
+            // i686 cross compiler (GCC 12).
+            text += '-';
+            text += std::to_string(last);
         }
         i = last;
     }
