@@ -269,7 +269,7 @@ int Info(const std::vector<std::string>& args) {
     const PassLength pass = MeasurePasses(image->view(), 1);
 
     std::printf("file: %s (%zu bytes)\n", args[0].c_str(), image->size);
-    std::printf("sequence: %u rows\n", analysis.rows);
+    std::printf("sequence rows: %u\n", analysis.rows);
     std::printf("initial speed: %u ticks per row\n", analysis.initialSpeed);
     std::printf("one pass: %s%s (%u ticks)\n", pass.complete ? "" : "more than ",
                 Duration(pass.ticks).c_str(), pass.ticks);

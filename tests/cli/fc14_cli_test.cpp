@@ -1,0 +1,233 @@
+// Runs the real fc14 program: its error paths, its WAV header, the length options and the
+// promise that a failed render leaves no file behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "builder/module_builder.h"
+#include "replay/module_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fc14build;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+// One voice plays a square wave from the first row on; the sequence has one row of full
+// 32-row patterns at the default speed of 3 ticks a row.
+std::vector<std::uint8_t> OneRowModule() {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 1, 1}}};
+    parts.patterns = {{{24, 0}}, {}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {48, 0xE1}}};
+    parts.freqSequences = {{0xE2, 10, 0x00, 0xE1}};
+    parts.waveforms[0] = Square(16, 100);
+    return BuildModule(parts).bytes;
+}
+
+class Fc14Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("fc14_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteAll(dir_ / "tune.fc4", OneRowModule());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Fc14(const std::string& args) const {
+        const fs::path out = dir_ / "stdout";
+        const fs::path err = dir_ / "stderr";
+        const std::string command = std::string(FC14_PATH) + " " + args + " >" + out.string() +
+                                    " 2>" + err.string();
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(Fc14Cli, HelpAndVersionSucceed) {
+    const Outcome help = Fc14("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("fc14 render IN -o OUT.wav"), std::string::npos);
+    const Outcome version = Fc14("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("fc14 ", 0), 0u);
+}
+
+TEST_F(Fc14Cli, UsageMistakesFailWithAMessage) {
+    const std::vector<std::string> mistakes = {
+        "",
+        "dance",
+        "render " + Path("tune.fc4"),
+        "render -o " + Path("a.wav"),
+        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 10 --loops 2",
+        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --loops 0",
+        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --seconds -1",
+        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 12x",
+        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --fast",
+        "info",
+    };
+    for (const std::string& args : mistakes) {
+        const Outcome run = Fc14(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(run.err.rfind("fc14: ", 0), 0u) << args;
+        EXPECT_FALSE(fs::exists(dir_ / "a.wav")) << args;
+    }
+}
+
+TEST_F(Fc14Cli, BadInputsNameTheFileAndTheReasonAndLeaveNoOutput) {
+    WriteAll(dir_ / "text.fc4", std::vector<std::uint8_t>(300, 'x'));
+    WriteAll(dir_ / "empty.fc4", {});
+    std::vector<std::uint8_t> shortModule = OneRowModule();
+    shortModule.resize(192);
+    WriteAll(dir_ / "short.fc4", shortModule);
+    std::vector<std::uint8_t> noRow = OneRowModule();
+    PutBigEndian(noRow, fc14::kSequenceLengthField, 4, 12);
+    WriteAll(dir_ / "norow.fc4", noRow);
+
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"missing.fc4", "fc14: cannot read " + Path("missing.fc4") + ": No such file or directory\n"},
+        {"text.fc4", "fc14: " + Path("text.fc4") + ": not a Future Composer 1.4 module\n"},
+        {"empty.fc4", "fc14: " + Path("empty.fc4") + ": the file is empty\n"},
+        {"short.fc4", "fc14: " + Path("short.fc4") +
+                          ": too short for a Future Composer 1.4 module (192 bytes; its header "
+                          "and first row need 193)\n"},
+        {"norow.fc4", "fc14: " + Path("norow.fc4") + ": the module's sequence holds no whole row\n"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string command : {"render", "info"}) {
+            const std::string args = command + " " + Path(c.file) +
+                                     (command == "render" ? " -o " + Path("out.wav") : "");
+            const Outcome run = Fc14(args);
+            EXPECT_EQ(run.status, 1) << args;
+            EXPECT_EQ(run.err, c.message) << args;
+            EXPECT_TRUE(run.out.empty()) << args;
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 7)
+        << "only the inputs and the captured streams may be left";
+}
+
+TEST_F(Fc14Cli, AFailedRenderKeepsAnExistingOutputAsItWas) {
+    std::ofstream(dir_ / "keep.wav") << "keep";
+    const Outcome run = Fc14("render " + Path("missing.fc4") + " -o " + Path("keep.wav"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadAll(dir_ / "keep.wav"), "keep");
+
+    const Outcome unwritable = Fc14("render " + Path("tune.fc4") + " -o " + Path("no/such/dir/a.wav"));
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err.rfind("fc14: cannot write " + Path("no/such/dir/a.wav") + ": ", 0), 0u);
+}
+
+TEST_F(Fc14Cli, WavHeaderDescribesMono22050Hz16BitPcm) {
+    const Outcome run = Fc14("render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 1000");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string wav = ReadAll(dir_ / "a.wav");
+    ASSERT_EQ(wav.size(), 44u + 2000u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(LittleEndian(wav, 4, 4), 36u + 2000u);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(LittleEndian(wav, 16, 4), 16u);
+    EXPECT_EQ(LittleEndian(wav, 20, 2), 1u);  // PCM
+    EXPECT_EQ(LittleEndian(wav, 22, 2), 1u);  // mono
+    EXPECT_EQ(LittleEndian(wav, 24, 4), 22050u);
+    EXPECT_EQ(LittleEndian(wav, 28, 4), 44100u);
+    EXPECT_EQ(LittleEndian(wav, 32, 2), 2u);
+    EXPECT_EQ(LittleEndian(wav, 34, 2), 16u);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(LittleEndian(wav, 40, 4), 2000u);
+    EXPECT_FALSE(fs::exists(dir_ / "a.wav.partial"));
+}
+
+TEST_F(Fc14Cli, RawFileAndStandardOutputCarryTheSameSamplesAsTheWav) {
+    const std::string tune = Path("tune.fc4");
+    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("a.wav") + " --samples 3000").status, 0);
+    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("a.raw") + " --samples 3000 --raw").status, 0);
+    const Outcome piped = Fc14("render " + tune + " -o - --samples 3000 --raw");
+    ASSERT_EQ(piped.status, 0);
+    const std::string samples = ReadAll(dir_ / "a.wav").substr(44);
+    EXPECT_EQ(ReadAll(dir_ / "a.raw"), samples);
+    EXPECT_EQ(piped.out, samples);
+    EXPECT_NE(samples, std::string(samples.size(), '\0')) << "the square wave must sound";
+}
+
+// The tool renders in the program's fixed calls of 16384 samples and cuts the last one, so a
+// shorter render is always the start of a longer one, across call boundaries too.
+TEST_F(Fc14Cli, AShorterRenderIsThePrefixOfALongerOne) {
+    const std::string tune = Path("tune.fc4");
+    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("long.raw") + " --raw --samples 40000").status, 0);
+    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("short.raw") + " --raw --samples 20000").status, 0);
+    EXPECT_EQ(ReadAll(dir_ / "long.raw").substr(0, 40000), ReadAll(dir_ / "short.raw"));
+}
+
+// At 3 ticks a row the first row is read in tick 3; the 33rd row step, in tick 99, takes every
+// voice from the one row back to row 0, so a pass is 98 ticks, and the second ends 96 later.
+TEST_F(Fc14Cli, LengthOptionsGiveTheirSampleCounts) {
+    struct Case {
+        std::string option;
+        std::size_t samples;
+    };
+    const std::vector<Case> cases = {
+        {"", 98 * 441},
+        {"--loops 2", 194 * 441},
+        {"--seconds 1.5", 33075},
+        {"--samples 16385", 16385},
+        {"--samples 0", 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Fc14("render " + Path("tune.fc4") + " -o " + Path("a.raw") + " --raw " + c.option);
+        ASSERT_EQ(run.status, 0) << c.option << ": " << run.err;
+        EXPECT_EQ(fs::file_size(dir_ / "a.raw"), 2 * c.samples) << c.option;
+    }
+}
+
+TEST_F(Fc14Cli, InfoTellsWhatTheTuneUses) {
+    const Outcome run = Fc14("info " + Path("tune.fc4"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string line : {"sequence rows: 1\n", "initial speed: 3 ticks per row\n",
+                                   "one pass: 0:01 (98 ticks)\n", "patterns used: 0-1\n",
+                                   "volume sequences used: 0\n", "frequency sequences used: 0\n",
+                                   "  1: empty\n", "waveforms used: 0 (16 words)\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
+    }
+}
+
+}  // namespace
