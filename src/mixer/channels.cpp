@@ -62,7 +62,7 @@ int MixerInit(MixerTickCallback tickCallback, std::uint32_t tickRate, std::uint3
     mixer.samplesPerTick = sampleRate / tickRate;
 
     MixerFree();
-    mixer.volumeTable = new (std::nothrow) std::int32_t[kMixerVolumeRows * 256];
+    mixer.volumeTable = new (std::nothrow) std::int32_t[std::size_t{kMixerVolumeRows} * 256];
     mixer.stepTable = new (std::nothrow) std::uint32_t[kMixerStepPeriods];
     if (mixer.volumeTable == nullptr || mixer.stepTable == nullptr) {
         MixerFree();

@@ -54,7 +54,7 @@ void MixerMixChannel(std::int32_t channel, std::int16_t* buffer, std::int32_t n)
     const std::uint32_t latchedLength = registers.latchedLength;
     std::uint32_t position = registers.position;
     const std::uint32_t step = registers.step;
-    const std::int32_t* const row = mixer.volumeTable + registers.volume * 256;
+    const std::int32_t* const row = mixer.volumeTable + std::size_t{registers.volume} * 256;
 
     if (latchedLength > kOneWord) {
         // Looping: the overshoot past a segment's end is carried into the next segment.

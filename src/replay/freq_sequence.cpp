@@ -26,7 +26,10 @@ std::uint8_t FreqByte(const VoiceState& voice, std::uint16_t offset) {
 }
 
 const InstrumentEntry& Instrument(std::uint8_t number) {
-    return number < kInstruments ? instrumentTable[number] : kSilentInstrument;
+    if (number < kInstruments) {
+        return instrumentTable[number];
+    }
+    return kSilentInstrument;
 }
 
 // Latches a sound's start and length and remembers its repeat part for the tick's repeat step.

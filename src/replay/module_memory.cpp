@@ -10,7 +10,7 @@ namespace {
 std::span<const std::uint8_t> moduleBytes;
 
 // Long enough for the longest sound a length field can give: 65535 words.
-constexpr std::size_t kSilentSoundBytes = 2 * 65536;
+constexpr std::size_t kSilentSoundBytes = std::size_t{2} * 65536;
 constexpr std::array<std::uint8_t, kSilentSoundBytes> silentSound{};
 
 }  // namespace

@@ -36,7 +36,7 @@ std::uint8_t VolumeByte(const VoiceState& voice, std::uint16_t offset) {
 }
 
 void VolumeSlideStep(VoiceState& voice) {
-    voice.volSlideToggle = static_cast<std::uint8_t>(~voice.volSlideToggle);
+    voice.volSlideToggle ^= 0xFF;
     if (voice.volSlideToggle == 0) {
         return;
     }
@@ -145,7 +145,7 @@ std::int32_t VibratoOffset(VoiceState& voice) {
 }
 
 void Portamento(VoiceState& voice) {
-    voice.portaToggle = static_cast<std::uint8_t>(~voice.portaToggle);
+    voice.portaToggle ^= 0xFF;
     if (voice.portaToggle == 0 || voice.portaParam == 0) {
         return;
     }
@@ -158,7 +158,7 @@ void Portamento(VoiceState& voice) {
 
 // A bend is applied only while its time lasts, like the volume slide.
 void PitchBend(VoiceState& voice) {
-    voice.bendToggle = static_cast<std::uint8_t>(~voice.bendToggle);
+    voice.bendToggle ^= 0xFF;
     if (voice.bendToggle == 0 || voice.bendTime == 0) {
         return;
     }

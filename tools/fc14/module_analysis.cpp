@@ -87,7 +87,8 @@ void FollowFrequencySequence(const Reader& file, const Areas& areas, std::uint8_
     std::vector<std::pair<std::uint64_t, bool>> places{{0, true}};  // position, end tests made
     std::vector<bool> seen(2 * kBlockSize, false);
     while (!places.empty()) {
-        const auto [pos, tested] = places.back();
+        const std::uint64_t pos = places.back().first;
+        const bool tested = places.back().second;
         places.pop_back();
         if (pos >= kBlockSize || seen[2 * pos + (tested ? 1 : 0)]) {
             continue;

@@ -35,11 +35,12 @@ void WriteWavHeader(std::FILE* out, std::uint32_t sampleRate, std::uint64_t samp
 }
 
 void WriteSamples(std::FILE* out, std::span<const std::int16_t> samples) {
-    std::array<std::uint8_t, 2 * 4096> bytes;
+    constexpr std::size_t kBatch = 4096;  // samples converted per write
+    std::array<std::uint8_t, 2 * kBatch> bytes;
     while (!samples.empty()) {
         const std::size_t n = std::min<std::size_t>(samples.size(), bytes.size() / 2);
         for (std::size_t i = 0; i < n; ++i) {
-            PutLittleEndian(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
+            PutLittleEndian(&bytes[std::size_t{2} * i], static_cast<std::uint16_t>(samples[i]), 2);
         }
         std::fwrite(bytes.data(), 1, 2 * n, out);
         samples = samples.subspan(n);
