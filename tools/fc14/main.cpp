@@ -16,6 +16,7 @@
 #endif
 
 #include "module_analysis.h"
+#include "module_limits.h"
 #include "render_session.h"
 #include "replay/module_image.h"
 #include "wav_writer.h"
@@ -302,6 +303,15 @@ int Info(const std::vector<std::string>& args) {
         }
     }
     std::printf("%s\n", anyWaveform ? "" : " none");
+    const std::vector<std::string> broken = FindBrokenLimits(image->view(), analysis);
+    if (broken.empty()) {
+        std::printf("limits: well formed, every limit of the format holds\n");
+    } else {
+        std::printf("limits: %zu broken, the file is damaged:\n", broken.size());
+        for (const std::string& line : broken) {
+            std::printf("  %s\n", line.c_str());
+        }
+    }
     return 0;
 }
 

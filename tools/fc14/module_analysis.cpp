@@ -2,7 +2,7 @@
 #include "module_analysis.h"
 
 #include <algorithm>
-#include <utility>
+#include <optional>
 #include <vector>
 
 #include "replay/module_format.h"
@@ -20,7 +20,7 @@ struct Areas {
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const std::uint8_t> image) : image_(image) {}
     std::uint8_t Byte(std::uint64_t at) const {
         return static_cast<std::uint8_t>(ReadBigEndian(image_, at, 1));
@@ -30,13 +30,22 @@ public:
     }
     std::span<const std::uint8_t> Image() const { return image_; }
 
-private:
+  private:
     std::span<const std::uint8_t> image_;
 };
 
+Areas ReadAreas(const Reader& file) {
+    return {file.Number(kPatternOffsetField, 4), file.Number(kFreqSeqOffsetField, 4),
+            file.Number(kVolSeqOffsetField, 4)};
+}
+
+std::uint32_t PlayedRows(const Reader& file) {
+    return std::min<std::uint32_t>(file.Number(kSequenceLengthField, 4) / kRowSize, kMaxRows);
+}
+
 void ReadHeader(const Reader& file, ModuleAnalysis& analysis) {
     analysis.sequenceLength = file.Number(kSequenceLengthField, 4);
-    analysis.rows = std::min<std::uint32_t>(analysis.sequenceLength / kRowSize, kMaxRows);
+    analysis.rows = PlayedRows(file);
     const std::uint8_t speed = file.Byte(kHeaderSize + kSpeedInRow);
     analysis.initialSpeed = speed == 0 ? 3 : speed;
     std::uint64_t slot = file.Number(kSampleOffsetField, 4);
@@ -55,110 +64,339 @@ void ReadHeader(const Reader& file, ModuleAnalysis& analysis) {
     }
 }
 
+// True when a step of `bytes` bytes at position, or the step after it, would read beyond the
+// block's byte 63.
+bool LeavesBlock(std::size_t position, std::size_t bytes) {
+    return position + bytes >= kBlockSize;
+}
+
+// In one pass over a 64-byte block, the places reached and, for each place whose byte leads
+// on without ending the pass or step (a jump, 0xE7, 0xE8 0), the place it leads to. A chain of
+// such links that comes back to itself is a step that never ends.
+class LinkedPlaces {
+  public:
+    explicit LinkedPlaces(std::size_t count) : reached_(count, false), next_(count, kNone) {}
+
+    // True the first time a place is reached.
+    bool Reach(std::size_t place) {
+        if (reached_[place]) {
+            return false;
+        }
+        reached_[place] = true;
+        return true;
+    }
+    void Link(std::size_t from, std::size_t to) { next_[from] = to; }
+
+    // Calls found(place) once for each closed chain of links that a reached place leads into,
+    // with the place where the chain first comes back.
+    template <typename Found>
+    void FindClosedChains(Found found) const {
+        std::vector<std::uint8_t> state(next_.size(), kUnseen);
+        std::vector<std::size_t> path;
+        for (std::size_t start = 0; start < next_.size(); ++start) {
+            if (!reached_[start] || state[start] != kUnseen) {
+                continue;
+            }
+            std::size_t place = start;
+            while (place != kNone && state[place] == kUnseen) {
+                state[place] = kOnPath;
+                path.push_back(place);
+                place = next_[place];
+            }
+            if (place != kNone && state[place] == kOnPath) {
+                found(place);
+            }
+            for (const std::size_t done : path) {
+                state[done] = kDone;
+            }
+            path.clear();
+        }
+    }
+
+  private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::uint8_t kUnseen = 0;
+    static constexpr std::uint8_t kOnPath = 1;
+    static constexpr std::uint8_t kDone = 2;
+    std::vector<bool> reached_;
+    std::vector<std::size_t> next_;
+};
+
 // The notes of every pattern that a voice plays, each with the sound transpose of its row.
-void FollowSequence(const Reader& file, const Areas& areas, ModuleAnalysis& analysis) {
-    for (std::uint32_t row = 0; row < analysis.rows; ++row) {
-        for (std::uint64_t voice = 0; voice < 4; ++voice) {
-            const std::uint64_t entry = kHeaderSize + kRowSize * row + 3 * voice;
-            const std::uint8_t pattern = file.Byte(entry);
-            const auto soundTranspose = file.Byte(entry + 2);
-            analysis.patternsUsed.set(pattern);
+// Returns the note that first selected each volume sequence.
+std::array<std::optional<NotePlace>, 256> FollowSequence(const Reader& file, const Areas& areas,
+                                                         ModuleVisitor& visitor) {
+    std::array<std::optional<NotePlace>, 256> firstNotes{};
+    const std::uint32_t rows = PlayedRows(file);
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        for (std::uint8_t voice = 0; voice < 4; ++voice) {
+            const SequencePlace entry{row, voice};
+            const std::uint64_t at = kHeaderSize + kRowSize * row + 3 * voice;
+            const std::uint8_t pattern = file.Byte(at);
+            const auto soundTranspose = static_cast<std::int8_t>(file.Byte(at + 2));
+            visitor.Pattern(entry, pattern);
             const std::uint64_t start = areas.pattern + kBlockSize * pattern;
-            for (std::uint64_t k = 0; k < kPatternRows; ++k) {
+            for (std::uint8_t k = 0; k < kPatternRows; ++k) {
                 const std::uint8_t note = file.Byte(start + 2 * k);
                 if (k > 0 && note == kPatternEnd) {
                     break;
                 }
-                if ((note & 0x7F) != 0) {
-                    const std::uint8_t info = file.Byte(start + 2 * k + 1);
-                    analysis.volumeSequencesUsed.set(
-                        static_cast<std::uint8_t>((info & 0x3F) + soundTranspose));
+                const std::uint8_t info = file.Byte(start + 2 * k + 1);
+                if (k == kPatternRows - 1 && (info & 0x80) != 0) {
+                    visitor.LastRowPortamento(entry, pattern);
+                }
+                if ((note & 0x7F) == 0) {
+                    continue;
+                }
+                const NotePlace place{entry, pattern, k, soundTranspose};
+                const auto number = static_cast<std::uint8_t>((info & 0x3F) + soundTranspose);
+                visitor.Note(place, number);
+                if (!firstNotes[number]) {
+                    firstNotes[number] = place;
                 }
             }
         }
     }
+    return firstNotes;
 }
 
-// Walks one frequency sequence through every place a pass can reach: from byte 0, after each
-// fetch, hold and jump. Sequences it names with 0xE7 are queued in `pending`.
-void FollowFrequencySequence(const Reader& file, const Areas& areas, std::uint8_t number,
-                             ModuleAnalysis& analysis, std::vector<std::uint8_t>& pending) {
-    const std::uint64_t base = areas.freqSeq + kBlockSize * number;
-    std::vector<std::pair<std::uint64_t, bool>> places{{0, true}};  // position, end tests made
-    std::vector<bool> seen(2 * kBlockSize, false);
-    while (!places.empty()) {
-        const std::uint64_t pos = places.back().first;
-        const bool tested = places.back().second;
-        places.pop_back();
-        if (pos >= kBlockSize || seen[2 * pos + (tested ? 1 : 0)]) {
-            continue;
+// Walks the volume data of one sequence from its first data byte through every step.
+void FollowVolumeData(const Reader& file, const Areas& areas, std::uint8_t number,
+                      ModuleVisitor& visitor) {
+    const std::uint64_t base = areas.volSeq + kBlockSize * number;
+    LinkedPlaces places(kBlockSize);
+    std::vector<std::uint8_t> pending;
+    bool runsPast = false;
+    const auto reportRunsPast = [&](std::uint8_t position) {
+        if (!runsPast) {
+            runsPast = true;
+            visitor.VolumeRunsPast(number, position);
         }
-        seen[2 * pos + (tested ? 1 : 0)] = true;
-        const std::uint8_t command = file.Byte(base + pos);
-        const auto argument = [&](std::uint64_t i) { return file.Byte(base + pos + i); };
+    };
+    // A step of `bytes` bytes at position; the next step begins after it, inside the block.
+    const auto continueAfter = [&](std::uint8_t position, std::size_t bytes) {
+        if (LeavesBlock(position, bytes)) {
+            reportRunsPast(position);
+        } else if (places.Reach(position + bytes)) {
+            pending.push_back(static_cast<std::uint8_t>(position + bytes));
+        }
+    };
+    places.Reach(kVolumeDataOffset);
+    pending.push_back(kVolumeDataOffset);
+    while (!pending.empty()) {
+        const std::uint8_t position = pending.back();
+        pending.pop_back();
+        switch (file.Byte(base + position)) {
+            case kCmdEnd:
+                break;
+            case kCmdJump: {
+                const auto target =
+                    static_cast<std::uint8_t>(file.Byte(base + position + 1) & 0x3F);
+                visitor.VolumeJump(number, position, target);
+                if (LeavesBlock(position, 1)) {
+                    reportRunsPast(position);
+                }
+                // A target below the first data byte lands outside the block; not followed.
+                if (target >= kVolumeDataOffset) {
+                    places.Link(position, target);
+                    if (places.Reach(target)) {
+                        pending.push_back(target);
+                    }
+                }
+                break;
+            }
+            case kCmdHold:
+                continueAfter(position, 2);
+                break;
+            case kCmdSlide:
+                continueAfter(position, 3);
+                break;
+            default:
+                continueAfter(position, 1);
+                break;
+        }
+    }
+    places.FindClosedChains([&](std::size_t place) {
+        visitor.VolumeEndlessJumps(number, static_cast<std::uint8_t>(place));
+    });
+}
+
+// Every place of every frequency sequence that a pass can reach, a place being a sequence, a
+// position and whether the byte there gets the end-mark tests (not after an 0xE0).
+class FrequencyWalk {
+  public:
+    FrequencyWalk(const Reader& file, const Areas& areas, ModuleVisitor& visitor)
+        : file_(file), areas_(areas), visitor_(visitor), places_(256 * kBlockSize * 2) {}
+
+    void ReachSequence(std::uint8_t number, const FreqSeqNamer& namer) {
+        if (!sequencesReached_[number]) {
+            sequencesReached_.set(number);
+            visitor_.FrequencySequence(number, namer);
+        }
+        Push(Place(number, 0, true));
+    }
+
+    void Run() {
+        while (!pending_.empty()) {
+            const std::size_t place = pending_.back();
+            pending_.pop_back();
+            Visit(place);
+        }
+        places_.FindClosedChains([&](std::size_t place) {
+            visitor_.FrequencyEndlessChain(SequenceOf(place), PositionOf(place));
+        });
+    }
+
+  private:
+    static std::size_t Place(std::uint8_t sequence, std::size_t position, bool tested) {
+        return (sequence * kBlockSize + position) * 2 + (tested ? 1 : 0);
+    }
+    static std::uint8_t SequenceOf(std::size_t place) {
+        return static_cast<std::uint8_t>(place / 2 / kBlockSize);
+    }
+    static std::uint8_t PositionOf(std::size_t place) {
+        return static_cast<std::uint8_t>(place / 2 % kBlockSize);
+    }
+
+    void Push(std::size_t place) {
+        if (places_.Reach(place)) {
+            pending_.push_back(place);
+        }
+    }
+    void LinkTo(std::size_t from, std::size_t to) {
+        places_.Link(from, to);
+        Push(to);
+    }
+    void ReportRunsPast(std::uint8_t sequence, std::uint8_t position) {
+        if (!runsPast_[sequence]) {
+            runsPast_.set(sequence);
+            visitor_.FrequencyRunsPast(sequence, position);
+        }
+    }
+    // A pass that ends after `bytes` bytes at position; the next tick's pass begins after them.
+    void ContinueAfter(std::uint8_t sequence, std::uint8_t position, std::size_t bytes) {
+        if (LeavesBlock(position, bytes)) {
+            ReportRunsPast(sequence, position);
+        } else {
+            Push(Place(sequence, position + bytes, true));
+        }
+    }
+
+    void Visit(std::size_t place) {
+        const std::uint8_t sequence = SequenceOf(place);
+        const std::uint8_t position = PositionOf(place);
+        const bool tested = place % 2 == 1;
+        const std::uint64_t at = areas_.freqSeq + kBlockSize * sequence + position;
+        const std::uint8_t command = file_.Byte(at);
+        const auto argument = [&](std::uint64_t i) { return file_.Byte(at + i); };
         if (tested && command == kCmdEnd) {
-            continue;
+            return;
         }
         if (tested && command == kCmdJump) {
-            places.emplace_back(argument(1) & 0x3F, false);
-            continue;
+            if (LeavesBlock(position, 1)) {
+                ReportRunsPast(sequence, position);
+            }
+            LinkTo(place, Place(sequence, argument(1) & 0x3F, false));
+            return;
         }
-        std::uint64_t fetchAt = pos;
         switch (command) {
             case kCmdInstrumentStart:
             case kCmdInstrumentChange:
-                if (argument(1) < kInstruments) {
-                    analysis.instrumentsUsed.set(argument(1));
-                }
-                fetchAt = pos + 2;
-                break;
+                visitor_.SoundCommand(sequence, position, command, argument(1), 0);
+                ContinueAfter(sequence, position, 3);  // the command, its argument, the fetch
+                return;
             case kCmdPackStart:
-                if (argument(1) < kSampleSlots) {
-                    analysis.packEntriesUsed[argument(1)].set(argument(2));
-                }
-                fetchAt = pos + 3;
-                break;
+                visitor_.SoundCommand(sequence, position, command, argument(1), argument(2));
+                ContinueAfter(sequence, position, 4);
+                return;
             case kCmdVibrato:
             case kCmdSlide:
-                fetchAt = pos + 3;
-                break;
+                ContinueAfter(sequence, position, 4);
+                return;
             case kCmdSequenceJump:
-                pending.push_back(argument(1));
-                continue;
+                if (LeavesBlock(position, 1)) {
+                    ReportRunsPast(sequence, position);
+                }
+                ReachSequence(argument(1), {false, sequence, position});
+                places_.Link(place, Place(argument(1), 0, true));
+                return;
             case kCmdHold:
-                places.emplace_back(pos + 2, true);
-                continue;
+                if (argument(1) != 0) {
+                    ContinueAfter(sequence, position, 2);
+                } else if (LeavesBlock(position, 2)) {
+                    ReportRunsPast(sequence, position);
+                } else {
+                    LinkTo(place, Place(sequence, position + 2, true));
+                }
+                return;
             default:
-                break;
+                ContinueAfter(sequence, position, 1);  // a pitch value
+                return;
         }
-        places.emplace_back(fetchAt + 1, true);
     }
-}
+
+    const Reader& file_;
+    const Areas& areas_;
+    ModuleVisitor& visitor_;
+    LinkedPlaces places_;
+    std::vector<std::size_t> pending_;
+    std::bitset<256> sequencesReached_;
+    std::bitset<256> runsPast_;
+};
+
+class AnalysisVisitor : public ModuleVisitor {
+  public:
+    explicit AnalysisVisitor(ModuleAnalysis& analysis) : analysis_(analysis) {}
+
+    void Pattern(const SequencePlace& /*entry*/, std::uint8_t pattern) override {
+        analysis_.patternsUsed.set(pattern);
+    }
+    void Note(const NotePlace& /*note*/, std::uint8_t volumeSequence) override {
+        analysis_.volumeSequencesUsed.set(volumeSequence);
+    }
+    void FrequencySequence(std::uint8_t number, const FreqSeqNamer& /*namer*/) override {
+        analysis_.frequencySequencesUsed.set(number);
+    }
+    void SoundCommand(std::uint8_t /*sequence*/, std::uint8_t /*position*/, std::uint8_t command,
+                      std::uint8_t first, std::uint8_t second) override {
+        if (command == kCmdPackStart) {
+            if (first < kSampleSlots) {
+                analysis_.packEntriesUsed[first].set(second);
+            }
+        } else if (first < kInstruments) {
+            analysis_.instrumentsUsed.set(first);
+        }
+    }
+
+  private:
+    ModuleAnalysis& analysis_;
+};
 
 }  // namespace
 
-ModuleAnalysis AnalyseModule(std::span<const std::uint8_t> image) {
+void WalkModule(std::span<const std::uint8_t> image, ModuleVisitor& visitor) {
     const Reader file(image);
-    ModuleAnalysis analysis{};
-    ReadHeader(file, analysis);
-    const Areas areas{file.Number(kPatternOffsetField, 4), file.Number(kFreqSeqOffsetField, 4),
-                      file.Number(kVolSeqOffsetField, 4)};
-    FollowSequence(file, areas, analysis);
+    const Areas areas = ReadAreas(file);
+    const std::array<std::optional<NotePlace>, 256> firstNotes =
+        FollowSequence(file, areas, visitor);
+    FrequencyWalk frequencies(file, areas, visitor);
+    for (std::size_t m = 0; m < firstNotes.size(); ++m) {
+        if (!firstNotes[m]) {
+            continue;
+        }
+        const auto number = static_cast<std::uint8_t>(m);
+        visitor.VolumeSequence(number, *firstNotes[m]);
+        FollowVolumeData(file, areas, number, visitor);
+        frequencies.ReachSequence(file.Byte(areas.volSeq + kBlockSize * m + 1), {true, number, 1});
+    }
+    frequencies.Run();
+}
 
-    std::vector<std::uint8_t> pending;
-    for (std::size_t m = 0; m < 256; ++m) {
-        if (analysis.volumeSequencesUsed[m]) {
-            pending.push_back(file.Byte(areas.volSeq + kBlockSize * m + 1));
-        }
-    }
-    while (!pending.empty()) {
-        const std::uint8_t number = pending.back();
-        pending.pop_back();
-        if (!analysis.frequencySequencesUsed[number]) {
-            analysis.frequencySequencesUsed.set(number);
-            FollowFrequencySequence(file, areas, number, analysis, pending);
-        }
-    }
+ModuleAnalysis AnalyseModule(std::span<const std::uint8_t> image) {
+    ModuleAnalysis analysis{};
+    ReadHeader(Reader(image), analysis);
+    AnalysisVisitor visitor(analysis);
+    WalkModule(image, visitor);
     return analysis;
 }
 

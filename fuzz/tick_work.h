@@ -1,0 +1,39 @@
+// Measures the replayer's work per tick from the outside: every read of module data is
+// counted, and each tick's count is held against a fixed bound.
+//
+// Every loop the tick runs (a frequency-sequence pass, a chain of volume jumps, a row step)
+// reads at least one module byte per round, so the number of reads bounds the number of rounds.
+// The reads are counted by wrapping the replayer's one accessor at link time: targets that link
+// fc14_tick_work get the linker option that routes ModuleByte through the counter, and the core
+// itself carries no hook.
+#pragma once
+
+#include <cstdint>
+
+namespace fc14work {
+
+// The most module reads one tick may make, from the core's own limits on a tick's work. A voice
+// makes at most one row step (the end test, the sequence advance, the row, the portamento
+// parameter and the five header bytes of a volume sequence: 13 reads); one frequency-sequence
+// pass, which the replayer cuts after 32768 jumps, so at most 32769 rounds of at most 6 reads
+// (end test, jump target, command, two arguments, fetch); and one volume step, cut after 64
+// jumps, so at most 65 rounds of at most 3 reads. Four voices make a tick.
+inline constexpr std::uint64_t kRowStepReads = 13;
+inline constexpr std::uint64_t kFreqPassReads = 6 * (32768 + 1);
+inline constexpr std::uint64_t kVolumeStepReads = 3 * (64 + 1);
+inline constexpr std::uint64_t kMaxReadsPerTick =
+    4 * (kRowStepReads + kFreqPassReads + kVolumeStepReads);
+
+// The mixer's tick callback for measured runs: FcTick, with its reads counted.
+void CountedTick();
+
+// What the counted ticks since the last ResetTickWork did.
+struct TickWork {
+    std::uint64_t ticks;
+    std::uint64_t reads;             // all reads of module data
+    std::uint64_t largestTickReads;  // the most reads of any one tick
+};
+TickWork MeasuredWork();
+void ResetTickWork();
+
+}  // namespace fc14work

@@ -1,0 +1,257 @@
+// Checks a module against the limits of a well-formed module: the sequence's size, every place
+// the reachable numbers lead to lying inside the file, instrument and pack entry numbers,
+// volume jump targets, and sequences that end within their block and in finite chains.
+#include "module_limits.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdarg>
+#include <cstdio>
+
+#include "replay/module_format.h"
+
+namespace fc14tool {
+
+using namespace fc14;
+
+namespace {
+
+// printf-style, for lines that carry several numbers.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string Describe(const SequencePlace& entry) {
+    return Format("sequence row %u, voice %u", entry.row, entry.voice);
+}
+
+std::string Describe(const NotePlace& note) {
+    return Format("note in row %u of pattern %u, %s, sound transpose %d", note.patternRow,
+                  note.pattern, Describe(note.entry).c_str(), note.soundTranspose);
+}
+
+std::string Describe(const FreqSeqNamer& namer) {
+    if (namer.byVolumeSequence) {
+        return Format("named by volume sequence %u", namer.sequence);
+    }
+    return Format("named by 0xE7 at byte %u of frequency sequence %u", namer.position,
+                  namer.sequence);
+}
+
+class LimitChecker : public ModuleVisitor {
+  public:
+    LimitChecker(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis)
+        : size_(image.size()),
+          analysis_(analysis),
+          patternArea_(ReadBigEndian(image, kPatternOffsetField, 4)),
+          freqSeqArea_(ReadBigEndian(image, kFreqSeqOffsetField, 4)),
+          volSeqArea_(ReadBigEndian(image, kVolSeqOffsetField, 4)) {}
+
+    std::vector<std::string> TakeLines() { return std::move(lines_); }
+
+    // Whether bytes [start, start + count) lie in the file; if not, says so about `what`.
+    bool CheckInside(const std::string& what, std::uint64_t start, std::uint64_t count) {
+        if (count == 0 || start + count <= size_) {
+            return true;
+        }
+        Add(Format("%s: bytes %llu to %llu run past the end of the file (%zu bytes)", what.c_str(),
+                   static_cast<unsigned long long>(start),
+                   static_cast<unsigned long long>(start + count - 1), size_));
+        return false;
+    }
+
+    void Add(std::string line) {
+        if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) {
+            lines_.push_back(std::move(line));
+        }
+    }
+
+    void Pattern(const SequencePlace& entry, std::uint8_t pattern) override {
+        if (!patternsChecked_[pattern]) {
+            patternsChecked_.set(pattern);
+            CheckInside(Format("pattern %u (%s)", pattern, Describe(entry).c_str()),
+                        patternArea_ + kBlockSize * pattern, kBlockSize);
+        }
+    }
+
+    void LastRowPortamento(const SequencePlace& entry, std::uint8_t pattern) override {
+        const std::uint64_t parameter = patternArea_ + kBlockSize * pattern + kBlockSize + 1;
+        if (parameter >= size_ && !portamentoChecked_[pattern]) {
+            portamentoChecked_.set(pattern);
+            Add(
+                Format("pattern %u (%s): row 31 takes its portamento parameter from byte %llu, "
+                       "past the end of the file (%zu bytes)",
+                       pattern, Describe(entry).c_str(), static_cast<unsigned long long>(parameter),
+                       size_));
+        }
+    }
+
+    void VolumeSequence(std::uint8_t number, const NotePlace& firstNote) override {
+        CheckInside(Format("volume sequence %u (%s)", number, Describe(firstNote).c_str()),
+                    volSeqArea_ + kBlockSize * number, kBlockSize);
+    }
+
+    void VolumeJump(std::uint8_t sequence, std::uint8_t position, std::uint8_t target) override {
+        if (target < kVolumeDataOffset) {
+            Add(
+                Format("volume sequence %u, byte %u: 0xE0 jumps to byte %u, before the first "
+                       "data byte 5",
+                       sequence, position, target));
+        }
+    }
+
+    void VolumeRunsPast(std::uint8_t sequence, std::uint8_t position) override {
+        Add(
+            Format("volume sequence %u: its data run past the end of the 64-byte block (the "
+                   "step at byte %u goes beyond byte 63)",
+                   sequence, position));
+    }
+
+    void VolumeEndlessJumps(std::uint8_t sequence, std::uint8_t position) override {
+        Add(
+            Format("volume sequence %u, byte %u: 0xE0 jumps come back to it without setting a "
+                   "volume, a hold or an end",
+                   sequence, position));
+    }
+
+    void FrequencySequence(std::uint8_t number, const FreqSeqNamer& namer) override {
+        CheckInside(Format("frequency sequence %u (%s)", number, Describe(namer).c_str()),
+                    freqSeqArea_ + kBlockSize * number, kBlockSize);
+    }
+
+    void SoundCommand(std::uint8_t sequence, std::uint8_t position, std::uint8_t command,
+                      std::uint8_t first, std::uint8_t second) override {
+        const std::string where =
+            Format("frequency sequence %u, byte %u: 0x%02X", sequence, position, command);
+        if (first >= kInstruments) {
+            Add(Format("%s names instrument %u, above 89", where.c_str(), first));
+        } else if (command != kCmdPackStart) {
+            return;
+        } else if (first >= kSampleSlots) {
+            Add(Format("%s names instrument %u, waveform %u, not a sample slot with a sample pack",
+                       where.c_str(), first, first - static_cast<unsigned>(kSampleSlots)));
+        } else if (!analysis_.slots[first].holdsPack) {
+            Add(Format("%s names sample slot %u, which holds no sample pack", where.c_str(),
+                       first));
+        } else if (second >= kPackEntries) {
+            Add(Format("%s names entry %u of the sample pack in slot %u, above 19", where.c_str(),
+                       second, first));
+        }
+    }
+
+    void FrequencyRunsPast(std::uint8_t sequence, std::uint8_t position) override {
+        Add(
+            Format("frequency sequence %u: runs past the end of its 64-byte block (the step at "
+                   "byte %u goes beyond byte 63)",
+                   sequence, position));
+    }
+
+    void FrequencyEndlessChain(std::uint8_t sequence, std::uint8_t position) override {
+        Add(
+            Format("frequency sequence %u, byte %u: a chain of 0xE0, 0xE7 and 0xE8 0 comes back "
+                   "to it without a pitch value, an end or a hold",
+                   sequence, position));
+    }
+
+  private:
+    std::size_t size_;
+    const ModuleAnalysis& analysis_;
+    std::uint64_t patternArea_;
+    std::uint64_t freqSeqArea_;
+    std::uint64_t volSeqArea_;
+    std::bitset<256> patternsChecked_;
+    std::bitset<256> portamentoChecked_;
+    std::vector<std::string> lines_;
+};
+
+void CheckSequence(const ModuleAnalysis& analysis, std::size_t size, LimitChecker& checker) {
+    const std::uint32_t wholeRows = analysis.sequenceLength / kRowSize;
+    if (wholeRows > kMaxRows) {
+        checker.Add(
+            Format("sequence: %u whole rows (sequence length %u), more than the 5041 "
+                   "that can play",
+                   wholeRows, analysis.sequenceLength));
+    }
+    const std::uint64_t end = kHeaderSize + kRowSize * static_cast<std::uint64_t>(analysis.rows);
+    if (end > size) {
+        const std::uint64_t firstOutside = size < kHeaderSize ? 0 : (size - kHeaderSize) / kRowSize;
+        checker.Add(Format("sequence: rows %llu to %u lie past the end of the file (%zu bytes)",
+                           static_cast<unsigned long long>(firstOutside), analysis.rows - 1, size));
+    } else if (end + 9 > size) {
+        checker.Add(
+            Format("sequence: the 9 bytes after its last row (row %u), where voices 1 to "
+                   "3 may read a speed, end at byte %llu, past the end of the file (%zu "
+                   "bytes)",
+                   analysis.rows - 1, static_cast<unsigned long long>(end + 8), size));
+    }
+}
+
+// A repeat part lies inside its sound when it ends no later than the sound does.
+bool RepeatInside(std::uint16_t length, std::uint16_t repeatStart, std::uint16_t repeatLength) {
+    return repeatStart + 2 * static_cast<std::uint64_t>(repeatLength) <=
+           2 * static_cast<std::uint64_t>(length);
+}
+
+std::string RepeatOutside(const std::string& what, std::uint16_t length, std::uint16_t repeatStart,
+                          std::uint16_t repeatLength) {
+    return Format("%s: its repeat part (from byte %u, %u words) lies outside its %u words",
+                  what.c_str(), repeatStart, repeatLength, length);
+}
+
+void CheckPack(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis,
+               std::size_t slot, LimitChecker& checker) {
+    const std::uint64_t pack = analysis.slots[slot].offset;
+    for (std::size_t k = 0; k < kPackEntries; ++k) {
+        const std::uint64_t record = pack + 4 + kPackEntrySize * k;
+        const std::uint64_t data = pack + kPackDataOffset + ReadBigEndian(image, record, 4);
+        const auto length = static_cast<std::uint16_t>(ReadBigEndian(image, record + 4, 2));
+        const std::string what = Format("sample pack in slot %zu, entry %zu", slot, k);
+        checker.CheckInside(what, data, 2 * static_cast<std::uint64_t>(length));
+        const auto repeatStart = static_cast<std::uint16_t>(ReadBigEndian(image, record + 6, 2));
+        const auto repeatLength = static_cast<std::uint16_t>(ReadBigEndian(image, record + 8, 2));
+        if (analysis.packEntriesUsed[slot][k] && !RepeatInside(length, repeatStart, repeatLength)) {
+            checker.Add(RepeatOutside(what, length, repeatStart, repeatLength));
+        }
+    }
+}
+
+void CheckSounds(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis,
+                 LimitChecker& checker) {
+    for (std::size_t i = 0; i < kSampleSlots; ++i) {
+        const SampleSlotInfo& slot = analysis.slots[i];
+        const std::string what = Format("sample slot %zu", i);
+        checker.CheckInside(what, slot.offset, 2 * static_cast<std::uint64_t>(slot.length));
+        if (analysis.instrumentsUsed[i] &&
+            !RepeatInside(slot.length, slot.repeatStart, slot.repeatLength)) {
+            checker.Add(RepeatOutside(what, slot.length, slot.repeatStart, slot.repeatLength));
+        }
+        if (slot.holdsPack) {
+            CheckPack(image, analysis, i, checker);
+        }
+    }
+    std::uint64_t wave = ReadBigEndian(image, kWaveOffsetField, 4);
+    for (std::size_t w = 0; w < kWaveforms; ++w) {
+        const std::uint64_t bytes = 2 * static_cast<std::uint64_t>(analysis.waveLengths[w]);
+        checker.CheckInside(Format("waveform %zu", w), wave, bytes);
+        wave += bytes;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> FindBrokenLimits(std::span<const std::uint8_t> image,
+                                          const ModuleAnalysis& analysis) {
+    LimitChecker checker(image, analysis);
+    CheckSequence(analysis, image.size(), checker);
+    WalkModule(image, checker);
+    CheckSounds(image, analysis, checker);
+    return checker.TakeLines();
+}
+
+}  // namespace fc14tool

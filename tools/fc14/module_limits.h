@@ -1,0 +1,21 @@
+// Which limits of a well-formed module a file breaks, found by following what its tune can
+// reach, so that a damaged file can be told from a tune that merely sounds odd.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "module_analysis.h"
+
+namespace fc14tool {
+
+// One line per broken limit, saying what is broken, where (sequence row and voice, pattern and
+// row, volume or frequency sequence and byte, sample slot, pack entry, waveform) and the number
+// at fault; none for a well-formed module. `analysis` is AnalyseModule's result for the same
+// image, whose precondition applies.
+std::vector<std::string> FindBrokenLimits(std::span<const std::uint8_t> image,
+                                          const ModuleAnalysis& analysis);
+
+}  // namespace fc14tool
