@@ -35,8 +35,8 @@ std::string_view BaseName(std::string_view path) {
 void ShowPlayingTitle(const char* path) {
     const std::string_view name = BaseName(path);
     // The title holds 16 characters; snprintf cuts the rest.
-    std::snprintf(titleText.data(), titleText.size(), "Playing:%.*s",
-                  static_cast<int>(name.size()), name.data());
+    std::snprintf(titleText.data(), titleText.size(), "Playing:%.*s", static_cast<int>(name.size()),
+                  name.data());
     SetWindowTextA(hMainWnd, titleText.data());
 }
 

@@ -1,6 +1,7 @@
 // The program's entry point: start-up in its fixed order, then the message loop. Every way out
 // returns 0.
 #include <windows.h>
+// The shell declarations build on the types of windows.h.
 #include <shellapi.h>
 
 #include "mixer/mixer.h"

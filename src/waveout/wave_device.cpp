@@ -1,7 +1,6 @@
 // Choosing the sample width, and opening and closing the default wave-output device.
-#include "waveout/wave_out.h"
-
 #include "shell/main_window.h"
+#include "waveout/wave_out.h"
 
 std::int32_t sampleBits = 16;
 HWAVEOUT hWaveOut = nullptr;
@@ -10,7 +9,8 @@ int deviceOpen = 0;
 int WaveProbe() {
     WAVEOUTCAPSA caps{};
     if (waveOutGetDevCapsA(WAVE_MAPPER, &caps, sizeof caps) != MMSYSERR_NOERROR) {
-        MessageBoxA(nullptr, "WaveOut Device already in use.", "HARLEX ERROR.", MB_OK | MB_ICONHAND);
+        MessageBoxA(nullptr, "WaveOut Device already in use.", "HARLEX ERROR.",
+                    MB_OK | MB_ICONHAND);
         return 0;
     }
     // Only the two 22.05 kHz mono formats count; the mixer renders nothing else.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+// The multimedia declarations build on the types of windows.h.
 #include <mmsystem.h>
 
 #include <array>

@@ -1,8 +1,7 @@
 // The ring of sixteen buffers: rendering, queueing, refilling on each done message, stopping.
-#include "waveout/wave_out.h"
-
 #include "mixer/mixer.h"
 #include "shell/main_window.h"
+#include "waveout/wave_out.h"
 
 int playing = 0;
 std::int32_t nextBuffer = 0;
