@@ -17,7 +17,12 @@ using namespace fc14;
 namespace {
 
 // printf-style, for lines that carry several numbers.
+// The Windows cross build formats with the C runtime's C99 printf, which its headers name.
+#ifdef __MINGW_PRINTF_FORMAT
+std::string Format(const char* format, ...) __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)));
+#else
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 std::string Format(const char* format, ...) {
     char text[256];
     va_list arguments;
