@@ -186,7 +186,7 @@ void CheckSequence(const ModuleAnalysis& analysis, std::size_t size, LimitChecke
     const std::uint64_t end = kHeaderSize + kRowSize * static_cast<std::uint64_t>(analysis.rows);
     if (end > size) {
         const std::uint64_t firstOutside = size < kHeaderSize ? 0 : (size - kHeaderSize) / kRowSize;
-        checker.Add(Format("sequence: rows %llu to %u lie past the end of the file (%zu bytes)",
+        checker.Add(Format("sequence: rows %llu to %u run past the end of the file (%zu bytes)",
                            static_cast<unsigned long long>(firstOutside), analysis.rows - 1, size));
     } else if (end + 9 > size) {
         checker.Add(

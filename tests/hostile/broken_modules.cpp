@@ -1,0 +1,295 @@
+// Builds the hostile-module corpus: each broken module starts from one small well-formed tune
+// and breaks one limit, by its parts where the builder can say it and by its bytes elsewhere.
+#include "hostile/broken_modules.h"
+
+#include "builder/module_builder.h"
+#include "replay/module_format.h"
+
+namespace fc14hostile {
+
+namespace {
+
+using namespace fc14build;
+using namespace fc14;
+using Bytes = std::vector<std::uint8_t>;
+
+// Voice 0 plays one note of sample slot 0 and ends its pattern after one row; voices 1 to 3
+// play one empty row. One pass lasts two rows, so a broken variant renders in a moment.
+ModuleParts BaseParts() {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 1, 1}, .speed = 3}};
+    parts.patterns = {{{0x18, 0x00}, {kPatternEnd, 0}}, {{0, 0}, {kPatternEnd, 0}}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {64, kCmdEnd}}};
+    parts.freqSequences = {{kCmdInstrumentStart, 0, 0x00, kCmdEnd}};
+    parts.samples[0] = {Square(32, 100), 0, 32};
+    parts.waveforms[0] = Square(16, 64);
+    return parts;
+}
+
+ModuleParts WithFreqSequences(std::vector<FreqSequence> sequences) {
+    ModuleParts parts = BaseParts();
+    parts.freqSequences = std::move(sequences);
+    return parts;
+}
+
+ModuleParts WithVolumeData(std::vector<std::uint8_t> data) {
+    ModuleParts parts = BaseParts();
+    parts.volumeSequences[0].data = std::move(data);
+    return parts;
+}
+
+// The base tune with a sample pack in slot 1 whose entry 0 has the given repeat part, played by
+// the frequency sequence.
+ModuleParts WithPack(std::uint16_t repeatStart, FreqSequence sequence) {
+    ModuleParts parts = WithFreqSequences({std::move(sequence)});
+    parts.samples[1] = {BuildSamplePack({{Square(16, 90), repeatStart, 16}}), 0, 1};
+    return parts;
+}
+
+Bytes Build(const ModuleParts& parts) {
+    return BuildModule(parts).bytes;
+}
+
+Bytes WithHeaderField(Bytes bytes, std::size_t field, std::uint32_t value) {
+    PutBigEndian(bytes, field, 4, value);
+    return bytes;
+}
+
+Bytes Truncated(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// The module as it is, with voice 2 of row 0 playing one more pattern that holds only a row 31
+// with info bit 7 and is the last 64 bytes of the file.
+Bytes WithLastRowPortamentoAtEnd(Bytes bytes) {
+    const std::uint32_t area = ReadBigEndian(bytes, kPatternOffsetField, 4);
+    bytes.resize(area + (bytes.size() - area + kBlockSize - 1) / kBlockSize * kBlockSize, 0);
+    const std::size_t number = (bytes.size() - area) / kBlockSize;
+    bytes.resize(bytes.size() + kBlockSize, 0);
+    bytes.back() = 0x80;  // row 31's info byte
+    bytes[kHeaderSize + 6] = static_cast<std::uint8_t>(number);
+    return bytes;
+}
+
+// A file that ends right after its five sequence rows, so that the 9 bytes after the last row
+// lie outside it, and that keeps every other limit. Its two patterns lie inside the header and
+// the sequence: pattern 0 in the zero wave lengths (32 empty rows, for voices 1 to 3), pattern
+// 1 from byte 179, where voice 0's transpose byte 0x49 is its row 1 and ends it after one row.
+// Voice 0 thus advances 16 times as often as the others, and the advances that read a speed
+// come from every voice in turn.
+Bytes SpeedBytesPastEnd() {
+    constexpr std::size_t kRows = 5;
+    Bytes bytes(kHeaderSize + kRowSize * kRows, 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[kMagicField + i] = kModuleMagic[i];
+    }
+    PutBigEndian(bytes, kSequenceLengthField, 4, kRowSize * kRows);
+    PutBigEndian(bytes, kPatternOffsetField, 4, 115);
+    for (std::size_t row = 0; row < kRows; ++row) {
+        const std::size_t at = kHeaderSize + kRowSize * row;
+        bytes[at] = 1;
+        bytes[at + 1] = kPatternEnd;
+        bytes[at + kSpeedInRow] = row == 0 ? 1 : 0;
+    }
+    return bytes;
+}
+
+// The base tune with its last sample slot 500 words long, cut off in the middle of it.
+Bytes EndsInsideSample() {
+    ModuleParts parts = WithFreqSequences({{kCmdInstrumentStart, 9, 0x00, kCmdEnd}});
+    parts.waveforms[0].clear();
+    parts.samples[9] = {Square(500, 100), 0, 500};
+    const BuiltModule module = BuildModule(parts);
+    return Truncated(module.bytes, module.layout.sampleData[9] + 300);
+}
+
+Bytes PackEntryPastEnd() {
+    const BuiltModule module = BuildModule(WithPack(0, {kCmdPackStart, 1, 0, 0x00, kCmdEnd}));
+    Bytes bytes = module.bytes;
+    PutBigEndian(bytes, module.layout.sampleData[1] + 4, 4, 0x10000000);  // entry 0's data offset
+    return bytes;
+}
+
+Bytes WaveformPastEnd() {
+    Bytes bytes = Build(WithFreqSequences({{kCmdInstrumentStart, 15, 0x00, kCmdEnd}}));
+    bytes[kWaveLengthField + 5] = 200;
+    return bytes;
+}
+
+ModuleParts OverlongSequence() {
+    ModuleParts parts = BaseParts();
+    parts.sequence.resize(kMaxRows + 1, parts.sequence[0]);
+    return parts;
+}
+
+ModuleParts RepeatOutsideSample() {
+    ModuleParts parts = BaseParts();
+    parts.samples[0].repeatStart = 60000;
+    parts.samples[0].repeatLength = 40;
+    return parts;
+}
+
+ModuleParts VolumeSequencePastEnd() {
+    ModuleParts parts = BaseParts();
+    parts.patterns[0][0].info = 0x3F;
+    parts.sequence[0].soundTranspose[0] = 100;  // 63 + 100: volume sequence 163
+    return parts;
+}
+
+ModuleParts FreqSequencePastEnd() {
+    ModuleParts parts = BaseParts();
+    parts.volumeSequences[0].freqSeq = 250;
+    return parts;
+}
+
+ModuleParts PatternPastEnd() {
+    ModuleParts parts = BaseParts();
+    parts.sequence[0].pattern[1] = 200;
+    return parts;
+}
+
+Bytes FreqDataPastBlock() {
+    FreqSequence sequence(kBlockSize, 0x00);  // pitch values to the end of the block
+    sequence[0] = kCmdInstrumentStart;
+    sequence[1] = 0;
+    return Build(WithFreqSequences({sequence}));
+}
+
+}  // namespace
+
+std::vector<CorpusModule> BrokenModules() {
+    const Bytes base = Build(BaseParts());
+    Bytes tooShortForHeader(100, 0);
+    std::copy(std::begin(kModuleMagic), std::end(kModuleMagic), tooShortForHeader.begin());
+    const std::string tooShort = "too short for a Future Composer 1.4 module";
+    return {
+        {"file-too-short-for-header", tooShortForHeader, {tooShort}, true},
+        {"file-too-short-for-row-0", Truncated(base, kMinimumImageSize - 3), {tooShort}, true},
+        {"sequence-without-a-whole-row",
+         WithHeaderField(base, kSequenceLengthField, kRowSize - 1),
+         {"the module's sequence holds no whole row"},
+         true},
+        {"sequence-over-5041-rows",
+         Build(OverlongSequence()),
+         {"sequence: 5042 whole rows (sequence length 65546), more than the 5041 that can play"}},
+        {"sequence-rows-past-end-of-file",
+         WithHeaderField(base, kSequenceLengthField, kRowSize * 100),
+         {"to 99 run past the end of the file"}},
+        {"speed-bytes-past-end-of-file",
+         SpeedBytesPastEnd(),
+         {"sequence: the 9 bytes after its last row (row 4), where voices 1 to 3 may read a "
+          "speed, end at byte 253"}},
+        {"pattern-past-end-of-file",
+         Build(PatternPastEnd()),
+         {"pattern 200 (sequence row 0, voice 1): bytes"}},
+        {"pattern-row-31-portamento-past-end-of-file",
+         WithLastRowPortamentoAtEnd(base),
+         {"(sequence row 0, voice 2): row 31 takes its portamento parameter from byte"}},
+        {"volume-sequence-past-end-of-file",
+         Build(VolumeSequencePastEnd()),
+         {"volume sequence 163 (note in row 0 of pattern 0, sequence row 0, voice 0, sound "
+          "transpose 100): bytes"}},
+        {"frequency-sequence-past-end-of-file",
+         Build(FreqSequencePastEnd()),
+         {"frequency sequence 250 (named by volume sequence 0): bytes"}},
+        {"frequency-sequence-0xE7-past-end-of-file",
+         Build(WithFreqSequences({{kCmdInstrumentStart, 0, 0x00, kCmdSequenceJump, 240}})),
+         {"frequency sequence 240 (named by 0xE7 at byte 3 of frequency sequence 0): bytes"}},
+        {"sample-offset-past-end-of-file",
+         WithHeaderField(base, kSampleOffsetField, 0x00F00000),
+         {"sample slot 0: bytes 15728640 to 15728703 run past the end of the file"}},
+        {"file-ends-inside-sample", EndsInsideSample(), {"sample slot 9: bytes"}},
+        {"waveform-past-end-of-file", WaveformPastEnd(), {"waveform 5: bytes"}},
+        {"sample-pack-entry-past-end-of-file",
+         PackEntryPastEnd(),
+         {"sample pack in slot 1, entry 0: bytes"}},
+        {"sample-repeat-outside-sample",
+         Build(RepeatOutsideSample()),
+         {"sample slot 0: its repeat part (from byte 60000, 40 words) lies outside its 32 words"}},
+        {"sample-pack-repeat-outside-entry",
+         Build(WithPack(20, {kCmdPackStart, 1, 0, 0x00, kCmdEnd})),
+         {"sample pack in slot 1, entry 0: its repeat part (from byte 20, 16 words) lies outside "
+          "its 16 words"}},
+        {"instrument-above-89",
+         Build(WithFreqSequences({{kCmdInstrumentStart, 90, 0x00, kCmdInstrumentChange, 255, 0x00,
+                                   kCmdPackStart, 200, 0, 0x00, kCmdEnd}})),
+         {"frequency sequence 0, byte 0: 0xE2 names instrument 90, above 89",
+          "frequency sequence 0, byte 3: 0xE4 names instrument 255, above 89",
+          "frequency sequence 0, byte 6: 0xE9 names instrument 200, above 89"}},
+        {"pack-start-on-slot-without-pack",
+         Build(WithFreqSequences({{kCmdPackStart, 0, 0, 0x00, kCmdEnd}})),
+         {"0xE9 names sample slot 0, which holds no sample pack"}},
+        {"pack-entry-above-19",
+         Build(WithPack(0, {kCmdPackStart, 1, 20, 0x00, kCmdEnd})),
+         {"0xE9 names entry 20 of the sample pack in slot 1, above 19"}},
+        {"volume-jump-below-5",
+         Build(WithVolumeData({64, kCmdJump, 2})),
+         {"volume sequence 0, byte 6: 0xE0 jumps to byte 2, before the first data byte 5"}},
+        {"volume-data-past-block",
+         Build(WithVolumeData(std::vector<std::uint8_t>(kBlockSize - kVolumeDataOffset, 40))),
+         {"volume sequence 0: its data run past the end of the 64-byte block"}},
+        {"frequency-data-past-block",
+         FreqDataPastBlock(),
+         {"frequency sequence 0: runs past the end of its 64-byte block"}},
+        {"volume-0xE0-to-itself",
+         Build(WithVolumeData({kCmdJump, 5})),
+         {"volume sequence 0, byte 5: 0xE0 jumps come back to it"}},
+        {"frequency-0xE7-cycle",
+         Build(WithFreqSequences({{kCmdInstrumentStart, 0, 0x00, kCmdSequenceJump, 1},
+                                  {kCmdSequenceJump, 2},
+                                  {kCmdSequenceJump, 1}})),
+         {"frequency sequence 1, byte 0: a chain of 0xE0, 0xE7 and 0xE8 0 comes back to it"}},
+        {"frequency-0xE8-0-loop",
+         Build(WithFreqSequences({{kCmdInstrumentStart, 0, 0x00, kCmdHold, 0, kCmdJump, 3}})),
+         {"a chain of 0xE0, 0xE7 and 0xE8 0 comes back to it"}},
+    };
+}
+
+std::vector<CorpusModule> SeedModules() {
+    // Three rows with their own speeds and transposes; waveforms with vibrato, pitch bend,
+    // portamento, a volume slide and holds.
+    ModuleParts waves;
+    waves.sequence = {{.pattern = {0, 1, 2, 2}, .transpose = {0, 12, 0, 0}, .speed = 4},
+                      {.pattern = {1, 0, 2, 2}, .soundTranspose = {1, 0, 0, 0}, .speed = 2},
+                      {.pattern = {0, 0, 1, 2}, .transpose = {-5, 0, 7, 0}}};
+    waves.patterns = {{{0x18, 0x00}, {0, 0}, {0x1B, 0x81}, {0, 0x03}, {0x1D, 0x01}},
+                      {{0x24, 0x01}, {0, 0x40}, {0x22, 0x00}, {kPatternEnd, 0}},
+                      {{0, 0}, {kPatternEnd, 0}}};
+    waves.freqSequences = {
+        {kCmdInstrumentStart, 10, 0x00, kCmdVibrato, 2, 3, 0x0C, kCmdEnd},
+        {kCmdInstrumentStart, 11, 0x00, kCmdSlide, 4, 8, 0x00, kCmdHold, 3, 0x07, kCmdJump, 7}};
+    waves.volumeSequences = {{.speed = 1,
+                              .freqSeq = 0,
+                              .vibSpeed = 1,
+                              .vibDepth = 2,
+                              .vibDelay = 4,
+                              .data = {64, 60, kCmdHold, 4, kCmdSlide, 0xFE, 10, 20, kCmdEnd}},
+                             {.speed = 2, .freqSeq = 1, .data = {50, 40, 30, kCmdJump, 6}},
+                             {.speed = 3, .freqSeq = 0, .data = {30, kCmdEnd}}};
+    waves.waveforms[0] = Square(16, 64);
+    waves.waveforms[1] = Square(8, 100);
+
+    // Sample slots and a sample pack, started, changed and repeated.
+    ModuleParts samples;
+    samples.sequence = {{.pattern = {0, 1, 1, 1}, .speed = 3}};
+    samples.patterns = {{{0x18, 0x00}, {0x1C, 0x01}, {0x1F, 0x02}, {kPatternEnd, 0}},
+                        {{0x0C, 0x02}, {kPatternEnd, 0}}};
+    samples.freqSequences = {{kCmdInstrumentStart, 0, 0x00, kCmdInstrumentChange, 2, 0x00, kCmdEnd},
+                             {kCmdPackStart, 1, 0, 0x00, kCmdEnd},
+                             {kCmdPackStart, 1, 1, 0x8C, kCmdEnd}};
+    samples.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {64, kCmdEnd}},
+                               {.speed = 1, .freqSeq = 1, .data = {48, kCmdEnd}},
+                               {.speed = 1, .freqSeq = 2, .data = {32, kCmdEnd}}};
+    samples.samples[0] = {Square(64, 100), 32, 48};
+    samples.samples[1] = {BuildSamplePack({{Square(16, 90), 0, 16}, {Square(24, 70), 16, 8}}), 0,
+                          1};
+    samples.samples[2] = {Constant(40, 30), 0, 1};
+    return {
+        {"seed-one-note", Build(BaseParts()), {}},
+        {"seed-waveforms-and-effects", Build(waves), {}},
+        {"seed-samples-and-pack", Build(samples), {}},
+    };
+}
+
+}  // namespace fc14hostile

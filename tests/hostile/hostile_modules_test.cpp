@@ -1,0 +1,159 @@
+// Plays every file of the hostile-module corpus the way the program does, with the work of each
+// tick counted, and asks the real `fc14 info` what is wrong with it. Under the sanitizer build
+// this is also the proof that no file reads outside memory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "hostile/broken_modules.h"
+#include "mixer/mixer.h"
+#include "render_session.h"
+#include "replay/module_image.h"
+#include "tick_work.h"
+
+namespace fc14hostile {
+
+void PrintTo(const CorpusModule& module, std::ostream* out) {
+    *out << module.name;
+}
+
+}  // namespace fc14hostile
+
+namespace {
+
+using fc14hostile::CorpusModule;
+
+const std::filesystem::path kCorpus = CORPUS_DIR;
+constexpr std::uint64_t kMinuteInTicks = 60 * fc14tool::kTickRate;
+
+std::filesystem::path BrokenFile(const CorpusModule& module) {
+    return kCorpus / "broken" / (module.name + ".fc4");
+}
+
+std::filesystem::path SeedFile(const CorpusModule& module) {
+    return kCorpus / "seeds" / (module.name + ".fc4");
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct InfoRun {
+    int status;
+    std::string output;  // standard output and standard error together
+};
+
+InfoRun RunInfo(const std::filesystem::path& file) {
+    const std::string command =
+        std::string("'") + FC14_PROGRAM + "' info '" + file.string() + "' 2>&1";
+    InfoRun run{-1, {}};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+        run.output.append(chunk, n);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Plays one pass of the module, at most a minute of it, in the program's render calls, with
+// every tick's reads of module data counted.
+fc14work::TickWork PlayMeasured(const ModuleImage& image) {
+    EXPECT_EQ(MixerInit(fc14work::CountedTick, fc14tool::kTickRate, fc14tool::kSampleRate), 1);
+    const fc14tool::PassLength pass = fc14tool::MeasurePasses(image.view(), 1);
+    const std::uint64_t ticks = std::clamp<std::uint64_t>(pass.ticks, 1, kMinuteInTicks);
+    fc14work::ResetTickWork();
+    fc14tool::RenderSamples(image.view(), ticks * fc14tool::kSamplesPerTick,
+                            [](std::span<const std::int16_t>) {});
+    return fc14work::MeasuredWork();
+}
+
+void ExpectBoundedPlay(const std::filesystem::path& file) {
+    const ModuleImage image = LoadFileImage(file.c_str());
+    ASSERT_TRUE(image) << file;
+    const fc14work::TickWork work = PlayMeasured(image);
+    EXPECT_GT(work.ticks, 0u);
+    // The first tick of any module reads its frequency sequences: no reads means that the
+    // counter is not in front of the replayer's accessor and the bound below says nothing.
+    EXPECT_GT(work.reads, 0u);
+    EXPECT_LE(work.largestTickReads, fc14work::kMaxReadsPerTick);
+    testing::Test::RecordProperty("largestTickReads", std::to_string(work.largestTickReads));
+}
+
+std::string ParamName(const testing::TestParamInfo<CorpusModule>& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+void ExpectDirectoryHolds(const std::filesystem::path& directory,
+                          const std::vector<CorpusModule>& modules) {
+    std::set<std::string> expected;
+    for (const CorpusModule& module : modules) {
+        expected.insert(module.name + ".fc4");
+        EXPECT_EQ(ReadFile(directory / (module.name + ".fc4")), module.bytes)
+            << module.name << " differs from what write_hostile_corpus writes; run it again";
+    }
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        found.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(found, expected) << "in " << directory;
+}
+
+TEST(HostileCorpus, CommittedFilesAreWhatTheTablesWrite) {
+    ExpectDirectoryHolds(kCorpus / "broken", fc14hostile::BrokenModules());
+    ExpectDirectoryHolds(kCorpus / "seeds", fc14hostile::SeedModules());
+}
+
+class BrokenModule : public testing::TestWithParam<CorpusModule> {};
+
+TEST_P(BrokenModule, PlaysWithinTheTickBoundAndInfoNamesWhatItBreaks) {
+    const CorpusModule& module = GetParam();
+    const std::filesystem::path file = BrokenFile(module);
+    if (module.refused) {
+        const ModuleImage image = LoadFileImage(file.c_str());
+        ASSERT_TRUE(image) << file;
+        EXPECT_NE(fc14tool::StartSession(image.view()), fc14tool::StartResult::started);
+    } else {
+        ExpectBoundedPlay(file);
+    }
+    const InfoRun info = RunInfo(file);
+    EXPECT_EQ(info.status, module.refused ? 1 : 0) << info.output;
+    for (const std::string& name : module.infoNames) {
+        EXPECT_NE(info.output.find(name), std::string::npos) << "expected \"" << name << "\" in:\n"
+                                                             << info.output;
+    }
+    EXPECT_EQ(info.output.find("well formed"), std::string::npos) << info.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, BrokenModule, testing::ValuesIn(fc14hostile::BrokenModules()),
+                         ParamName);
+
+class SeedModule : public testing::TestWithParam<CorpusModule> {};
+
+TEST_P(SeedModule, PlaysWithinTheTickBoundAndInfoCallsItWellFormed) {
+    const std::filesystem::path file = SeedFile(GetParam());
+    ExpectBoundedPlay(file);
+    const InfoRun info = RunInfo(file);
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("limits: well formed"), std::string::npos) << info.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SeedModule, testing::ValuesIn(fc14hostile::SeedModules()),
+                         ParamName);
+
+}  // namespace
