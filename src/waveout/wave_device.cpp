@@ -51,12 +51,11 @@ void WaveClose() {
     if (deviceOpen == 0) {
         return;
     }
+    // Cleared before the reset: the done messages it posts, left in the queue, are ignored.
     playing = 0;
     waveOutReset(hWaveOut);
     WaveUnprepareAll();
     waveOutClose(hWaveOut);
-    // Done messages still queued find playing at 0 and are ignored, so they are not drained.
     deviceOpen = 0;
-    playing = 0;
     nextBuffer = 0;
 }
