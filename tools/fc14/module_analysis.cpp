@@ -75,14 +75,15 @@ bool LeavesBlock(std::size_t position, std::size_t bytes) {
 // such links that comes back to itself is a step that never ends.
 class LinkedPlaces {
   public:
-    explicit LinkedPlaces(std::size_t count) : reached_(count, false), next_(count, kNone) {}
+    explicit LinkedPlaces(std::size_t count) : reached_(count, 0), next_(count, kNone) {}
 
     // True the first time a place is reached.
     bool Reach(std::size_t place) {
-        if (reached_[place]) {
+        if (reached_[place] != 0) {
             return false;
         }
-        reached_[place] = true;
+        reached_[place] = 1;
+        inOrder_.push_back(place);
         return true;
     }
     void Link(std::size_t from, std::size_t to) { next_[from] = to; }
@@ -93,8 +94,8 @@ class LinkedPlaces {
     void FindClosedChains(Found found) const {
         std::vector<std::uint8_t> state(next_.size(), kUnseen);
         std::vector<std::size_t> path;
-        for (std::size_t start = 0; start < next_.size(); ++start) {
-            if (!reached_[start] || state[start] != kUnseen) {
+        for (const std::size_t start : inOrder_) {
+            if (state[start] != kUnseen) {
                 continue;
             }
             std::size_t place = start;
@@ -118,7 +119,8 @@ class LinkedPlaces {
     static constexpr std::uint8_t kUnseen = 0;
     static constexpr std::uint8_t kOnPath = 1;
     static constexpr std::uint8_t kDone = 2;
-    std::vector<bool> reached_;
+    std::vector<std::uint8_t> reached_;
+    std::vector<std::size_t> inOrder_;  // the reached places, in the order they were reached
     std::vector<std::size_t> next_;
 };
 
@@ -127,14 +129,21 @@ class LinkedPlaces {
 std::array<std::optional<NotePlace>, 256> FollowSequence(const Reader& file, const Areas& areas,
                                                          ModuleVisitor& visitor) {
     std::array<std::optional<NotePlace>, 256> firstNotes{};
+    // A pattern played with a sound transpose it was played with before reaches nothing new.
+    std::vector<std::uint8_t> walked(256 * 256, 0);
     const std::uint32_t rows = PlayedRows(file);
     for (std::uint32_t row = 0; row < rows; ++row) {
         for (std::uint8_t voice = 0; voice < 4; ++voice) {
             const SequencePlace entry{row, voice};
             const std::uint64_t at = kHeaderSize + kRowSize * row + 3 * voice;
             const std::uint8_t pattern = file.Byte(at);
-            const auto soundTranspose = static_cast<std::int8_t>(file.Byte(at + 2));
+            const std::uint8_t transposeByte = file.Byte(at + 2);
+            const auto soundTranspose = static_cast<std::int8_t>(transposeByte);
             visitor.Pattern(entry, pattern);
+            if (walked[pattern * 256 + transposeByte] != 0) {
+                continue;
+            }
+            walked[pattern * 256 + transposeByte] = 1;
             const std::uint64_t start = areas.pattern + kBlockSize * pattern;
             for (std::uint8_t k = 0; k < kPatternRows; ++k) {
                 const std::uint8_t note = file.Byte(start + 2 * k);

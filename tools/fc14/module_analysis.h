@@ -64,6 +64,8 @@ class ModuleVisitor {
     virtual ~ModuleVisitor() = default;
     // A voice enters a pattern: at the start (row 0) and at every sequence row.
     virtual void Pattern(const SequencePlace& /*entry*/, std::uint8_t /*pattern*/) {}
+    // The rows of a pattern are walked once for each sound transpose it is played with, the
+    // first time it is: the next two calls are made for those walks.
     // A played row 31 with info bit 7, whose portamento parameter lies after its pattern.
     virtual void LastRowPortamento(const SequencePlace& /*entry*/, std::uint8_t /*pattern*/) {}
     // A note selects a volume sequence (sound transpose added).
