@@ -66,11 +66,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Fc14(const std::string& args) const {
+    // Runs fc14 with args, after the environment assignments in `environment`.
+    Outcome Fc14(const std::string& args, const std::string& environment = "") const {
         const fs::path out = dir_ / "stdout";
         const fs::path err = dir_ / "stderr";
-        const std::string command = std::string(FC14_PATH) + " " + args + " >" + out.string() +
-                                    " 2>" + err.string();
+        const std::string command = environment + std::string(FC14_PATH) + " " + args + " >" +
+                                    out.string() + " 2>" + err.string();
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
     }
@@ -100,6 +101,9 @@ TEST_F(Fc14Cli, UsageMistakesFailWithAMessage) {
         "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 12x",
         "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --fast",
         "info",
+        "play",
+        "play " + Path("tune.fc4") + " -o " + Path("a.wav"),
+        "play " + Path("tune.fc4") + " --raw",
     };
     for (const std::string& args : mistakes) {
         const Outcome run = Fc14(args);
@@ -228,6 +232,30 @@ TEST_F(Fc14Cli, InfoTellsWhatTheTuneUses) {
                                    "  1: empty\n", "waveforms used: 0 (16 words)\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
     }
+}
+
+// SDL's disk driver stands in for a sound card: it takes the device's stream at the device's
+// pace and writes it to a file. What it received must be the render, with nothing but the
+// silence a device plays before the first and after the last queued sample around it.
+TEST_F(Fc14Cli, PlaySendsTheRenderedSamplesToTheSoundDevice) {
+    const std::string tune = Path("tune.fc4");
+    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("render.raw") + " --raw --samples 30000").status, 0);
+    const Outcome run = Fc14("play " + tune + " --samples 30000",
+                             "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Path("device.raw") + " ");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::string rendered = ReadAll(dir_ / "render.raw");
+    const std::string played = ReadAll(dir_ / "device.raw");
+    const std::size_t firstSound = rendered.find_first_not_of('\0');
+    ASSERT_NE(firstSound, std::string::npos);
+    const std::size_t start = played.find_first_not_of('\0');
+    ASSERT_NE(start, std::string::npos) << "the device received silence only";
+    ASSERT_GE(start, firstSound);
+    const std::size_t offset = start - firstSound;
+    ASSERT_EQ(offset % 2, 0u);
+    ASSERT_GE(played.size(), offset + rendered.size());
+    EXPECT_EQ(played.substr(offset, rendered.size()), rendered);
+    EXPECT_EQ(played.find_first_not_of('\0', offset + rendered.size()), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 
 #include "module_analysis.h"
 #include "module_limits.h"
+#ifdef FC14_PLAYS_SOUND
+#include "play_device.h"
+#endif
 #include "render_session.h"
 #include "replay/module_image.h"
 #include "wav_writer.h"
@@ -32,11 +35,13 @@ constexpr std::uint64_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
 constexpr const char* kUsage =
     "usage: fc14 render IN -o OUT.wav [--seconds S | --samples N | --loops N] [--raw]\n"
     "       fc14 info IN\n"
+    "       fc14 play IN [--seconds S | --samples N | --loops N]\n"
     "\n"
     "render  writes 22050 Hz mono 16-bit PCM as a WAV file (--raw: bare little-endian\n"
     "        samples; -o -: standard output). Without a length it renders one pass of\n"
     "        the tune; --loops N renders N passes; both stop at one hour.\n"
-    "info    lists what the module holds and what its tune uses, and how long one pass is.\n";
+    "info    lists what the module holds and what its tune uses, and how long one pass is.\n"
+    "play    plays what render would write through the default sound device.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "fc14: %s\n", message.c_str());
@@ -103,6 +108,7 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
 }
 
 struct RenderRequest {
+    std::string command;  // "render" or "play"
     std::string input;
     std::string output;
     std::optional<std::uint64_t> samples;
@@ -110,17 +116,20 @@ struct RenderRequest {
     bool raw = false;
 };
 
-// Parses the arguments after "render"; returns an error message, empty when they are good.
-std::string ParseRender(const std::vector<std::string>& args, RenderRequest& request) {
+// Parses the arguments after "render" or "play" (which has no -o and no --raw); returns an
+// error message, empty when they are good.
+std::string ParseRequest(const std::vector<std::string>& args, RenderRequest& request) {
+    const bool writesFile = request.command == "render";
     bool lengthGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--raw") {
+        if (arg == "--raw" && writesFile) {
             request.raw = true;
             continue;
         }
-        if (arg == "-o" || arg == "--seconds" || arg == "--samples" || arg == "--loops") {
+        if ((arg == "-o" && writesFile) || arg == "--seconds" || arg == "--samples" ||
+            arg == "--loops") {
             if (!hasValue) {
                 return arg + " needs a value";
             }
@@ -164,25 +173,37 @@ std::string ParseRender(const std::vector<std::string>& args, RenderRequest& req
         request.input = arg;
     }
     if (request.input.empty()) {
-        return "render needs an input file";
+        return request.command + " needs an input file";
     }
-    if (request.output.empty()) {
+    if (writesFile && request.output.empty()) {
         return "render needs -o OUT";
     }
     return {};
+}
+
+// The samples asked for: a count, or the length of the passes the tune's sequence takes.
+std::uint64_t RequestedSamples(const RenderRequest& request, const ModuleImage& image) {
+    if (request.samples) {
+        return *request.samples;
+    }
+    return static_cast<std::uint64_t>(MeasurePasses(image.view(), request.loops).ticks) *
+           kSamplesPerTick;
 }
 
 void WriteRender(std::FILE* out, const ModuleImage& image, std::uint64_t samples, bool raw) {
     if (!raw) {
         WriteWavHeader(out, kSampleRate, samples);
     }
-    RenderSamples(image.view(), samples,
-                  [out](std::span<const std::int16_t> chunk) { WriteSamples(out, chunk); });
+    RenderSamples(image.view(), samples, [out](std::span<const std::int16_t> chunk) {
+        WriteSamples(out, chunk);
+        return true;
+    });
 }
 
 int Render(const std::vector<std::string>& args) {
     RenderRequest request;
-    if (const std::string problem = ParseRender(args, request); !problem.empty()) {
+    request.command = "render";
+    if (const std::string problem = ParseRequest(args, request); !problem.empty()) {
         return UsageError(problem);
     }
     std::string error;
@@ -190,10 +211,7 @@ int Render(const std::vector<std::string>& args) {
     if (!image) {
         return Fail(error);
     }
-    const std::uint64_t samples =
-        request.samples ? *request.samples
-                        : static_cast<std::uint64_t>(MeasurePasses(image->view(), request.loops).ticks) *
-                              kSamplesPerTick;
+    const std::uint64_t samples = RequestedSamples(request, *image);
 
     if (request.output == "-") {
 #ifdef _WIN32
@@ -226,6 +244,27 @@ int Render(const std::vector<std::string>& args) {
         return Fail("cannot write " + request.output + ": " + renameError.message());
     }
     return 0;
+}
+
+int Play(const std::vector<std::string>& args) {
+    RenderRequest request;
+    request.command = "play";
+    if (const std::string problem = ParseRequest(args, request); !problem.empty()) {
+        return UsageError(problem);
+    }
+#ifdef FC14_PLAYS_SOUND
+    std::string error;
+    const std::optional<ModuleImage> image = LoadModule(request.input, error);
+    if (!image) {
+        return Fail(error);
+    }
+    if (PlayThroughDevice(image->view(), RequestedSamples(request, *image), error) == 0) {
+        return Fail(error);
+    }
+    return 0;
+#else
+    return Fail("this build of fc14 cannot play sound; render to a WAV file instead");
+#endif
 }
 
 std::string ListNumbers(const auto& used, std::size_t first, std::size_t count) {
@@ -336,6 +375,9 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "info") {
         return Info(rest);
+    }
+    if (args[0] == "play") {
+        return Play(rest);
     }
     return UsageError("unknown command " + args[0]);
 }

@@ -24,7 +24,7 @@ StartResult StartSession(std::span<const std::uint8_t> image) {
 }
 
 void RenderSamples(std::span<const std::uint8_t> image, std::uint64_t sampleCount,
-                   const std::function<void(std::span<const std::int16_t>)>& sink) {
+                   const std::function<bool(std::span<const std::int16_t>)>& sink) {
     if (StartSession(image) != StartResult::started) {
         return;
     }
@@ -33,7 +33,9 @@ void RenderSamples(std::span<const std::uint8_t> image, std::uint64_t sampleCoun
         MixerRender(buffer.data(), kRenderChunk);
         const auto take = static_cast<std::size_t>(
             std::min<std::uint64_t>(sampleCount, static_cast<std::uint64_t>(kRenderChunk)));
-        sink(std::span<const std::int16_t>(buffer.data(), take));
+        if (!sink(std::span<const std::int16_t>(buffer.data(), take))) {
+            return;
+        }
         sampleCount -= take;
     }
 }

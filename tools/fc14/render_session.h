@@ -21,9 +21,10 @@ enum class StartResult { started, notAModule, tooShort, noWholeRow, noMemory };
 StartResult StartSession(std::span<const std::uint8_t> image);
 
 // Renders sampleCount samples from the start of the module, in the fixed calls of 16384, and
-// hands them on in order, the last call's samples cut to the length asked for.
+// hands them on in order, the last call's samples cut to the length asked for. The sink
+// returns false to stop early.
 void RenderSamples(std::span<const std::uint8_t> image, std::uint64_t sampleCount,
-                   const std::function<void(std::span<const std::int16_t>)>& sink);
+                   const std::function<bool(std::span<const std::int16_t>)>& sink);
 
 struct PassLength {
     std::uint32_t ticks;  // ticks of the asked-for number of passes, at most an hour
