@@ -77,7 +77,7 @@ fc14work::TickWork PlayMeasured(const ModuleImage& image) {
     const std::uint64_t ticks = std::clamp<std::uint64_t>(pass.ticks, 1, kMinuteInTicks);
     fc14work::ResetTickWork();
     fc14tool::RenderSamples(image.view(), ticks * fc14tool::kSamplesPerTick,
-                            [](std::span<const std::int16_t>) {});
+                            [](std::span<const std::int16_t>) { return true; });
     return fc14work::MeasuredWork();
 }
 
