@@ -13,3 +13,12 @@ cmake --build --preset win32 -j"$jobs"
 cmake --preset debug
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
+
+# Hostile modules under AddressSanitizer and UndefinedBehaviorSanitizer: every file of the
+# broken-module corpus played and examined, then a short deterministic run of both fuzz targets.
+cmake --preset asan
+cmake --build --preset asan -j"$jobs" --target hostile_module_tests fc14
+ctest --preset asan -j"$jobs" -L hostile --no-tests=error
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$jobs"
+fuzz/run_fuzzers.sh build/fuzz -runs=4000
