@@ -10,6 +10,9 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev
+  # The end-to-end suite: 32-bit Wine with its fonts, a virtual X display, and the X library of
+  # Debian's Python for the drag source and the screenshots.
+  wine wine64 wine32:i386 fonts-wine xvfb python3-xlib
 )
 
 missing=()
@@ -20,5 +23,7 @@ done
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 export DEBIAN_FRONTEND=noninteractive
+# wine32:i386 needs the i386 architecture before the package lists are read.
+dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
 as_root apt-get update
 as_root apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,238 @@
+"""One run of zantor.exe for a scenario: a fresh prefix with the test's module files in it, the
+Wine session around it, the driver's steps, the captured sound, the settings file and the
+screenshots. A failing step raises ScenarioFailed with what was seen."""
+
+import configparser
+import os
+import shutil
+import subprocess
+import time
+
+import capture
+import fc14_modules
+import screenshot
+import wine_session
+
+IDLE_TITLE = "AMIGA-FuturComposer 1.4"
+OPEN_DIALOG_TITLE = "Select an FC File"
+ERROR_TITLE = "ZANTOR-Error"
+PLAY, STOP, QUIT, ABOUT = 110, 111, 112, 114
+IDOK, IDCANCEL = 1, 2
+VK_ESCAPE = 0x1B
+
+# The module files every run finds in its prefix, by their Windows names.
+TUNE_A = "C:\\mods\\longer tune name.fc4"
+TUNE_B = "C:\\mods\\SUNRISE.FC4"
+NOT_A_MODULE = "C:\\junk\\notmod.fc4"
+EMPTY_FILE = "C:\\junk\\empty.fc4"
+LOCKED_FILE = "C:\\junk\\locked.fc4"
+FILES = {
+    TUNE_A: fc14_modules.tune_a(),
+    TUNE_B: fc14_modules.tune_b(),
+    NOT_A_MODULE: fc14_modules.NOT_A_MODULE,
+    EMPTY_FILE: b"",
+    LOCKED_FILE: fc14_modules.tune_a(),
+}
+
+STEP_MS = 20000  # the bound of every wait in the driver
+
+
+class ScenarioFailed(Exception):
+    pass
+
+
+class PlayerRun:
+    def __init__(self, config, name, with_device=True):
+        self.config = config
+        self.name = name
+        self.workdir = os.path.join(config.work, name)
+        self.prefix = os.path.join(self.workdir, "prefix")
+        self.capture_path = os.path.join(self.workdir, "capture.raw")
+        asoundrc = (wine_session.asoundrc_capturing_to(self.capture_path) if with_device
+                    else wine_session.ASOUNDRC_WITHOUT_DEVICE)
+        self.session = wine_session.WineSession(self.workdir, self.prefix, asoundrc)
+        self.player = None
+        self._renders = {}
+        self.started = time.monotonic()
+
+    # --- setting up and tearing down -----------------------------------------------------
+
+    def __enter__(self):
+        for program in (self.config.zantor, self.config.driver, self.config.fc14):
+            if not os.path.isfile(program):
+                raise ScenarioFailed(f"{program} does not exist; build it first "
+                                     "(cmake --preset win32 && cmake --build --preset win32)")
+        if os.path.exists(self.workdir):
+            shutil.rmtree(self.workdir)
+        os.makedirs(self.workdir)
+        wine_session.copy_prefix(self.config.template, self.prefix)
+        for name, content in FILES.items():
+            path = self.unix_path(name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(content)
+        self.session.__enter__()
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            self.session.close()
+        except wine_session.SessionError as error:
+            if kind is None:
+                raise ScenarioFailed(str(error)) from error
+        if kind is None:
+            shutil.rmtree(self.prefix, ignore_errors=True)
+        return False
+
+    def unix_path(self, dos_path):
+        """Where a file of drive C: lies on this machine."""
+        assert dos_path.startswith("C:\\")
+        return os.path.join(self.prefix, "drive_c", *dos_path[3:].split("\\"))
+
+    # --- the player ----------------------------------------------------------------------
+
+    def launch(self, *arguments):
+        self.player = self.session.start([self.config.zantor, *arguments], "zantor")
+        return self.wait_main_window()
+
+    def wait_exit(self, seconds=20):
+        """The player's exit code, once it has ended."""
+        try:
+            return self.player.wait(seconds)
+        except subprocess.TimeoutExpired:
+            seen = self.drive("seen", check=False)
+            raise ScenarioFailed(f"zantor.exe still runs {seconds} s after it was asked to "
+                                 f"end\n{seen}") from None
+
+    def expect_exit_code_0(self):
+        code = self.wait_exit()
+        if code != 0:
+            raise ScenarioFailed(f"zantor.exe ended with exit code {code}, 0 expected")
+
+    # --- the driver ----------------------------------------------------------------------
+
+    def drive(self, *arguments, check=True):
+        """Runs one driver step; returns its output, or raises with it when the step failed."""
+        code, output = self.session.run([self.config.driver, *map(str, arguments)],
+                                        seconds=STEP_MS / 1000 + 20)
+        print(f"[{time.monotonic() - self.started:6.2f} s] {' '.join(map(str, arguments))}"
+              f" -> {code}; capture {self.captured()}", flush=True)
+        if check and code != 0:
+            raise ScenarioFailed(f"driver step {' '.join(map(str, arguments))} failed "
+                                 f"(exit {code}):\n{output}"
+                                 f"capture so far: {capture.seconds(self.captured())}")
+        return output
+
+    @staticmethod
+    def fields(output):
+        found = {}
+        for line in output.splitlines():
+            key, sep, value = line.partition("=")
+            if sep and key.isidentifier():
+                found.setdefault(key, value)
+        return found
+
+    def wait_main_window(self):
+        found = self.fields(self.drive("main-window", STEP_MS))
+        return tuple(int(v) for v in found["rect"].split(","))
+
+    def expect_title(self, title):
+        self.drive("expect-title", title, STEP_MS)
+
+    def command(self, number):
+        self.drive("command", number)
+
+    def dialog(self, title):
+        """Waits for a dialog or message box; returns its message text (or None) and output."""
+        output = self.drive("dialog", title, STEP_MS)
+        return self.fields(output).get("text"), output
+
+    def expect_no_dialog(self, title):
+        """Checks, after the player has handled everything sent before, that no dialog or
+        message box with this title exists, shown or not yet shown."""
+        self.drive("sync", STEP_MS)
+        self.drive("no-dialog", title)
+
+    def press(self, title, button):
+        self.drive("press", title, button, STEP_MS)
+
+    def hold(self, dos_path):
+        """Keeps a file open without sharing, until the returned process's input is closed."""
+        holder = self.session.start([self.config.driver, "hold", dos_path], "holder",
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = holder.stdout.readline().decode().strip()
+        if line != "held":
+            raise ScenarioFailed(f"the driver could not hold {dos_path}: {line}")
+        return holder
+
+    def choose(self, path):
+        """Play: opens the open-file dialog and chooses `path` in it as a user types it."""
+        self.command(PLAY)
+        self.drive("choose", OPEN_DIALOG_TITLE, path, STEP_MS)
+
+    # --- sound ---------------------------------------------------------------------------
+
+    def captured(self):
+        return capture.captured_count(self.capture_path)
+
+    def wait_captured(self, count, seconds=60):
+        """Waits until the device has been given at least `count` samples."""
+        deadline = time.monotonic() + seconds
+        while self.captured() < count:
+            if time.monotonic() > deadline:
+                seen = self.drive("seen", check=False)
+                raise ScenarioFailed(f"the capture reached only {capture.seconds(self.captured())}"
+                                     f" of {capture.seconds(count)} within {seconds} s\n{seen}")
+            time.sleep(0.05)
+
+    def samples(self):
+        return capture.read_samples(self.capture_path)
+
+    def reference(self, dos_path, count):
+        """The render of a module of the prefix, `count` samples long."""
+        if self._renders.get(dos_path, ()) and len(self._renders[dos_path]) >= count:
+            return self._renders[dos_path][:count]
+        samples = capture.render(self.config.fc14, self.unix_path(dos_path), count)
+        self._renders[dos_path] = samples
+        return samples
+
+    def check_sound(self, tunes):
+        """Checks the capture against the renders: `tunes` lists (module, capture position
+        its samples must reach, position by which its sound must have ended or None), in the
+        order in which they were played."""
+        samples = self.samples()
+        references = [(name, self.reference(name, len(samples)), at_least, at_most)
+                      for name, at_least, at_most in tunes]
+        try:
+            return capture.check_tunes(samples, references)
+        except capture.SoundMismatch as mismatch:
+            raise ScenarioFailed(f"captured sound: {mismatch}") from None
+
+    # --- settings and pictures -----------------------------------------------------------
+
+    def settings(self):
+        """The settings file zantor.ini of the prefix's Windows directory, or None."""
+        path = os.path.join(self.prefix, "drive_c", "windows", "zantor.ini")
+        if not os.path.exists(path):
+            return None
+        parser = configparser.ConfigParser(interpolation=None)
+        parser.optionxform = str
+        with open(path, encoding="latin-1") as ini:
+            parser.read_string(ini.read())
+        return parser
+
+    def remembered_directory(self):
+        parser = self.settings()
+        if parser is None:
+            return None
+        return parser.get("FC14TUNES", "DIRECTORY", fallback=None)
+
+    def screenshot(self, name, *rects):
+        """Saves the screen around the given window rectangles as PNG in the test output."""
+        margin = 6
+        box = (min(r[0] for r in rects) - margin, min(r[1] for r in rects) - margin,
+               max(r[2] for r in rects) + margin, max(r[3] for r in rects) + margin)
+        os.makedirs(self.config.out, exist_ok=True)
+        path = os.path.join(self.config.out, name + ".png")
+        screenshot.save_png(self.session.display, path, box)
+        return path

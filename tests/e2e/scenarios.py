@@ -1,0 +1,369 @@
+"""The end-to-end scenarios: zantor.exe under Wine, driven as a user drives it, with the sound
+it sends to the device checked sample for sample against `fc14 render`.
+
+    scenarios.py --zantor EXE --driver EXE --fc14 TOOL --work DIR --out DIR NAME
+
+NAME is `prefix` (boot the template prefix that every scenario copies) or a scenario's name.
+Exit status 0 when it passed, 1 when it failed, with what was seen."""
+
+import argparse
+import os
+import sys
+import time
+import traceback
+
+import capture
+import wine_session
+import xdnd_source
+from player_run import (ABOUT, EMPTY_FILE, ERROR_TITLE, IDCANCEL, IDLE_TITLE, IDOK,
+                        LOCKED_FILE, NOT_A_MODULE, OPEN_DIALOG_TITLE, PLAY, QUIT, STOP, TUNE_A,
+                        TUNE_B, VK_ESCAPE, PlayerRun, ScenarioFailed)
+
+TITLE_A = "Playing:longer t"  # "Playing:" and the first 8 characters of "longer tune name"
+TITLE_B = "Playing:SUNRISE"
+# More than the ring holds: a capture this much longer than at some moment proves that buffers
+# handed back after that moment were rendered and queued again.
+BEYOND_RING = (capture.RING_BUFFERS + 2) * capture.BUFFER_SAMPLES
+TWO_SECONDS = 2 * capture.RATE
+
+
+def expect(condition, message):
+    if not condition:
+        raise ScenarioFailed(message)
+
+
+def expect_equal(seen, wanted, what):
+    expect(seen == wanted, f"{what}: {wanted!r} expected, {seen!r} seen")
+
+
+def stop_and_settle(run):
+    """Stop; returns how many samples the device had been given just before, and just after
+    the idle title showed that the stream was stopped."""
+    before = run.captured()
+    run.command(STOP)
+    run.expect_title(IDLE_TITLE)
+    return before, run.captured()
+
+
+# --- 1 ---------------------------------------------------------------------------------------
+
+def scenario_start(config):
+    """The idle window, a command-line file ignored; Quit and the close button end with 0."""
+    with PlayerRun(config, "start") as run:
+        run.launch(TUNE_A)
+        run.expect_title(IDLE_TITLE)
+        # Had the file been played, its sound would reach the device long before the player
+        # has answered a sent message and a second look at the title.
+        run.drive("sync", 20000)
+        run.expect_title(IDLE_TITLE)
+        expect_equal(run.captured(), 0, "samples sent to the device after start-up")
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+        run.launch()
+        run.expect_title(IDLE_TITLE)
+        run.drive("close")
+        run.expect_exit_code_0()
+
+
+# --- 2 ---------------------------------------------------------------------------------------
+
+def scenario_play(config):
+    """Play through the real open-file dialog, Cancel while playing, Stop; sample for sample."""
+    with PlayerRun(config, "play") as run:
+        run.launch()
+        run.command(PLAY)
+        text, controls = run.dialog(OPEN_DIALOG_TITLE)
+        expect("FC 1.4 Music (*.FC4)" in controls,
+               f"the dialog does not offer the filter \"FC 1.4 Music (*.FC4)\":\n{controls}")
+        run.drive("choose", OPEN_DIALOG_TITLE, TUNE_A, 20000)
+        run.expect_title(TITLE_A)
+
+        # A second dialog, left open until the ring has been refilled from within it, then
+        # cancelled: the tune plays on, under its title.
+        run.command(PLAY)
+        run.dialog(OPEN_DIALOG_TITLE)
+        run.wait_captured(run.captured() + BEYOND_RING)
+        run.press(OPEN_DIALOG_TITLE, IDCANCEL)
+        run.expect_title(TITLE_A)
+        run.wait_captured(max(run.captured() + capture.BUFFER_SAMPLES, TWO_SECONDS))
+
+        played, stopped = stop_and_settle(run)
+        run.check_sound([(TUNE_A, played, stopped)])
+        expect(played >= TWO_SECONDS, f"only {capture.seconds(played)} captured")
+        print(f"compared {capture.seconds(run.captured())} with the render: equal")
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+
+# --- 3 ---------------------------------------------------------------------------------------
+
+def scenario_settings(config):
+    """The chosen file's directory is remembered in zantor.ini; the next dialog opens there."""
+    with PlayerRun(config, "settings") as run:
+        expect_equal(run.settings(), None, "zantor.ini before the first choice")
+        run.launch()
+        run.choose(TUNE_B)
+        run.expect_title(TITLE_B)
+        expect_equal(run.remembered_directory(), "C:\\mods\\",
+                     "DIRECTORY in section FC14TUNES of zantor.ini")
+
+        # The next dialog shows that folder, and a bare file name is found in it.
+        run.command(PLAY)
+        text, output = run.dialog(OPEN_DIALOG_TITLE)
+        expect_equal(run.fields(output).get("folder"), "mods", "the folder the dialog shows")
+        run.drive("choose", OPEN_DIALOG_TITLE, "longer tune name.fc4", 20000)
+        run.expect_title(TITLE_A)
+
+        # A cancelled dialog leaves the settings file as it was.
+        with open(os.path.join(run.prefix, "drive_c", "windows", "zantor.ini"), "rb") as ini:
+            before = ini.read()
+        run.command(PLAY)
+        run.press(OPEN_DIALOG_TITLE, IDCANCEL)
+        run.expect_title(TITLE_A)
+        with open(os.path.join(run.prefix, "drive_c", "windows", "zantor.ini"), "rb") as ini:
+            expect_equal(ini.read(), before, "zantor.ini after a cancelled dialog")
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+
+# --- 4 ---------------------------------------------------------------------------------------
+
+def play_a_while(run):
+    """Plays tune A until the device has had one more buffer of it; returns the sample count."""
+    run.choose(TUNE_A)
+    run.expect_title(TITLE_A)
+    run.wait_captured(run.captured() + capture.BUFFER_SAMPLES)
+    return run.captured()
+
+
+def scenario_not_a_module(config):
+    """A file that is not a module: the error box, then idle; an empty or unreadable file: no
+    box, idle. Each of them stops the tune that played."""
+    with PlayerRun(config, "not_a_module") as run:
+        run.launch()
+        played = play_a_while(run)
+        run.choose(NOT_A_MODULE)
+        text, output = run.dialog(ERROR_TITLE)
+        expect_equal(text, "Not a FuturComposer 1.4 Module", "the error box's text")
+        tunes = [(TUNE_A, played, run.captured())]  # the box shows once the tune is stopped
+        run.expect_title(IDLE_TITLE)
+        run.press(ERROR_TITLE, IDOK)
+        run.expect_title(IDLE_TITLE)
+        expect_equal(run.remembered_directory(), "C:\\junk\\",
+                     "the remembered directory after choosing a rejected file")
+
+        for unreadable in (EMPTY_FILE, LOCKED_FILE):
+            played = play_a_while(run)
+            holder = run.hold(unreadable) if unreadable == LOCKED_FILE else None
+            run.choose(unreadable)
+            run.expect_no_dialog(ERROR_TITLE)
+            tunes.append((TUNE_A, played, run.captured()))
+            run.expect_title(IDLE_TITLE)
+            if holder:
+                holder.stdin.close()
+                holder.wait(20)
+        run.check_sound(tunes)
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+
+# --- 5 ---------------------------------------------------------------------------------------
+
+def scenario_switch(config):
+    """Module A, then module B: after the switch the capture is B's render from its start."""
+    with PlayerRun(config, "switch") as run:
+        run.launch()
+        run.choose(TUNE_A)
+        run.expect_title(TITLE_A)
+        run.wait_captured(TWO_SECONDS)
+        run.command(PLAY)
+        run.dialog(OPEN_DIALOG_TITLE)
+        a_played = run.captured()
+        run.drive("choose", OPEN_DIALOG_TITLE, TUNE_B, 20000)
+        run.expect_title(TITLE_B)
+        b_started = run.captured()
+        run.wait_captured(b_started + TWO_SECONDS)
+        played, stopped = stop_and_settle(run)
+        starts = run.check_sound([(TUNE_A, a_played, b_started), (TUNE_B, played, stopped)])
+        print(f"tune B begins at capture sample {starts[1]}; "
+              f"{capture.seconds(played - starts[1])} of it equal its render")
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+
+# --- 6 ---------------------------------------------------------------------------------------
+
+def about_box_texts(output):
+    for text in ("(Read ZANTOR.DOC for more infos)", "Version 1.0 (Jan 1997)", "\"OK\""):
+        expect(text in output, f"the About box lacks {text}:\n{output}")
+
+
+def scenario_about(config):
+    """The About box: playback goes on while it is shown, Escape leaves it open, OK closes it."""
+    with PlayerRun(config, "about") as run:
+        run.launch()
+        run.choose(TUNE_A)
+        run.expect_title(TITLE_A)
+        run.command(ABOUT)
+        text, output = run.dialog("")
+        about_box_texts(output)
+        run.wait_captured(run.captured() + BEYOND_RING)
+        run.expect_title(TITLE_A)
+
+        # Escape, then Stop: both wait in the same queue, so once the title is idle the box
+        # has had its Escape, and it must still be open.
+        run.drive("post-key", "", IDOK, VK_ESCAPE)
+        played, stopped = stop_and_settle(run)
+        run.dialog("")
+        run.press("", IDOK)
+        run.expect_title(IDLE_TITLE)
+        run.check_sound([(TUNE_A, played, stopped)])
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+
+# --- 7 ---------------------------------------------------------------------------------------
+
+def scenario_no_device(config):
+    """No usable audio device: the window, then the start-up box; OK ends with exit code 0."""
+    with PlayerRun(config, "no_device", with_device=False) as run:
+        run.launch()
+        text, output = run.dialog(ERROR_TITLE)
+        expect_equal(text, "WaveOut Device Already in Use.", "the start-up box's text")
+        run.expect_title(IDLE_TITLE)  # the main window was there before the box, and still is
+        run.press(ERROR_TITLE, IDOK)
+        run.expect_exit_code_0()
+
+
+# --- 8 ---------------------------------------------------------------------------------------
+
+def drop(run, rect, *dos_paths):
+    centre_x, centre_y = (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+    try:
+        xdnd_source.drop_files(run.session.display, centre_x, centre_y,
+                               [run.unix_path(p) for p in dos_paths])
+    except xdnd_source.DropFailed as failed:
+        raise ScenarioFailed(f"X11 drop at {centre_x},{centre_y}: {failed}\n"
+                             + run.drive("seen", check=False)) from None
+
+
+def scenario_drop(config):
+    """A real X11 drag and drop plays the dropped file; a drop of two plays the first."""
+    with PlayerRun(config, "drop") as run:
+        rect = run.launch()
+        drop(run, rect, TUNE_A)
+        run.expect_title(TITLE_A)
+        run.wait_captured(TWO_SECONDS)
+        a_played = run.captured()
+        drop(run, rect, TUNE_B, TUNE_A)
+        run.expect_title(TITLE_B)
+        b_started = run.captured()
+        run.wait_captured(b_started + TWO_SECONDS)
+        played, stopped = stop_and_settle(run)
+        run.check_sound([(TUNE_A, a_played, b_started), (TUNE_B, played, stopped)])
+        expect_equal(run.settings(), None, "zantor.ini after drops only")
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+
+# --- 9 ---------------------------------------------------------------------------------------
+
+def scenario_screenshots(config):
+    """Pictures of the window idle, playing, and with the About box open."""
+    with PlayerRun(config, "screenshots") as run:
+        rect = run.launch()
+        saved = [run.screenshot("zantor-idle", rect)]
+        run.choose(TUNE_A)
+        run.expect_title(TITLE_A)
+        saved.append(run.screenshot("zantor-playing", rect))
+        run.command(ABOUT)
+        text, output = run.dialog("")
+        about = tuple(int(v) for v in run.fields(output)["rect"].split(","))
+        saved.append(run.screenshot("zantor-about", rect, about))
+        run.press("", IDOK)
+        run.command(QUIT)
+        run.expect_exit_code_0()
+        for path in saved:
+            print(f"saved {path}")
+
+
+SCENARIOS = {
+    "start": scenario_start,
+    "play": scenario_play,
+    "settings": scenario_settings,
+    "not_a_module": scenario_not_a_module,
+    "switch": scenario_switch,
+    "about": scenario_about,
+    "no_device": scenario_no_device,
+    "drop": scenario_drop,
+    "screenshots": scenario_screenshots,
+}
+
+
+def boot_template(config):
+    """Boots the prefix that every scenario copies, with the settings the suite relies on."""
+    workdir = os.path.join(config.work, "template")
+    if os.path.exists(config.template):
+        import shutil
+        shutil.rmtree(config.template)
+    os.makedirs(config.template)
+    registry = os.path.join(config.work, "suite.reg")
+    with open(registry, "w") as reg:
+        reg.write(SUITE_REGISTRY)
+    with wine_session.WineSession(workdir, config.template,
+                                  wine_session.ASOUNDRC_WITHOUT_DEVICE) as session:
+        code, output = session.run(["wineboot", "-i"], seconds=240)
+        expect_equal(code, 0, "exit code of wineboot -i")
+        code, output = session.run(["reg", "import", registry], seconds=60)
+        expect(code == 0, f"reg import of the suite's settings failed: {output}")
+
+
+# Sound through ALSA alone (the run's configuration decides the device), the window frame drawn
+# by Wine itself (the display has no window manager; screenshots show the title bar), and no
+# crash dialog that would keep a crashed program from ending.
+SUITE_REGISTRY = """REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]
+"Audio"="alsa"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
+"Decorated"="N"
+"Managed"="N"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
+"ShowCrashDialog"=dword:00000000
+"""
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--zantor", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--fc14", required=True)
+    parser.add_argument("--work", required=True, help="folder for the runs' prefixes and logs")
+    parser.add_argument("--out", required=True, help="folder for the screenshots")
+    parser.add_argument("name", choices=["prefix", *SCENARIOS])
+    config = parser.parse_args()
+    config.work = os.path.abspath(config.work)
+    config.out = os.path.abspath(config.out)
+    config.template = os.path.join(config.work, "template", "prefix")
+    start = time.monotonic()
+    try:
+        if config.name == "prefix":
+            boot_template(config)
+        else:
+            SCENARIOS[config.name](config)
+    except (ScenarioFailed, wine_session.SessionError) as failure:
+        print(f"FAILED {config.name} after {time.monotonic() - start:.1f} s: {failure}")
+        return 1
+    except Exception:
+        traceback.print_exc()
+        print(f"FAILED {config.name}: an error in the harness")
+        return 1
+    print(f"passed {config.name} in {time.monotonic() - start:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
