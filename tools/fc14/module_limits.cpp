@@ -24,7 +24,7 @@ std::string Format(const char* format, ...) __attribute__((format(__MINGW_PRINTF
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 #endif
 std::string Format(const char* format, ...) {
-    char text[256];
+    char text[512];  // the longest line, with every number at its widest, takes about 210
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
