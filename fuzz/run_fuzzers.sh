@@ -17,6 +17,6 @@ for target in render_fuzzer info_fuzzer; do
     mkdir -p "$work/$target"
     cp fuzz/corpus/broken/*.fc4 fuzz/corpus/seeds/*.fc4 examples/demo.fc4 "$work/$target/"
     echo "fuzzing $target $*"
-    "$build/bin/$target" -seed=1 -timeout=60 -print_final_stats=1 \
+    "$build/bin/$target" -seed=1 -timeout=60 -print_final_stats=1 -dict=fuzz/fc14.dict \
         -artifact_prefix="out/fuzz/$target-" "$@" "$work/$target"
 done
