@@ -70,9 +70,10 @@ bool LeavesBlock(std::size_t position, std::size_t bytes) {
     return position + bytes >= kBlockSize;
 }
 
-// In one pass over a 64-byte block, the places reached and, for each place whose byte leads
-// on without ending the pass or step (a jump, 0xE7, 0xE8 0), the place it leads to. A chain of
-// such links that comes back to itself is a step that never ends.
+// The places a walk has reached (positions of one volume sequence, or places across all
+// frequency sequences) and, for each place whose byte leads on without ending the step or pass
+// (a jump, 0xE7, 0xE8 0), the place it leads to. A chain of such links that comes back to
+// itself is a step that never ends.
 class LinkedPlaces {
   public:
     explicit LinkedPlaces(std::size_t count) : reached_(count, 0), next_(count, kNone) {}
