@@ -26,6 +26,7 @@ TUNE_B = "C:\\mods\\SUNRISE.FC4"
 NOT_A_MODULE = "C:\\junk\\notmod.fc4"
 EMPTY_FILE = "C:\\junk\\empty.fc4"
 LOCKED_FILE = "C:\\junk\\locked.fc4"
+DEMO = "C:\\mods\\demo.fc4"  # the project's demo module, copied in
 FILES = {
     TUNE_A: fc14_modules.tune_a(),
     TUNE_B: fc14_modules.tune_b(),
@@ -58,7 +59,8 @@ class PlayerRun:
     # --- setting up and tearing down -----------------------------------------------------
 
     def __enter__(self):
-        for program in (self.config.zantor, self.config.driver, self.config.fc14):
+        for program in (self.config.zantor, self.config.driver, self.config.fc14,
+                        self.config.demo):
             if not os.path.isfile(program):
                 raise ScenarioFailed(f"{program} does not exist; build it first "
                                      "(cmake --preset win32 && cmake --build --preset win32)")
@@ -66,7 +68,9 @@ class PlayerRun:
             shutil.rmtree(self.workdir)
         os.makedirs(self.workdir)
         wine_session.copy_prefix(self.config.template, self.prefix)
-        for name, content in FILES.items():
+        with open(self.config.demo, "rb") as demo:
+            files = {**FILES, DEMO: demo.read()}
+        for name, content in files.items():
             path = self.unix_path(name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as out:

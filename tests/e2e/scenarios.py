@@ -15,12 +15,13 @@ import traceback
 import capture
 import wine_session
 import xdnd_source
-from player_run import (ABOUT, EMPTY_FILE, ERROR_TITLE, IDCANCEL, IDLE_TITLE, IDOK,
+from player_run import (ABOUT, DEMO, EMPTY_FILE, ERROR_TITLE, IDCANCEL, IDLE_TITLE, IDOK,
                         LOCKED_FILE, NOT_A_MODULE, OPEN_DIALOG_TITLE, PLAY, QUIT, STOP, TUNE_A,
                         TUNE_B, VK_ESCAPE, PlayerRun, ScenarioFailed)
 
 TITLE_A = "Playing:longer t"  # "Playing:" and the first 8 characters of "longer tune name"
 TITLE_B = "Playing:SUNRISE"
+TITLE_DEMO = "Playing:demo"
 # More than the ring holds: a capture this much longer than at some moment proves that buffers
 # handed back after that moment were rendered and queued again.
 BEYOND_RING = (capture.RING_BUFFERS + 2) * capture.BUFFER_SAMPLES
@@ -69,15 +70,16 @@ def scenario_start(config):
 # --- 2 ---------------------------------------------------------------------------------------
 
 def scenario_play(config):
-    """Play through the real open-file dialog, Cancel while playing, Stop; sample for sample."""
+    """Play the demo module through the real open-file dialog, Cancel while it plays, Stop;
+    the sound sample for sample."""
     with PlayerRun(config, "play") as run:
         run.launch()
         run.command(PLAY)
         text, controls = run.dialog(OPEN_DIALOG_TITLE)
         expect("FC 1.4 Music (*.FC4)" in controls,
                f"the dialog does not offer the filter \"FC 1.4 Music (*.FC4)\":\n{controls}")
-        run.drive("choose", OPEN_DIALOG_TITLE, TUNE_A, 20000)
-        run.expect_title(TITLE_A)
+        run.drive("choose", OPEN_DIALOG_TITLE, DEMO, 20000)
+        run.expect_title(TITLE_DEMO)
 
         # A second dialog, left open until the ring has been refilled from within it, then
         # cancelled: the tune plays on, under its title.
@@ -85,11 +87,11 @@ def scenario_play(config):
         run.dialog(OPEN_DIALOG_TITLE)
         run.wait_captured(run.captured() + BEYOND_RING)
         run.press(OPEN_DIALOG_TITLE, IDCANCEL)
-        run.expect_title(TITLE_A)
+        run.expect_title(TITLE_DEMO)
         run.wait_captured(max(run.captured() + capture.BUFFER_SAMPLES, TWO_SECONDS))
 
         played, stopped = stop_and_settle(run)
-        run.check_sound([(TUNE_A, played, stopped)])
+        run.check_sound([(DEMO, played, stopped)])
         expect(played >= TWO_SECONDS, f"only {capture.seconds(played)} captured")
         print(f"compared {capture.seconds(run.captured())} with the render: equal")
         run.command(QUIT)
@@ -231,7 +233,7 @@ def scenario_no_device(config):
         run.launch()
         text, output = run.dialog(ERROR_TITLE)
         expect_equal(text, "WaveOut Device Already in Use.", "the start-up box's text")
-        run.expect_title(IDLE_TITLE)  # the main window was there before the box, and still is
+        run.wait_main_window()  # shown before the box, and still shown
         run.press(ERROR_TITLE, IDOK)
         run.expect_exit_code_0()
 
@@ -341,6 +343,7 @@ def main():
     parser.add_argument("--zantor", required=True)
     parser.add_argument("--driver", required=True)
     parser.add_argument("--fc14", required=True)
+    parser.add_argument("--demo", required=True, help="the demo module")
     parser.add_argument("--work", required=True, help="folder for the runs' prefixes and logs")
     parser.add_argument("--out", required=True, help="folder for the screenshots")
     parser.add_argument("name", choices=["prefix", *SCENARIOS])
