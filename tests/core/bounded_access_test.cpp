@@ -142,9 +142,13 @@ TEST_F(BoundedAccess, InstrumentAndPackEntryNumbersOutOfRangeGiveSilence) {
         {"pack entry 20", {0xE9, 1, 20, 0x0C, 0xE1}, 4},
         {"pack entry 255", {0xE9, 1, 255, 0x0C, 0xE1}, 4},
     };
+    // Entry 0's data begin with what an entry record would hold (offset 0, 16 words), so
+    // that reading "entry 20" from the data would play them rather than fall outside.
+    std::vector<std::uint8_t> entryShaped = {0, 0, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0};
+    entryShaped.resize(32, 100);
     for (const RangeCase& c : cases) {
         ModuleParts parts = OneNote(c.sequence);
-        parts.samples[1].data = fc14build::BuildSamplePack({{.data = Square(8, 100)}});
+        parts.samples[1].data = fc14build::BuildSamplePack({{.data = entryShaped}});
         ASSERT_EQ(Start(parts), 1) << c.what;
         // By the third tick any sound that played before the command has run out.
         const std::vector<std::int16_t> samples = Render(3 * 441);
@@ -244,6 +248,23 @@ TEST_F(BoundedAccess, AVolumeDataCycleKeepsTheVolume) {
             EXPECT_EQ(v.volume, 33) << c.what << ", tick " << tick;
         }
     }
+}
+
+// A jump target below 5 is taken in 8 bits: 0xE0 2 goes on 253 bytes past the data's start,
+// in the blocks after this one (here byte 2 of volume sequence 4).
+TEST_F(BoundedAccess, AVolumeJumpBelowTheDataWrapsIn8Bits) {
+    ModuleParts parts = OneNote({0xE1});
+    parts.volumeSequences.resize(5);
+    parts.volumeSequences[0] = {.speed = 1, .data = {0xE0, 2}};
+    parts.volumeSequences[4].vibSpeed = 37;
+    ASSERT_EQ(Start(parts), 1);
+    VoiceState v{};
+    v.volData = VolSeqAt(0) + 5;
+    v.volSpeed = 1;
+    v.volCounter = 1;
+    FcRunVolumeAndPitch(v);
+    EXPECT_EQ(v.volume, 37);
+    EXPECT_EQ(v.volPos, 254);
 }
 
 // Jumps that land on jumps, each further on, until a volume: 29 jumps, all taken in one tick.
