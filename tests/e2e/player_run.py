@@ -194,11 +194,10 @@ class PlayerRun:
 
     def reference(self, dos_path, count):
         """The render of a module of the prefix, `count` samples long."""
-        if self._renders.get(dos_path, ()) and len(self._renders[dos_path]) >= count:
-            return self._renders[dos_path][:count]
-        samples = capture.render(self.config.fc14, self.unix_path(dos_path), count)
-        self._renders[dos_path] = samples
-        return samples
+        if len(self._renders.get(dos_path, ())) < count:
+            self._renders[dos_path] = capture.render(self.config.fc14, self.unix_path(dos_path),
+                                                     count)
+        return self._renders[dos_path][:count]
 
     def check_sound(self, tunes):
         """Checks the capture against the renders: `tunes` lists (module, capture position
@@ -214,15 +213,22 @@ class PlayerRun:
 
     # --- settings and pictures -----------------------------------------------------------
 
-    def settings(self):
+    def settings_bytes(self):
         """The settings file zantor.ini of the prefix's Windows directory, or None."""
         path = os.path.join(self.prefix, "drive_c", "windows", "zantor.ini")
         if not os.path.exists(path):
             return None
+        with open(path, "rb") as ini:
+            return ini.read()
+
+    def settings(self):
+        """zantor.ini read as an INI file, or None."""
+        content = self.settings_bytes()
+        if content is None:
+            return None
         parser = configparser.ConfigParser(interpolation=None)
         parser.optionxform = str
-        with open(path, encoding="latin-1") as ini:
-            parser.read_string(ini.read())
+        parser.read_string(content.decode("latin-1"))
         return parser
 
     def remembered_directory(self):
@@ -238,5 +244,7 @@ class PlayerRun:
                max(r[2] for r in rects) + margin, max(r[3] for r in rects) + margin)
         os.makedirs(self.config.out, exist_ok=True)
         path = os.path.join(self.config.out, name + ".png")
-        screenshot.save_png(self.session.display, path, box)
+        colours = screenshot.save_png(self.session.display, path, box)
+        if colours < 3:
+            raise ScenarioFailed(f"{path} shows {colours} colour(s) only: no window in it")
         return path

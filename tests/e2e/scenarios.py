@@ -8,6 +8,7 @@ Exit status 0 when it passed, 1 when it failed, with what was seen."""
 
 import argparse
 import os
+import shutil
 import sys
 import time
 import traceback
@@ -52,9 +53,8 @@ def scenario_start(config):
     """The idle window, a command-line file ignored; Quit and the close button end with 0."""
     with PlayerRun(config, "start") as run:
         run.launch(TUNE_A)
-        run.expect_title(IDLE_TITLE)
-        # Had the file been played, its sound would reach the device long before the player
-        # has answered a sent message and a second look at the title.
+        # Once the player has answered a sent message its start-up is over: the title shows
+        # that it did not start the file, and the capture that it sent no sound.
         run.drive("sync", 20000)
         run.expect_title(IDLE_TITLE)
         expect_equal(run.captured(), 0, "samples sent to the device after start-up")
@@ -75,7 +75,7 @@ def scenario_play(config):
     with PlayerRun(config, "play") as run:
         run.launch()
         run.command(PLAY)
-        text, controls = run.dialog(OPEN_DIALOG_TITLE)
+        _, controls = run.dialog(OPEN_DIALOG_TITLE)
         expect("FC 1.4 Music (*.FC4)" in controls,
                f"the dialog does not offer the filter \"FC 1.4 Music (*.FC4)\":\n{controls}")
         run.drive("choose", OPEN_DIALOG_TITLE, DEMO, 20000)
@@ -112,19 +112,17 @@ def scenario_settings(config):
 
         # The next dialog shows that folder, and a bare file name is found in it.
         run.command(PLAY)
-        text, output = run.dialog(OPEN_DIALOG_TITLE)
+        _, output = run.dialog(OPEN_DIALOG_TITLE)
         expect_equal(run.fields(output).get("folder"), "mods", "the folder the dialog shows")
         run.drive("choose", OPEN_DIALOG_TITLE, "longer tune name.fc4", 20000)
         run.expect_title(TITLE_A)
 
         # A cancelled dialog leaves the settings file as it was.
-        with open(os.path.join(run.prefix, "drive_c", "windows", "zantor.ini"), "rb") as ini:
-            before = ini.read()
+        before = run.settings_bytes()
         run.command(PLAY)
         run.press(OPEN_DIALOG_TITLE, IDCANCEL)
         run.expect_title(TITLE_A)
-        with open(os.path.join(run.prefix, "drive_c", "windows", "zantor.ini"), "rb") as ini:
-            expect_equal(ini.read(), before, "zantor.ini after a cancelled dialog")
+        expect_equal(run.settings_bytes(), before, "zantor.ini after a cancelled dialog")
         run.command(QUIT)
         run.expect_exit_code_0()
 
@@ -146,7 +144,7 @@ def scenario_not_a_module(config):
         run.launch()
         played = play_a_while(run)
         run.choose(NOT_A_MODULE)
-        text, output = run.dialog(ERROR_TITLE)
+        text, _ = run.dialog(ERROR_TITLE)
         expect_equal(text, "Not a FuturComposer 1.4 Module", "the error box's text")
         tunes = [(TUNE_A, played, run.captured())]  # the box shows once the tune is stopped
         run.expect_title(IDLE_TITLE)
@@ -202,13 +200,14 @@ def about_box_texts(output):
 
 
 def scenario_about(config):
-    """The About box: playback goes on while it is shown, Escape leaves it open, OK closes it."""
+    """The About box: playback goes on while it is shown, Escape leaves it open, OK and the
+    close button close it."""
     with PlayerRun(config, "about") as run:
         run.launch()
         run.choose(TUNE_A)
         run.expect_title(TITLE_A)
         run.command(ABOUT)
-        text, output = run.dialog("")
+        _, output = run.dialog("")
         about_box_texts(output)
         run.wait_captured(run.captured() + BEYOND_RING)
         run.expect_title(TITLE_A)
@@ -221,6 +220,9 @@ def scenario_about(config):
         run.press("", IDOK)
         run.expect_title(IDLE_TITLE)
         run.check_sound([(TUNE_A, played, stopped)])
+
+        run.command(ABOUT)
+        run.drive("close-dialog", "", 20000)
         run.command(QUIT)
         run.expect_exit_code_0()
 
@@ -231,7 +233,7 @@ def scenario_no_device(config):
     """No usable audio device: the window, then the start-up box; OK ends with exit code 0."""
     with PlayerRun(config, "no_device", with_device=False) as run:
         run.launch()
-        text, output = run.dialog(ERROR_TITLE)
+        text, _ = run.dialog(ERROR_TITLE)
         expect_equal(text, "WaveOut Device Already in Use.", "the start-up box's text")
         run.wait_main_window()  # shown before the box, and still shown
         run.press(ERROR_TITLE, IDOK)
@@ -280,7 +282,7 @@ def scenario_screenshots(config):
         run.expect_title(TITLE_A)
         saved.append(run.screenshot("zantor-playing", rect))
         run.command(ABOUT)
-        text, output = run.dialog("")
+        _, output = run.dialog("")
         about = tuple(int(v) for v in run.fields(output)["rect"].split(","))
         saved.append(run.screenshot("zantor-about", rect, about))
         run.press("", IDOK)
@@ -307,7 +309,6 @@ def boot_template(config):
     """Boots the prefix that every scenario copies, with the settings the suite relies on."""
     workdir = os.path.join(config.work, "template")
     if os.path.exists(config.template):
-        import shutil
         shutil.rmtree(config.template)
     os.makedirs(config.template)
     registry = os.path.join(config.work, "suite.reg")
@@ -315,7 +316,7 @@ def boot_template(config):
         reg.write(SUITE_REGISTRY)
     with wine_session.WineSession(workdir, config.template,
                                   wine_session.ASOUNDRC_WITHOUT_DEVICE) as session:
-        code, output = session.run(["wineboot", "-i"], seconds=240)
+        code, _ = session.run(["wineboot", "-i"], seconds=240)
         expect_equal(code, 0, "exit code of wineboot -i")
         code, output = session.run(["reg", "import", registry], seconds=60)
         expect(code == 0, f"reg import of the suite's settings failed: {output}")

@@ -12,7 +12,8 @@ def _png_chunk(kind, data):
 
 
 def save_png(display_name, path, box=None):
-    """Saves the screen of `display_name` to `path`; `box` (left, top, right, bottom) crops it."""
+    """Saves the screen of `display_name` to `path`; `box` (left, top, right, bottom) crops it.
+    Returns the number of distinct colours in the picture."""
     connection = display.Display(display_name)
     try:
         root = connection.screen().root
@@ -41,3 +42,4 @@ def save_png(display_name, path, box=None):
         out.write(_png_chunk(b"IHDR", header))
         out.write(_png_chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
         out.write(_png_chunk(b"IEND", b""))
+    return len({pixels[i:i + 3] for i in range(0, width * height * 4, 4)})

@@ -187,8 +187,10 @@ class WineSession:
             return
         parent = os.path.dirname(self._server_folder)
         shutil.rmtree(self._server_folder, ignore_errors=True)
-        if os.path.basename(parent).startswith("wine-") and not os.listdir(parent):
-            os.rmdir(parent)
+        try:
+            os.rmdir(parent)  # only once it is empty, and the server may have removed it
+        except OSError:
+            pass
         self._server_folder = None
 
 

@@ -159,6 +159,20 @@ int Press(const std::string& title, int id, DWORD timeoutMs) {
     return 0;
 }
 
+// close-dialog TITLE MS: clicks the close button of the dialog TITLE's title bar and waits until
+// the dialog is gone.
+int CloseDialog(const std::string& title, DWORD timeoutMs) {
+    HWND dialog = WaitDialog(title, timeoutMs);
+    if (!dialog) {
+        return Fail("no dialog titled \"" + title + "\" to close");
+    }
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (!WaitGone(dialog, timeoutMs)) {
+        return Fail("dialog \"" + title + "\" still open after its close button");
+    }
+    return 0;
+}
+
 // choose TITLE PATH MS: types PATH into the open-file dialog's name field, presses Open and
 // waits until the dialog is gone.
 int Choose(const std::string& title, const std::string& path, DWORD timeoutMs) {
@@ -213,6 +227,7 @@ int Usage() {
     std::printf(
         "usage: zantor-driver main-window MS | expect-title TEXT MS | command ID | close |\n"
         "         sync MS | dialog TITLE MS | no-dialog TITLE | press TITLE ID MS |\n"
+        "         close-dialog TITLE MS |\n"
         "         choose TITLE PATH MS | post-key TITLE ID VK | hold PATH | seen\n");
     return 2;
 }
@@ -252,6 +267,9 @@ int main(int argc, char** argv) {
     }
     if (verb == "press" && argc == 5) {
         return Press(argv[2], id(3), Number(argv[4]));
+    }
+    if (verb == "close-dialog" && argc == 4) {
+        return CloseDialog(argv[2], Number(argv[3]));
     }
     if (verb == "choose" && argc == 5) {
         return Choose(argv[2], argv[3], Number(argv[4]));
