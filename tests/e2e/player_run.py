@@ -49,6 +49,7 @@ class PlayerRun:
         self.workdir = os.path.join(config.work, name)
         self.prefix = os.path.join(self.workdir, "prefix")
         self.capture_path = os.path.join(self.workdir, "capture.raw")
+        self.with_device = with_device
         asoundrc = (wine_session.asoundrc_capturing_to(self.capture_path) if with_device
                     else wine_session.ASOUNDRC_WITHOUT_DEVICE)
         self.session = wine_session.WineSession(self.workdir, self.prefix, asoundrc)
@@ -76,6 +77,14 @@ class PlayerRun:
             with open(path, "wb") as out:
                 out.write(content)
         self.session.__enter__()
+        if not self.with_device:
+            # Wine also finds the machine's own sound cards, whatever ALSA's default says; with
+            # no audio driver at all the run has no device on any machine.
+            code, output = self.session.run(
+                ["reg", "add", "HKCU\\Software\\Wine\\Drivers", "/v", "Audio", "/d", "", "/f"],
+                seconds=60)
+            if code != 0:
+                raise ScenarioFailed(f"could not take the audio driver away: {output}")
         return self
 
     def __exit__(self, kind, value, trace):

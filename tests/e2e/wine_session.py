@@ -26,8 +26,8 @@ def asoundrc_capturing_to(capture_path):
             "pcm.null { type null }\n" % capture_path)
 
 
-# An ALSA configuration without any device: the default device names a sound card that no
-# machine has, so every attempt to open it fails.
+# An ALSA configuration without any device: the default device names a sound card that is not
+# there, so every attempt to open it fails.
 ASOUNDRC_WITHOUT_DEVICE = "pcm.!default { type hw; card 31 }\nctl.!default { type hw; card 31 }\n"
 
 
