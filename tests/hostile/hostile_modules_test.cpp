@@ -156,4 +156,11 @@ TEST_P(SeedModule, PlaysWithinTheTickBoundAndInfoCallsItWellFormed) {
 INSTANTIATE_TEST_SUITE_P(Corpus, SeedModule, testing::ValuesIn(fc14hostile::SeedModules()),
                          ParamName);
 
+// The demo tune, which the fuzzers also start from, is what a well-formed module looks like.
+TEST(HostileCorpus, InfoCallsTheDemoWellFormed) {
+    const InfoRun info = RunInfo(DEMO_MODULE);
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("limits: well formed"), std::string::npos) << info.output;
+}
+
 }  // namespace
