@@ -77,7 +77,7 @@ def _leading_zeros(samples):
     return _zeros_from(samples, 0)
 
 
-def seconds(count):
+def duration(count):
     return f"{count} samples ({count / RATE:.2f} s)"
 
 
@@ -106,9 +106,9 @@ def check_tunes(capture, tunes):
                      f"captured {capture[end]}, rendered {reference[matched]}"
                      if end < len(capture) else f"the capture ends at {len(capture)}")
             raise SoundMismatch(
-                f"{name}: capture equals the render only for {seconds(matched)} from capture "
+                f"{name}: capture equals the render only for {duration(matched)} from capture "
                 f"{begin}, but it had to reach {at_least}; {where}; capture length "
-                f"{seconds(len(capture))}")
+                f"{duration(len(capture))}")
         silence_before = 0
         while silence_before < matched and capture[end - silence_before - 1] == 0:
             silence_before += 1
@@ -122,5 +122,5 @@ def check_tunes(capture, tunes):
         first = next(i for i, sample in enumerate(tail) if sample)
         raise SoundMismatch(
             f"after the last tune the capture holds sound that no tune explains: sample "
-            f"{position + first} is {tail[first]}; capture length {seconds(len(capture))}")
+            f"{position + first} is {tail[first]}; capture length {duration(len(capture))}")
     return starts

@@ -4,6 +4,7 @@ screenshots. A failing step raises ScenarioFailed with what was seen."""
 
 import configparser
 import os
+import select
 import shutil
 import subprocess
 import time
@@ -63,8 +64,8 @@ class PlayerRun:
         for program in (self.config.zantor, self.config.driver, self.config.fc14,
                         self.config.demo):
             if not os.path.isfile(program):
-                raise ScenarioFailed(f"{program} does not exist; build it first "
-                                     "(cmake --preset win32 && cmake --build --preset win32)")
+                raise ScenarioFailed(f"{program} does not exist: build the win32 and the debug "
+                                     "presets first (scripts/run-tests.sh does)")
         if os.path.exists(self.workdir):
             shutil.rmtree(self.workdir)
         os.makedirs(self.workdir)
@@ -77,15 +78,22 @@ class PlayerRun:
             with open(path, "wb") as out:
                 out.write(content)
         self.session.__enter__()
-        if not self.with_device:
-            # Wine also finds the machine's own sound cards, whatever ALSA's default says; with
-            # no audio driver at all the run has no device on any machine.
-            code, output = self.session.run(
-                ["reg", "add", "HKCU\\Software\\Wine\\Drivers", "/v", "Audio", "/d", "", "/f"],
-                seconds=60)
-            if code != 0:
-                raise ScenarioFailed(f"could not take the audio driver away: {output}")
+        try:
+            if not self.with_device:
+                self._remove_audio_driver()
+        except BaseException:
+            self.session.close()
+            raise
         return self
+
+    def _remove_audio_driver(self):
+        # Wine also finds the machine's own sound cards, whatever ALSA's default says; with no
+        # audio driver at all the run has no device on any machine.
+        code, output = self.session.run(
+            ["reg", "add", "HKCU\\Software\\Wine\\Drivers", "/v", "Audio", "/d", "", "/f"],
+            seconds=60)
+        if code != 0:
+            raise ScenarioFailed(f"could not take the audio driver away: {output}")
 
     def __exit__(self, kind, value, trace):
         try:
@@ -133,8 +141,15 @@ class PlayerRun:
         if check and code != 0:
             raise ScenarioFailed(f"driver step {' '.join(map(str, arguments))} failed "
                                  f"(exit {code}):\n{output}"
-                                 f"capture so far: {capture.seconds(self.captured())}")
+                                 f"capture so far: {capture.duration(self.captured())}; "
+                                 f"zantor.exe {self.player_state()}")
         return output
+
+    def player_state(self):
+        if self.player is None:
+            return "not started"
+        code = self.player.poll()
+        return "running" if code is None else f"ended with exit code {code}"
 
     @staticmethod
     def fields(output):
@@ -160,28 +175,41 @@ class PlayerRun:
         output = self.drive("dialog", title, STEP_MS)
         return self.fields(output).get("text"), output
 
-    def expect_no_dialog(self, title):
-        """Checks, after the player has handled everything sent before, that no dialog or
-        message box with this title exists, shown or not yet shown."""
+    def sync(self):
+        """Returns once the player's thread has answered a sent message: it has come back to
+        its message loop, or into the modal loop of a box, from everything posted before."""
         self.drive("sync", STEP_MS)
+
+    def expect_no_dialog(self, title):
+        """Checks, once the player has handled what was posted before, that no dialog or
+        message box with this title exists, shown or not yet shown."""
+        self.sync()
         self.drive("no-dialog", title)
 
     def press(self, title, button):
         self.drive("press", title, button, STEP_MS)
 
+    def close_dialog(self, title):
+        self.drive("close-dialog", title, STEP_MS)
+
     def hold(self, dos_path):
         """Keeps a file open without sharing, until the returned process's input is closed."""
         holder = self.session.start([self.config.driver, "hold", dos_path], "holder",
                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        line = holder.stdout.readline().decode().strip()
+        ready = select.select([holder.stdout], [], [], STEP_MS / 1000)[0]
+        line = holder.stdout.readline().decode().strip() if ready else "(nothing within bound)"
         if line != "held":
             raise ScenarioFailed(f"the driver could not hold {dos_path}: {line}")
         return holder
 
+    def pick(self, path):
+        """Types `path` into the open-file dialog that is open or opening, and presses Open."""
+        self.drive("choose", OPEN_DIALOG_TITLE, path, STEP_MS)
+
     def choose(self, path):
         """Play: opens the open-file dialog and chooses `path` in it as a user types it."""
         self.command(PLAY)
-        self.drive("choose", OPEN_DIALOG_TITLE, path, STEP_MS)
+        self.pick(path)
 
     # --- sound ---------------------------------------------------------------------------
 
@@ -194,8 +222,8 @@ class PlayerRun:
         while self.captured() < count:
             if time.monotonic() > deadline:
                 seen = self.drive("seen", check=False)
-                raise ScenarioFailed(f"the capture reached only {capture.seconds(self.captured())}"
-                                     f" of {capture.seconds(count)} within {seconds} s\n{seen}")
+                raise ScenarioFailed(f"the capture reached only {capture.duration(self.captured())}"
+                                     f" of {capture.duration(count)} within {seconds} s\n{seen}")
             time.sleep(0.05)
 
     def samples(self):

@@ -55,7 +55,7 @@ def scenario_start(config):
         run.launch(TUNE_A)
         # Once the player has answered a sent message its start-up is over: the title shows
         # that it did not start the file, and the capture that it sent no sound.
-        run.drive("sync", 20000)
+        run.sync()
         run.expect_title(IDLE_TITLE)
         expect_equal(run.captured(), 0, "samples sent to the device after start-up")
         run.command(QUIT)
@@ -78,7 +78,7 @@ def scenario_play(config):
         _, controls = run.dialog(OPEN_DIALOG_TITLE)
         expect("FC 1.4 Music (*.FC4)" in controls,
                f"the dialog does not offer the filter \"FC 1.4 Music (*.FC4)\":\n{controls}")
-        run.drive("choose", OPEN_DIALOG_TITLE, DEMO, 20000)
+        run.pick(DEMO)
         run.expect_title(TITLE_DEMO)
 
         # A second dialog, left open until the ring has been refilled from within it, then
@@ -92,8 +92,8 @@ def scenario_play(config):
 
         played, stopped = stop_and_settle(run)
         run.check_sound([(DEMO, played, stopped)])
-        expect(played >= TWO_SECONDS, f"only {capture.seconds(played)} captured")
-        print(f"compared {capture.seconds(run.captured())} with the render: equal")
+        expect(played >= TWO_SECONDS, f"only {capture.duration(played)} captured")
+        print(f"compared {capture.duration(run.captured())} with the render: equal")
         run.command(QUIT)
         run.expect_exit_code_0()
 
@@ -114,7 +114,7 @@ def scenario_settings(config):
         run.command(PLAY)
         _, output = run.dialog(OPEN_DIALOG_TITLE)
         expect_equal(run.fields(output).get("folder"), "mods", "the folder the dialog shows")
-        run.drive("choose", OPEN_DIALOG_TITLE, "longer tune name.fc4", 20000)
+        run.pick("longer tune name.fc4")
         run.expect_title(TITLE_A)
 
         # A cancelled dialog leaves the settings file as it was.
@@ -180,14 +180,14 @@ def scenario_switch(config):
         run.command(PLAY)
         run.dialog(OPEN_DIALOG_TITLE)
         a_played = run.captured()
-        run.drive("choose", OPEN_DIALOG_TITLE, TUNE_B, 20000)
+        run.pick(TUNE_B)
         run.expect_title(TITLE_B)
         b_started = run.captured()
         run.wait_captured(b_started + TWO_SECONDS)
         played, stopped = stop_and_settle(run)
         starts = run.check_sound([(TUNE_A, a_played, b_started), (TUNE_B, played, stopped)])
         print(f"tune B begins at capture sample {starts[1]}; "
-              f"{capture.seconds(played - starts[1])} of it equal its render")
+              f"{capture.duration(played - starts[1])} of it equal its render")
         run.command(QUIT)
         run.expect_exit_code_0()
 
@@ -222,7 +222,7 @@ def scenario_about(config):
         run.check_sound([(TUNE_A, played, stopped)])
 
         run.command(ABOUT)
-        run.drive("close-dialog", "", 20000)
+        run.close_dialog("")
         run.command(QUIT)
         run.expect_exit_code_0()
 
