@@ -82,7 +82,7 @@ class _Drag:
                 received = self.connection.next_event()
                 if received.type == X.SelectionRequest:
                     self.serve(received)
-                elif (received.type == X.ClientMessage and kind
+                elif (received.type == X.ClientMessage
                       and received.client_type == self.atom[kind]):
                     return received
             time.sleep(0.02)
@@ -95,9 +95,8 @@ def drop_files(display_name, x, y, paths, log=print, seconds=5.0):
     try:
         target, version = drag.target_at(x, y)
         source = drag.source.id
+        # The target may ask for the data as soon as it is entered; the waits below answer it.
         drag.send(target, "XdndEnter", [source, version << 24, drag.atom["text/uri-list"]])
-        # The target may read the data as soon as it is entered; give it the chance.
-        drag.wait(None, 0.3)
         drag.send(target, "XdndPosition",
                   [source, 0, (x << 16) | y, X.CurrentTime, drag.atom["XdndActionCopy"]])
         status = drag.wait("XdndStatus", seconds)
