@@ -19,7 +19,7 @@ OPEN_DIALOG_TITLE = "Select an FC File"
 ERROR_TITLE = "ZANTOR-Error"
 PLAY, STOP, QUIT, ABOUT = 110, 111, 112, 114
 IDOK, IDCANCEL = 1, 2
-VK_ESCAPE = 0x1B
+VK_RETURN, VK_ESCAPE = 0x0D, 0x1B
 
 # The module files every run finds in its prefix, by their Windows names.
 TUNE_A = "C:\\mods\\longer tune name.fc4"
@@ -191,6 +191,9 @@ class PlayerRun:
 
     def close_dialog(self, title):
         self.drive("close-dialog", title, STEP_MS)
+
+    def expect_gone(self, title):
+        self.drive("gone", title, STEP_MS)
 
     def hold(self, dos_path):
         """Keeps a file open without sharing, until the returned process's input is closed."""

@@ -18,7 +18,7 @@ import wine_session
 import xdnd_source
 from player_run import (ABOUT, DEMO, EMPTY_FILE, ERROR_TITLE, IDCANCEL, IDLE_TITLE, IDOK,
                         LOCKED_FILE, NOT_A_MODULE, OPEN_DIALOG_TITLE, PLAY, QUIT, STOP, TUNE_A,
-                        TUNE_B, VK_ESCAPE, PlayerRun, ScenarioFailed)
+                        TUNE_B, VK_ESCAPE, VK_RETURN, PlayerRun, ScenarioFailed)
 
 TITLE_A = "Playing:longer t"  # "Playing:" and the first 8 characters of "longer tune name"
 TITLE_B = "Playing:SUNRISE"
@@ -217,10 +217,13 @@ def scenario_about(config):
         run.drive("post-key", "", IDOK, VK_ESCAPE)
         played, stopped = stop_and_settle(run)
         run.dialog("")
-        run.press("", IDOK)
-        run.expect_title(IDLE_TITLE)
+        # Keys posted the same way do reach the box: Return chooses its OK button.
+        run.drive("post-key", "", IDOK, VK_RETURN)
+        run.expect_gone("")
         run.check_sound([(TUNE_A, played, stopped)])
 
+        run.command(ABOUT)
+        run.press("", IDOK)
         run.command(ABOUT)
         run.close_dialog("")
         run.command(QUIT)

@@ -142,6 +142,14 @@ int NoDialog(const std::string& title) {
     return 0;
 }
 
+// gone TITLE MS: waits until no dialog with that title exists.
+int Gone(const std::string& title, DWORD timeoutMs) {
+    if (!PollUntil(timeoutMs, [&] { return FindDialog(title, false) == nullptr; })) {
+        return Fail("dialog \"" + title + "\" still exists");
+    }
+    return 0;
+}
+
 // press TITLE ID MS: clicks the button ID of the dialog TITLE and waits until the dialog is gone.
 int Press(const std::string& title, int id, DWORD timeoutMs) {
     const std::string button = std::to_string(id);
@@ -226,9 +234,9 @@ int Hold(const std::string& path) {
 int Usage() {
     std::printf(
         "usage: zantor-driver main-window MS | expect-title TEXT MS | command ID | close |\n"
-        "         sync MS | dialog TITLE MS | no-dialog TITLE | press TITLE ID MS |\n"
-        "         close-dialog TITLE MS |\n"
-        "         choose TITLE PATH MS | post-key TITLE ID VK | hold PATH | seen\n");
+        "         sync MS | dialog TITLE MS | no-dialog TITLE | gone TITLE MS |\n"
+        "         press TITLE ID MS | close-dialog TITLE MS | choose TITLE PATH MS |\n"
+        "         post-key TITLE ID VK | hold PATH | seen\n");
     return 2;
 }
 
@@ -264,6 +272,9 @@ int main(int argc, char** argv) {
     }
     if (verb == "no-dialog" && argc == 3) {
         return NoDialog(argv[2]);
+    }
+    if (verb == "gone" && argc == 4) {
+        return Gone(argv[2], Number(argv[3]));
     }
     if (verb == "press" && argc == 5) {
         return Press(argv[2], id(3), Number(argv[4]));
