@@ -364,6 +364,10 @@ def main():
     except (ScenarioFailed, wine_session.SessionError) as failure:
         print(f"FAILED {config.name} after {time.monotonic() - start:.1f} s: {failure}")
         return 1
+    except FileNotFoundError as missing:
+        print(f"FAILED {config.name}: {missing.filename} is not there; scripts/install-deps.sh "
+              "installs what the suite needs")
+        return 1
     except Exception:
         traceback.print_exc()
         print(f"FAILED {config.name}: an error in the harness")
