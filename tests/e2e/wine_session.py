@@ -163,23 +163,28 @@ class WineSession:
 
     def close(self):
         """Stops every process of the session by its id; raises if any survives."""
-        for child in self._children:
-            processes.stop(child)
-        if self._server is not None:
-            # wineserver -k ends every process of this prefix, then the server itself.
-            subprocess.run(["wineserver", "-k"], env=self.env(), stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=15)
-            processes.stop(self._server)
-            self._remove_server_folder()
-        left = processes.pids_with_environment("WINEPREFIX", self.prefix)
-        survivors = processes.kill_pids(left) if left else []
-        if self._xvfb is not None:
-            processes.stop(self._xvfb)
-        self._children, self._server, self._xvfb = [], None, None
+        try:
+            for child in self._children:
+                processes.stop(child)
+            if self._server is not None:
+                try:
+                    # wineserver -k ends every process of this prefix, then the server itself.
+                    subprocess.run(["wineserver", "-k"], env=self.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   timeout=15)
+                except subprocess.TimeoutExpired:
+                    pass  # the server is stopped by its id just below
+                processes.stop(self._server)
+                self._remove_server_folder()
+            left = processes.pids_with_environment("WINEPREFIX", self.prefix)
+            survivors = processes.kill_pids(left) if left else []
+        finally:
+            if self._xvfb is not None:
+                processes.stop(self._xvfb)
+            self._children, self._server, self._xvfb = [], None, None
         if left:
             raise SessionError(f"Wine processes {left} outlived the session"
                                + (f"; {survivors} could not be killed" if survivors else ""))
-
 
     def _remove_server_folder(self):
         """The server leaves its folder behind, in a temporary folder made for it alone."""
