@@ -15,10 +15,10 @@ cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
 
 # Hostile modules under AddressSanitizer and UndefinedBehaviorSanitizer: every file of the
-# broken-module corpus played and examined, then a short deterministic run of both fuzz targets.
+# broken-module corpus played and examined, then a minute of each fuzz target on top of the corpus.
 cmake --preset asan
 cmake --build --preset asan -j"$jobs" --target hostile_module_tests fc14
 ctest --preset asan -j"$jobs" -L hostile --no-tests=error
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"
-fuzz/run_fuzzers.sh build/fuzz -runs=4000
+fuzz/run_fuzzers.sh build/fuzz -max_total_time=60
