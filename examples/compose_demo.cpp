@@ -55,8 +55,12 @@ std::vector<std::uint8_t> Cycle(double (*shape)(double), double amplitude) {
     return bytes;
 }
 
-double SawShape(double phase) { return 2 * phase - 1; }
-double TriangleShape(double phase) { return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; }
+double SawShape(double phase) {
+    return 2 * phase - 1;
+}
+double TriangleShape(double phase) {
+    return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+}
 
 // A bright attack of 50 cycles that darkens, then 10 soft cycles that the repeat part loops.
 Sample StringSample() {
@@ -167,8 +171,8 @@ enum PatternNumber : std::uint8_t {
     kLeadG,      // over G
     kLeadSoftA,  // the triangle lead, for the faster middle
     kLeadSoftF,
-    kBassRiff,   // on the root of each chord, moved by the row's transpose
-    kArp,        // one chord, retriggered halfway
+    kBassRiff,  // on the root of each chord, moved by the row's transpose
+    kArp,       // one chord, retriggered halfway
     kDrums,
 };
 
@@ -254,10 +258,10 @@ ModuleParts Demo() {
     ModuleParts parts;
     // Six ticks a row, five in the middle two rows; 1472 ticks in all.
     parts.sequence = {
-        ChordRow(kLeadA, 0, true, 6),      ChordRow(kLeadF, -4, false, 0),
-        ChordRow(kLeadC, 3, false, 0),     ChordRow(kLeadG, -2, false, 0),
-        ChordRow(kLeadSoftA, 0, true, 5),  ChordRow(kLeadSoftF, -4, false, 0),
-        ChordRow(kLeadG, -2, false, 6),    ChordRow(kLeadA, 0, true, 0),
+        ChordRow(kLeadA, 0, true, 6),     ChordRow(kLeadF, -4, false, 0),
+        ChordRow(kLeadC, 3, false, 0),    ChordRow(kLeadG, -2, false, 0),
+        ChordRow(kLeadSoftA, 0, true, 5), ChordRow(kLeadSoftF, -4, false, 0),
+        ChordRow(kLeadG, -2, false, 6),   ChordRow(kLeadA, 0, true, 0),
     };
     parts.patterns = Patterns();
     parts.freqSequences = FrequencySequences();
@@ -283,8 +287,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    const bool written = std::fwrite(module.bytes.data(), 1, module.bytes.size(), out) ==
-                         module.bytes.size();
+    const bool written =
+        std::fwrite(module.bytes.data(), 1, module.bytes.size(), out) == module.bytes.size();
     if (std::fclose(out) != 0 || !written) {
         std::perror(argv[1]);
         return 1;

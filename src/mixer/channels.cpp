@@ -40,7 +40,8 @@ void FillStepTable(std::uint32_t* table, std::uint32_t sampleRate) {
     // precision; at 22050 no quotient lies near a whole number, so the truncation is stable.
     const double perSample = kClockTimesStepUnit / static_cast<double>(sampleRate);
     for (std::uint32_t i = 0; i < kMixerStepPeriods; ++i) {
-        table[i] = static_cast<std::uint32_t>(perSample / static_cast<double>(kMixerLowestPeriod + i));
+        table[i] =
+            static_cast<std::uint32_t>(perSample / static_cast<double>(kMixerLowestPeriod + i));
     }
 }
 

@@ -25,7 +25,8 @@ void MixerRender(std::int16_t* buffer, std::int32_t count) {
     std::uint32_t remaining = static_cast<std::uint32_t>(count);
     std::int16_t* place = buffer;
     while (remaining > 0) {
-        const std::uint32_t chunk = std::min(mixer.samplesPerTick - mixer.tickSampleCount, remaining);
+        const std::uint32_t chunk =
+            std::min(mixer.samplesPerTick - mixer.tickSampleCount, remaining);
         mixer.tickSampleCount += chunk;
         // The tick runs just before the chunk that completes its period, so its register
         // writes govern that chunk.

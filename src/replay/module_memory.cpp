@@ -15,13 +15,16 @@ constexpr std::array<std::uint8_t, kSilentSoundBytes> silentSound{};
 
 }  // namespace
 
-void AttachModuleMemory(std::span<const std::uint8_t> image) { moduleBytes = image; }
+void AttachModuleMemory(std::span<const std::uint8_t> image) {
+    moduleBytes = image;
+}
 
 std::uint8_t ModuleByte(ModuleAddress address) {
     if (address < moduleBytes.size()) {
         return moduleBytes[static_cast<std::size_t>(address)];
     }
-    if (address >= kSilentSequenceAddress && address - kSilentSequenceAddress < silentSequence.size()) {
+    if (address >= kSilentSequenceAddress &&
+        address - kSilentSequenceAddress < silentSequence.size()) {
         return silentSequence[static_cast<std::size_t>(address - kSilentSequenceAddress)];
     }
     return 0;

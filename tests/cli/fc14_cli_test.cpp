@@ -32,7 +32,8 @@ std::string ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int width) {
@@ -56,10 +57,11 @@ std::vector<std::uint8_t> OneRowModule() {
 }
 
 class Fc14Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("fc14_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("fc14_cli_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         WriteAll(dir_ / "tune.fc4", OneRowModule());
@@ -128,13 +130,15 @@ TEST_F(Fc14Cli, BadInputsNameTheFileAndTheReasonAndLeaveNoOutput) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"missing.fc4", "fc14: cannot read " + Path("missing.fc4") + ": No such file or directory\n"},
+        {"missing.fc4",
+         "fc14: cannot read " + Path("missing.fc4") + ": No such file or directory\n"},
         {"text.fc4", "fc14: " + Path("text.fc4") + ": not a Future Composer 1.4 module\n"},
         {"empty.fc4", "fc14: " + Path("empty.fc4") + ": the file is empty\n"},
         {"short.fc4", "fc14: " + Path("short.fc4") +
                           ": too short for a Future Composer 1.4 module (192 bytes; its header "
                           "and first row need 193)\n"},
-        {"norow.fc4", "fc14: " + Path("norow.fc4") + ": the module's sequence holds no whole row\n"},
+        {"norow.fc4",
+         "fc14: " + Path("norow.fc4") + ": the module's sequence holds no whole row\n"},
     };
     for (const Case& c : cases) {
         for (const std::string command : {"render", "info"}) {
@@ -156,13 +160,16 @@ TEST_F(Fc14Cli, AFailedRenderKeepsAnExistingOutputAsItWas) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadAll(dir_ / "keep.wav"), "keep");
 
-    const Outcome unwritable = Fc14("render " + Path("tune.fc4") + " -o " + Path("no/such/dir/a.wav"));
+    const Outcome unwritable =
+        Fc14("render " + Path("tune.fc4") + " -o " + Path("no/such/dir/a.wav"));
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err.rfind("fc14: cannot write " + Path("no/such/dir/a.wav") + ": ", 0), 0u);
+    EXPECT_EQ(unwritable.err.rfind("fc14: cannot write " + Path("no/such/dir/a.wav") + ": ", 0),
+              0u);
 }
 
 TEST_F(Fc14Cli, WavHeaderDescribesMono22050Hz16BitPcm) {
-    const Outcome run = Fc14("render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 1000");
+    const Outcome run =
+        Fc14("render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 1000");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string wav = ReadAll(dir_ / "a.wav");
     ASSERT_EQ(wav.size(), 44u + 2000u);
@@ -197,8 +204,10 @@ TEST_F(Fc14Cli, RawFileAndStandardOutputCarryTheSameSamplesAsTheWav) {
 // shorter render is always the start of a longer one, across call boundaries too.
 TEST_F(Fc14Cli, AShorterRenderIsThePrefixOfALongerOne) {
     const std::string tune = Path("tune.fc4");
-    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("long.raw") + " --raw --samples 40000").status, 0);
-    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("short.raw") + " --raw --samples 20000").status, 0);
+    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("long.raw") + " --raw --samples 40000").status,
+              0);
+    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("short.raw") + " --raw --samples 20000").status,
+              0);
     EXPECT_EQ(ReadAll(dir_ / "long.raw").substr(0, 40000), ReadAll(dir_ / "short.raw"));
 }
 
@@ -210,14 +219,13 @@ TEST_F(Fc14Cli, LengthOptionsGiveTheirSampleCounts) {
         std::size_t samples;
     };
     const std::vector<Case> cases = {
-        {"", 98 * 441},
-        {"--loops 2", 194 * 441},
-        {"--seconds 1.5", 33075},
-        {"--samples 16385", 16385},
+        {"", 98 * 441},           {"--loops 2", 194 * 441},
+        {"--seconds 1.5", 33075}, {"--samples 16385", 16385},
         {"--samples 0", 0},
     };
     for (const Case& c : cases) {
-        const Outcome run = Fc14("render " + Path("tune.fc4") + " -o " + Path("a.raw") + " --raw " + c.option);
+        const Outcome run =
+            Fc14("render " + Path("tune.fc4") + " -o " + Path("a.raw") + " --raw " + c.option);
         ASSERT_EQ(run.status, 0) << c.option << ": " << run.err;
         EXPECT_EQ(fs::file_size(dir_ / "a.raw"), 2 * c.samples) << c.option;
     }
@@ -226,10 +234,10 @@ TEST_F(Fc14Cli, LengthOptionsGiveTheirSampleCounts) {
 TEST_F(Fc14Cli, InfoTellsWhatTheTuneUses) {
     const Outcome run = Fc14("info " + Path("tune.fc4"));
     ASSERT_EQ(run.status, 0) << run.err;
-    for (const std::string line : {"sequence rows: 1\n", "initial speed: 3 ticks per row\n",
-                                   "one pass: 0:01 (98 ticks)\n", "patterns used: 0-1\n",
-                                   "volume sequences used: 0\n", "frequency sequences used: 0\n",
-                                   "  1: empty\n", "waveforms used: 0 (16 words)\n"}) {
+    for (const std::string line :
+         {"sequence rows: 1\n", "initial speed: 3 ticks per row\n", "one pass: 0:01 (98 ticks)\n",
+          "patterns used: 0-1\n", "volume sequences used: 0\n", "frequency sequences used: 0\n",
+          "  1: empty\n", "waveforms used: 0 (16 words)\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
     }
 }
@@ -239,7 +247,8 @@ TEST_F(Fc14Cli, InfoTellsWhatTheTuneUses) {
 // silence a device plays before the first and after the last queued sample around it.
 TEST_F(Fc14Cli, PlaySendsTheRenderedSamplesToTheSoundDevice) {
     const std::string tune = Path("tune.fc4");
-    ASSERT_EQ(Fc14("render " + tune + " -o " + Path("render.raw") + " --raw --samples 30000").status, 0);
+    ASSERT_EQ(
+        Fc14("render " + tune + " -o " + Path("render.raw") + " --raw --samples 30000").status, 0);
     const Outcome run = Fc14("play " + tune + " --samples 30000",
                              "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Path("device.raw") + " ");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -147,7 +147,8 @@ std::string ParseRequest(const std::vector<std::string>& args, RenderRequest& re
                 const double seconds = std::strtod(value.c_str(), &end);
                 if (end == value.c_str() || *end != '\0' || !(seconds >= 0) ||
                     seconds * kSampleRate > static_cast<double>(kMaxSamples)) {
-                    return "--seconds needs a number of seconds from 0 to the size a WAV file can hold";
+                    return "--seconds needs a number of seconds from 0 to the size a WAV file can "
+                           "hold";
                 }
                 request.samples = static_cast<std::uint64_t>(std::llround(seconds * kSampleRate));
             } else if (arg == "--samples") {
@@ -328,8 +329,8 @@ int Info(const std::vector<std::string>& args) {
         } else if (slot.length == 0) {
             std::printf("empty");
         } else {
-            std::printf("%u words, repeat from byte %u for %u words", slot.length,
-                        slot.repeatStart, slot.repeatLength);
+            std::printf("%u words, repeat from byte %u for %u words", slot.length, slot.repeatStart,
+                        slot.repeatLength);
         }
         std::printf("%s\n", analysis.instrumentsUsed[i] ? " (played)" : "");
     }

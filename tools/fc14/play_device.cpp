@@ -17,7 +17,9 @@ constexpr Uint32 kPollMilliseconds = 20;
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int) {
+    interrupted = 1;
+}
 
 void WaitWhileQueued(SDL_AudioDeviceID device, Uint32 bytes) {
     while (interrupted == 0 && SDL_GetQueuedAudioSize(device) > bytes) {

@@ -18,10 +18,10 @@ void PutLittleEndian(std::uint8_t* at, std::uint32_t value, int width) {
 void WriteWavHeader(std::FILE* out, std::uint32_t sampleRate, std::uint64_t sampleCount) {
     constexpr std::uint32_t kBytesPerSample = 2;
     const auto dataBytes = static_cast<std::uint32_t>(sampleCount * kBytesPerSample);
-    std::array<std::uint8_t, 44> header{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                        'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
-                                        0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,
-                                        'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::array<std::uint8_t, 44> header{'R', 'I', 'F', 'F', 0,   0,   0,   0, 'W', 'A', 'V',
+                                        'E', 'f', 'm', 't', ' ', 0,   0,   0, 0,   0,   0,
+                                        0,   0,   0,   0,   0,   0,   0,   0, 0,   0,   0,
+                                        0,   0,   0,   'd', 'a', 't', 'a', 0, 0,   0,   0};
     PutLittleEndian(&header[4], 36 + dataBytes, 4);
     PutLittleEndian(&header[16], 16, 4);  // size of the format chunk
     PutLittleEndian(&header[20], 1, 2);   // PCM
