@@ -237,10 +237,7 @@ TEST_F(BoundedAccess, AVolumeDataCycleKeepsTheVolume) {
         ModuleParts parts = OneNote({0xE1});
         parts.volumeSequences = {{.speed = 1, .data = c.data}};
         ASSERT_EQ(Start(parts), 1) << c.what;
-        VoiceState v{};
-        v.volData = VolSeqAt(0) + 5;
-        v.volSpeed = 1;
-        v.volCounter = 1;
+        VoiceState v = VoiceReadingVolumeSequence(0);
         v.volume = 33;
         v.note = 24;
         for (int tick = 1; tick <= 3; ++tick) {
@@ -258,10 +255,7 @@ TEST_F(BoundedAccess, AVolumeJumpBelowTheDataWrapsIn8Bits) {
     parts.volumeSequences[0] = {.speed = 1, .data = {0xE0, 2}};
     parts.volumeSequences[4].vibSpeed = 37;
     ASSERT_EQ(Start(parts), 1);
-    VoiceState v{};
-    v.volData = VolSeqAt(0) + 5;
-    v.volSpeed = 1;
-    v.volCounter = 1;
+    VoiceState v = VoiceReadingVolumeSequence(0);
     FcRunVolumeAndPitch(v);
     EXPECT_EQ(v.volume, 37);
     EXPECT_EQ(v.volPos, 254);
@@ -278,10 +272,7 @@ TEST_F(BoundedAccess, AVolumeJumpChainThatEndsIsNotCut) {
     ModuleParts parts = OneNote({0xE1});
     parts.volumeSequences = {{.speed = 1, .data = data}};
     ASSERT_EQ(Start(parts), 1);
-    VoiceState v{};
-    v.volData = VolSeqAt(0) + 5;
-    v.volSpeed = 1;
-    v.volCounter = 1;
+    VoiceState v = VoiceReadingVolumeSequence(0);
     FcRunVolumeAndPitch(v);
     EXPECT_EQ(v.volume, 44);
     EXPECT_EQ(v.volPos, 59);

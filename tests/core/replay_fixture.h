@@ -39,6 +39,15 @@ class ReplayTest : public ::testing::Test {
     ModuleAddress FreqSeqAt(std::uint32_t n) const { return module.layout.freqSequences + 64 * n; }
     ModuleAddress VolSeqAt(std::uint32_t m) const { return module.layout.volumeSequences + 64 * m; }
     ModuleAddress PatternAt(std::uint32_t n) const { return module.layout.patterns + 64 * n; }
+    // A voice whose next volume step reads the first data byte of volume sequence m, as a
+    // frequency sequence's restart leaves it: volPos 0, volCounter 1.
+    VoiceState VoiceReadingVolumeSequence(std::uint32_t m, std::uint8_t volSpeed = 1) const {
+        VoiceState v{};
+        v.volData = VolSeqAt(m) + 5;
+        v.volSpeed = volSpeed;
+        v.volCounter = 1;
+        return v;
+    }
 
     static void Ticks(int count) {
         for (int i = 0; i < count; ++i) {

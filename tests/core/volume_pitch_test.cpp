@@ -19,10 +19,7 @@ class VolumeAndPitch : public ReplayTest {
         ModuleParts parts = SoloParts({}, 0);
         parts.volumeSequences = {{.speed = volSpeed, .data = std::move(data)}};
         EXPECT_EQ(Start(parts), 1);
-        VoiceState v{};
-        v.volData = VolSeqAt(0) + 5;
-        v.volSpeed = volSpeed;
-        v.volCounter = 1;
+        VoiceState v = VoiceReadingVolumeSequence(0, volSpeed);
         v.note = note;
         return v;
     }
