@@ -15,6 +15,7 @@
 
 #include "hostile/broken_modules.h"
 #include "mixer/mixer.h"
+#include "playback.h"
 #include "render_session.h"
 #include "replay/module_image.h"
 #include "tick_work.h"
@@ -76,7 +77,7 @@ fc14work::TickWork PlayMeasured(const ModuleImage& image) {
     const fc14tool::PassLength pass = fc14tool::MeasurePasses(image.view(), 1);
     const std::uint64_t ticks = std::clamp<std::uint64_t>(pass.ticks, 1, kMinuteInTicks);
     fc14work::ResetTickWork();
-    fc14tool::RenderSamples(image.view(), ticks * fc14tool::kSamplesPerTick,
+    fc14tool::RenderSamples(image.view(), ticks * fc14tool::kSamplesPerTick, 0,
                             [](std::span<const std::int16_t>) { return true; });
     return fc14work::MeasuredWork();
 }

@@ -1,9 +1,12 @@
-// fc14 play: the samples of `render`, queued on an SDL audio device a little ahead of time.
+// The SDL audio device behind fc14 play: PulseAudio, PipeWire or ALSA, whichever the machine
+// runs, with SDL converting where the device cannot take our format as it is.
 #include "play_device.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <cstdio>
 
 #include "render_session.h"
 
@@ -11,61 +14,84 @@ namespace fc14tool {
 
 namespace {
 
-// Two of the program's render calls, about 1.5 s: enough to ride out a busy machine.
-constexpr Uint32 kQueueAheadBytes = 2 * kRenderChunk * sizeof(std::int16_t);
-constexpr Uint32 kPollMilliseconds = 20;
+SDL_AudioDeviceID device = 0;
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) {
-    interrupted = 1;
-}
-
-void WaitWhileQueued(SDL_AudioDeviceID device, Uint32 bytes) {
-    while (interrupted == 0 && SDL_GetQueuedAudioSize(device) > bytes) {
-        SDL_Delay(kPollMilliseconds);
+// Standard error sent nowhere while it lives: on a machine without a sound card the audio
+// libraries below SDL print a page of their own diagnostics, where our one line says it all.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            close(nowhere);
+        }
     }
-}
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
 
 }  // namespace
 
-int PlayThroughDevice(std::span<const std::uint8_t> image, std::uint64_t sampleCount,
-                      std::string& error) {
-    if (SDL_Init(SDL_INIT_AUDIO) != 0) {
-        error = std::string("cannot use the sound system: ") + SDL_GetError();
+int PlayDeviceOpen(std::string& error) {
+    const QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
         return 0;
     }
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(kSampleRate);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = 4096;
+    wanted.samples = kDeviceBufferSamples;
     // No changes allowed: where the device differs, SDL converts, and the samples queued are
     // exactly those of the render.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
-        error = std::string("cannot open the sound device: ") + SDL_GetError();
-        SDL_Quit();
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
-    interrupted = 0;
-    const auto previousHandler = std::signal(SIGINT, OnInterrupt);
-    SDL_PauseAudioDevice(device, 0);
-    RenderSamples(image, sampleCount, [device](std::span<const std::int16_t> samples) {
-        WaitWhileQueued(device, kQueueAheadBytes);
-        if (interrupted != 0) {
-            return false;
-        }
-        SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size_bytes()));
-        return true;
-    });
-    WaitWhileQueued(device, 0);
-    // The last samples queued may still sit in the device's own buffer.
-    SDL_Delay(interrupted != 0 ? 0 : 2 * 1000 * wanted.samples / kSampleRate);
-    SDL_CloseAudioDevice(device);
-    SDL_Quit();
-    std::signal(SIGINT, previousHandler);
     return 1;
+}
+
+void PlayDeviceClose() {
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device = 0;
+}
+
+void PlayDevicePause(bool paused) {
+    SDL_PauseAudioDevice(device, paused ? 1 : 0);
+}
+
+void PlayDeviceQueue(std::span<const std::int16_t> samples) {
+    SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size_bytes()));
+}
+
+std::uint64_t PlayDeviceQueued() {
+    return SDL_GetQueuedAudioSize(device) / sizeof(std::int16_t);
+}
+
+std::uint64_t PlayDeviceDrop() {
+    // Under the device's lock its thread cannot take a piece between the count and the drop.
+    SDL_LockAudioDevice(device);
+    const std::uint64_t dropped = PlayDeviceQueued();
+    SDL_ClearQueuedAudio(device);
+    SDL_UnlockAudioDevice(device);
+    return dropped;
 }
 
 }  // namespace fc14tool

@@ -1,4 +1,4 @@
-// Plays rendered samples through the machine's default sound device.
+// The machine's default sound device, fed 22050 Hz mono 16-bit samples through a queue.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,18 @@
 
 namespace fc14tool {
 
-// Plays sampleCount samples of the module from its start, rendered exactly as `render` writes
-// them, and returns once the device has played them or the user interrupted (Ctrl-C).
-// Returns 1, or 0 with `error` saying why the device could not be used.
-int PlayThroughDevice(std::span<const std::uint8_t> image, std::uint64_t sampleCount,
-                      std::string& error);
+// The device's own buffer, which it plays after taking it from the queue.
+inline constexpr std::uint32_t kDeviceBufferSamples = 1024;
+
+// Opens the device, paused. Returns 1, or 0 with `error` saying why there is none.
+int PlayDeviceOpen(std::string& error);
+void PlayDeviceClose();
+void PlayDevicePause(bool paused);
+void PlayDeviceQueue(std::span<const std::int16_t> samples);
+// Samples queued that the device has not taken yet.
+std::uint64_t PlayDeviceQueued();
+// Drops the queue at once and returns how many samples it held: the device has taken exactly
+// the others, so the stream can go on seamlessly from there.
+std::uint64_t PlayDeviceDrop();
 
 }  // namespace fc14tool

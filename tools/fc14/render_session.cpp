@@ -2,13 +2,43 @@
 #include "render_session.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdio>
 
 #include "mixer/mixer.h"
 #include "replay/module_format.h"
 #include "replay/replay.h"
 
 namespace fc14tool {
+
+std::uint8_t mutedVoices = 0;
+
+namespace {
+
+// About five seconds of ticks: more than the render runs ahead of what the listener hears.
+constexpr std::uint64_t kKeptTicks = 256;
+
+std::array<TickView, kKeptTicks> keptTicks;
+std::uint64_t ticksRun = 0;  // since the module was started
+
+TickView ViewOfTick() {
+    TickView view{};
+    view.speed = song.speed;
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        const VoiceState& voice = voices[v];
+        // Both offsets already point past what is playing: seqOffset at the next sequence row,
+        // patternPos at the next pattern row once the first has been read.
+        view.voices[v] = {
+            .sequenceRow = static_cast<std::uint16_t>(voice.seqOffset / fc14::kRowSize - 1),
+            .patternRow =
+                static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1),
+            .volume = static_cast<std::uint8_t>(mixerChannels[v].volume),
+            .on = mixerChannels[v].active != 0,
+        };
+    }
+    return view;
+}
+
+}  // namespace
 
 StartResult StartSession(std::span<const std::uint8_t> image) {
     if (!fc14::HasMagic(image, 0, fc14::kModuleMagic)) {
@@ -17,27 +47,44 @@ StartResult StartSession(std::span<const std::uint8_t> image) {
     if (image.size() < fc14::kMinimumImageSize) {
         return StartResult::tooShort;
     }
-    if (mixer.volumeTable == nullptr && MixerInit(FcTick, kTickRate, kSampleRate) == 0) {
+    if (mixer.volumeTable == nullptr && MixerInit(SessionTick, kTickRate, kSampleRate) == 0) {
         return StartResult::noMemory;
     }
-    return FcStart(image) == 1 ? StartResult::started : StartResult::noWholeRow;
+    if (FcStart(image) != 1) {
+        return StartResult::noWholeRow;
+    }
+    ticksRun = 0;
+    return StartResult::started;
 }
 
-void RenderSamples(std::span<const std::uint8_t> image, std::uint64_t sampleCount,
-                   const std::function<bool(std::span<const std::int16_t>)>& sink) {
-    if (StartSession(image) != StartResult::started) {
-        return;
-    }
-    static std::array<std::int16_t, kRenderChunk> buffer;
-    while (sampleCount > 0) {
-        MixerRender(buffer.data(), kRenderChunk);
-        const auto take = static_cast<std::size_t>(
-            std::min<std::uint64_t>(sampleCount, static_cast<std::uint64_t>(kRenderChunk)));
-        if (!sink(std::span<const std::int16_t>(buffer.data(), take))) {
-            return;
+void SessionTick() {
+    FcTick();
+    keptTicks[ticksRun % kKeptTicks] = ViewOfTick();
+    ++ticksRun;
+    // The replayer sets every channel's volume on every tick, so a voice unmuted now is heard
+    // again from the next tick on.
+    for (std::size_t v = 0; v < mixerChannels.size(); ++v) {
+        if ((mutedVoices >> v) & 1) {
+            mixerChannels[v].volume = 0;
         }
-        sampleCount -= take;
     }
+}
+
+TickView TickViewAt(std::uint64_t sample) {
+    if (ticksRun == 0) {
+        return {};
+    }
+    const std::uint64_t oldest = ticksRun > kKeptTicks ? ticksRun - kKeptTicks : 0;
+    const std::uint64_t tick = std::clamp(sample / kSamplesPerTick, oldest, ticksRun - 1);
+    return keptTicks[tick % kKeptTicks];
+}
+
+std::string Minutes(std::uint64_t samples) {
+    const std::uint64_t seconds = samples / kSampleRate;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                  static_cast<unsigned long long>(seconds % 60));
+    return text;
 }
 
 PassLength MeasurePasses(std::span<const std::uint8_t> image, std::uint32_t passes) {

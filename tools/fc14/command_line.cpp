@@ -1,0 +1,163 @@
+// Option parsing for render and play: one table of rules, the same for both where they share
+// an option, so that a length or a mute means the same sound in a file and on the device.
+#include "command_line.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "playback.h"
+#include "render_session.h"
+
+namespace fc14tool {
+
+namespace {
+
+constexpr std::uint64_t kMaxLoops = 1000;
+
+std::optional<std::uint64_t> ParseCount(std::string_view text) {
+    if (text.empty() || text.size() > 19) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// Seconds as samples, from 0 to the longest render; none for anything else.
+std::optional<std::uint64_t> ParseSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(seconds >= 0) ||
+        seconds * kSampleRate > static_cast<double>(kMaxSamples)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(std::llround(seconds * kSampleRate));
+}
+
+// "1,3" as the bits of voices 0 and 2.
+std::optional<std::uint8_t> ParseVoices(std::string_view text) {
+    std::uint8_t voices = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item = text.substr(start, comma - start);
+        if (item.size() != 1 || item[0] < '1' || item[0] > '4') {
+            return std::nullopt;
+        }
+        voices = static_cast<std::uint8_t>(voices | (1u << (item[0] - '1')));
+        start = comma + 1;
+    }
+    return voices;
+}
+
+// Reads the value of one option; returns the problem with it, or nothing.
+std::string ReadOption(const std::string& option, const std::string& value, Request& request,
+                       bool& lengthGiven) {
+    const bool plays = request.command == "play";
+    if (option == "-o") {
+        request.output = value;
+        return {};
+    }
+    if (option == "--mute") {
+        const auto voices = ParseVoices(value);
+        if (!voices) {
+            return "--mute needs voice numbers from 1 to 4, such as 1,3";
+        }
+        request.mutedVoices = *voices;
+        return {};
+    }
+    if (option == "--fade") {
+        const auto samples = ParseSeconds(value);
+        if (!samples) {
+            return "--fade needs a number of seconds";
+        }
+        request.fadeSamples = *samples;
+        return {};
+    }
+    if (lengthGiven) {
+        return "give only one of --seconds, --samples and --loops";
+    }
+    lengthGiven = true;
+    if (option == "--seconds") {
+        request.samples = ParseSeconds(value);
+        return request.samples
+                   ? std::string()
+                   : "--seconds needs a number of seconds from 0 to the size a WAV file can hold";
+    }
+    if (option == "--samples") {
+        request.samples = ParseCount(value);
+        return request.samples && *request.samples <= kMaxSamples
+                   ? std::string()
+                   : "--samples needs a whole number up to the size a WAV file can hold";
+    }
+    const auto loops = ParseCount(value);
+    if (!loops || *loops < (plays ? 0 : 1) || *loops > kMaxLoops) {
+        return plays ? "--loops needs a whole number from 0 (for ever) to 1000"
+                     : "--loops needs a whole number from 1 to 1000";
+    }
+    request.loops = static_cast<std::uint32_t>(*loops);
+    return {};
+}
+
+}  // namespace
+
+std::string ParseRequest(const std::vector<std::string>& args, Request& request) {
+    const bool renders = request.command == "render";
+    bool lengthGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--raw" && renders) {
+            request.raw = true;
+            continue;
+        }
+        if (arg == "--quiet" && !renders) {
+            request.quiet = true;
+            continue;
+        }
+        if ((arg == "-o" && renders) || arg == "--seconds" || arg == "--samples" ||
+            arg == "--loops" || arg == "--mute" || arg == "--fade") {
+            if (i + 1 == args.size()) {
+                return arg + " needs a value";
+            }
+            if (std::string problem = ReadOption(arg, args[++i], request, lengthGiven);
+                !problem.empty()) {
+                return problem;
+            }
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            return "unknown option " + arg;
+        }
+        if (renders && !request.inputs.empty()) {
+            return "only one input file, please";
+        }
+        request.inputs.push_back(arg);
+    }
+    if (request.inputs.empty()) {
+        return request.command + " needs an input file";
+    }
+    if (renders && request.output.empty()) {
+        return "render needs -o OUT";
+    }
+    if (request.fadeSamples > 0 && !request.samples && request.loops == 0) {
+        return "--fade needs an end to fade out at: not with --loops 0";
+    }
+    return {};
+}
+
+std::uint64_t RequestedSamples(const Request& request, std::span<const std::uint8_t> image) {
+    if (request.samples) {
+        return *request.samples;
+    }
+    if (request.loops == 0) {
+        return kEndless;
+    }
+    return static_cast<std::uint64_t>(MeasurePasses(image, request.loops).ticks) * kSamplesPerTick;
+}
+
+}  // namespace fc14tool

@@ -1,0 +1,271 @@
+// The player's loop: keeps a short queue ahead of the device so that keys act at once, takes
+// the keys, redraws the status, and moves through the files.
+#include "play_files.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "load_module.h"
+#include "play_device.h"
+#include "playback.h"
+#include "render_session.h"
+#include "status_display.h"
+#include "terminal.h"
+
+namespace fc14tool {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A quarter of a second ahead of the device: enough for a busy machine, short enough that a
+// key is heard at once.
+constexpr std::uint64_t kQueueAhead = kSampleRate / 4;
+constexpr std::size_t kQueuePiece = 1024;
+constexpr std::uint64_t kSeekStep = 10 * kSampleRate;
+constexpr int kKeyWaitMilliseconds = 10;
+constexpr auto kRedrawInterval = std::chrono::milliseconds(125);
+// Two device buffers: the one being played and the one SDL may hold ready behind it.
+constexpr auto kDeviceDrainTime =
+    std::chrono::milliseconds(2 * 1000 * kDeviceBufferSamples / kSampleRate + 1);
+constexpr int kInterruptedStatus = 130;
+
+volatile std::sig_atomic_t interrupted = 0;  // Ctrl-C
+volatile std::sig_atomic_t terminated = 0;   // asked to end by the system
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+void OnTerminate(int) {
+    terminated = 1;
+}
+
+// Without SA_RESTART, so that a signal cuts the wait for keys short.
+void Catch(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+enum class Outcome { ended, next, previous, quit, interrupted };
+
+struct Screen {
+    bool block;  // the status block on a terminal
+    bool lines;  // one line per file, for a pipe or a file
+};
+
+struct Tune {
+    std::uint64_t passSamples;
+    std::uint64_t streamStart;  // where the device's stream began, after the last seek
+    bool paused;
+};
+
+// The samples the device has taken from the queue, counted from the start of the tune.
+std::uint64_t Taken() {
+    return playback.position - PlayDeviceQueued();
+}
+
+// What the listener hears now: the device plays its buffer after taking it.
+std::uint64_t Heard(const Tune& tune) {
+    const std::uint64_t taken = Taken();
+    return std::max(tune.streamStart, taken - std::min<std::uint64_t>(taken, kDeviceBufferSamples));
+}
+
+void TopUpQueue() {
+    static std::array<std::int16_t, kQueuePiece> piece;
+    while (PlayDeviceQueued() < kQueueAhead) {
+        const std::size_t count = PlaybackRead(piece);
+        if (count == 0) {
+            return;
+        }
+        PlayDeviceQueue(std::span<const std::int16_t>(piece.data(), count));
+    }
+}
+
+// Drops what the device has not taken and goes on from `position`.
+void GoOnFrom(std::uint64_t position) {
+    PlayDeviceDrop();
+    PlaybackSeek(position);
+}
+
+PlayerStatus StatusOf(const Tune& tune, const Request& request, std::size_t index) {
+    const std::uint64_t heard = Heard(tune);
+    return {.name = std::filesystem::path(request.inputs[index]).filename().string(),
+            .fileNumber = index + 1,
+            .fileCount = request.inputs.size(),
+            .heard = heard,
+            .passSamples = tune.passSamples,
+            .loops = request.samples ? 1 : request.loops,
+            .paused = tune.paused,
+            .mutedVoices = mutedVoices,
+            .tick = TickViewAt(heard)};
+}
+
+// Acts on one key; returns the outcome it brings about, if it ends the tune.
+std::optional<Outcome> HandleKey(PlayerKey key, Tune& tune) {
+    switch (key) {
+        case PlayerKey::pause:
+            tune.paused = !tune.paused;
+            PlayDevicePause(tune.paused);
+            return std::nullopt;
+        case PlayerKey::next:
+            PlayDeviceDrop();
+            return Outcome::next;
+        case PlayerKey::previous:
+            PlayDeviceDrop();
+            return Outcome::previous;
+        case PlayerKey::quit:
+            PlayDeviceDrop();
+            return Outcome::quit;
+        case PlayerKey::forward:
+        case PlayerKey::back: {
+            const std::uint64_t taken = Taken();
+            const std::uint64_t target =
+                key == PlayerKey::forward ? taken + kSeekStep : taken - std::min(taken, kSeekStep);
+            if (target >= playback.length) {
+                PlayDeviceDrop();
+                return Outcome::next;
+            }
+            GoOnFrom(target);
+            tune.streamStart = target;
+            return std::nullopt;
+        }
+        default: {
+            // The queue is dropped before the mute changes, so that what the device has taken
+            // is all the old mutes ever govern.
+            const auto voice = static_cast<int>(key) - static_cast<int>(PlayerKey::mute1);
+            const std::uint64_t taken = playback.position - PlayDeviceDrop();
+            mutedVoices = static_cast<std::uint8_t>(mutedVoices ^ (1u << voice));
+            PlaybackSeek(taken);
+            return std::nullopt;
+        }
+    }
+}
+
+Outcome PlayTune(const ModuleImage& image, const Request& request, std::size_t index,
+                 const Screen& screen) {
+    Tune tune{.passSamples = std::uint64_t{MeasurePasses(image.view(), 1).ticks} * kSamplesPerTick,
+              .streamStart = 0,
+              .paused = false};
+    const std::uint64_t length = RequestedSamples(request, image.view());
+    PlaybackStart(image.view(), length, request.fadeSamples, 0);
+    if (screen.lines) {
+        std::printf("playing %s (%zu of %zu), one pass %s\n", request.inputs[index].c_str(),
+                    index + 1, request.inputs.size(), Minutes(tune.passSamples).c_str());
+        std::fflush(stdout);
+    }
+    PlayDevicePause(false);
+    std::optional<Clock::time_point> drained;
+    Clock::time_point nextDraw = Clock::now();
+    for (;;) {
+        if (interrupted != 0) {
+            PlayDeviceDrop();
+            return Outcome::interrupted;
+        }
+        if (terminated != 0) {
+            PlayDeviceDrop();
+            return Outcome::quit;
+        }
+        TopUpQueue();
+        const Clock::time_point now = Clock::now();
+        if (!tune.paused && playback.position >= length && PlayDeviceQueued() == 0) {
+            if (!drained) {
+                drained = now + kDeviceDrainTime;
+            } else if (now >= *drained) {
+                return Outcome::ended;
+            }
+        }
+        if (screen.block && now >= nextDraw) {
+            StatusDraw(StatusOf(tune, request, index), TerminalWidth());
+            nextDraw = now + kRedrawInterval;
+        }
+        for (const PlayerKey key : TerminalReadKeys(kKeyWaitMilliseconds)) {
+            if (const std::optional<Outcome> outcome = HandleKey(key, tune)) {
+                return *outcome;
+            }
+            nextDraw = Clock::now();
+        }
+    }
+}
+
+void Report(const std::string& message, const Screen& screen) {
+    if (screen.block) {
+        StatusClear();
+    }
+    std::fprintf(stderr, "fc14: %s\n", message.c_str());
+}
+
+}  // namespace
+
+int PlayFiles(const Request& request) {
+    // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string error;
+    if (PlayDeviceOpen(error) == 0) {
+        std::fprintf(stderr,
+                     "fc14: no sound device could be opened (%s); `fc14 render FILE -o FILE.wav` "
+                     "writes the sound to a file instead\n",
+                     error.c_str());
+        return 1;
+    }
+    interrupted = 0;
+    terminated = 0;
+    Catch(SIGINT, OnInterrupt);
+    Catch(SIGTERM, OnTerminate);
+    Catch(SIGHUP, OnTerminate);
+    const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
+    const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
+    TerminalKeysStart();
+    mutedVoices = request.mutedVoices;
+
+    const std::size_t count = request.inputs.size();
+    std::vector<bool> reported(count, false);
+    bool anyFailed = false;
+    bool wasInterrupted = false;
+    std::size_t index = 0;
+    bool goingBack = false;  // a file that cannot be played is passed in the direction of travel
+    while (index < count) {
+        const std::optional<ModuleImage> image = LoadModule(request.inputs[index], error);
+        Outcome outcome = goingBack && index > 0 ? Outcome::previous : Outcome::next;
+        if (!image) {
+            anyFailed = true;
+            if (!reported[index]) {
+                Report(error, screen);
+                reported[index] = true;
+            }
+        } else {
+            outcome = PlayTune(*image, request, index, screen);
+        }
+        if (outcome == Outcome::quit || outcome == Outcome::interrupted) {
+            wasInterrupted = outcome == Outcome::interrupted;
+            break;
+        }
+        goingBack = outcome == Outcome::previous && index > 0;
+        if (goingBack) {
+            --index;
+        } else if (outcome != Outcome::previous) {
+            ++index;
+        }
+    }
+    PlayDeviceClose();
+    TerminalKeysStop();
+    if (screen.block) {
+        StatusEnd();
+    }
+    if (wasInterrupted) {
+        return kInterruptedStatus;
+    }
+    return anyFailed ? 1 : 0;
+}
+
+}  // namespace fc14tool

@@ -1,0 +1,118 @@
+// POSIX terminal handling for the player: raw keys through termios, the width through ioctl.
+#include "terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace fc14tool {
+
+namespace {
+
+constexpr char kEscape = '\x1b';
+
+termios savedSettings{};
+bool keysStarted = false;
+
+}  // namespace
+
+std::vector<PlayerKey> DecodeKeys(std::string_view bytes) {
+    std::vector<PlayerKey> keys;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == kEscape && i + 2 < bytes.size() && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
+            if (bytes[i + 2] == 'C') {
+                keys.push_back(PlayerKey::forward);
+            } else if (bytes[i + 2] == 'D') {
+                keys.push_back(PlayerKey::back);
+            }
+            i += 2;
+            continue;
+        }
+        switch (c) {
+            case ' ':
+                keys.push_back(PlayerKey::pause);
+                break;
+            case 'n':
+            case 'N':
+                keys.push_back(PlayerKey::next);
+                break;
+            case 'p':
+            case 'P':
+                keys.push_back(PlayerKey::previous);
+                break;
+            case 'q':
+            case 'Q':
+                keys.push_back(PlayerKey::quit);
+                break;
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+                keys.push_back(
+                    static_cast<PlayerKey>(static_cast<int>(PlayerKey::mute1) + (c - '1')));
+                break;
+            default:
+                break;
+        }
+    }
+    return keys;
+}
+
+int TerminalKeysStart() {
+    if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
+        return 0;
+    }
+    termios keysMode = savedSettings;
+    keysMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    keysMode.c_cc[VMIN] = 0;
+    keysMode.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &keysMode) != 0) {
+        return 0;
+    }
+    keysStarted = true;
+    return 1;
+}
+
+void TerminalKeysStop() {
+    if (keysStarted) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+        keysStarted = false;
+    }
+}
+
+std::vector<PlayerKey> TerminalReadKeys(int milliseconds) {
+    if (!keysStarted) {
+        poll(nullptr, 0, milliseconds);
+        return {};
+    }
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    if (poll(&input, 1, milliseconds) <= 0) {
+        return {};
+    }
+    char bytes[64];
+    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && errno == EINTR) {
+        return {};
+    }
+    if (count <= 0) {
+        // Readable with nothing to read: the terminal has hung up. Stop reading it, so that the
+        // player goes on without keys instead of spinning.
+        TerminalKeysStop();
+        return {};
+    }
+    return DecodeKeys(std::string_view(bytes, static_cast<std::size_t>(count)));
+}
+
+int TerminalWidth() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+        return 80;
+    }
+    return size.ws_col;
+}
+
+}  // namespace fc14tool
