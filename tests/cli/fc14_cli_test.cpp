@@ -106,6 +106,9 @@ TEST_F(Fc14Cli, UsageMistakesFailWithAMessage) {
         "play",
         "play " + Path("tune.fc4") + " -o " + Path("a.wav"),
         "play " + Path("tune.fc4") + " --raw",
+        "play " + Path("tune.fc4") + " --mute 5",
+        "play " + Path("tune.fc4") + " --loops 0 --fade 2",
+        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --mute 1,,2",
     };
     for (const std::string& args : mistakes) {
         const Outcome run = Fc14(args);
@@ -229,6 +232,35 @@ TEST_F(Fc14Cli, LengthOptionsGiveTheirSampleCounts) {
         ASSERT_EQ(run.status, 0) << c.option << ": " << run.err;
         EXPECT_EQ(fs::file_size(dir_ / "a.raw"), 2 * c.samples) << c.option;
     }
+}
+
+// The demo's four voices all sound within its first two seconds. Voices 1 and 3 muted must give
+// exactly voice 2 alone plus voice 4 alone, in the mixer's 16-bit sum, and the fade must leave
+// everything before its last second as it was.
+TEST_F(Fc14Cli, RenderMutesVoicesAndFadesTheEndForAFile) {
+    const auto render = [this](const std::string& options) {
+        const Outcome run =
+            Fc14("render " + std::string(DEMO_MODULE) + " -o - --raw --samples 44100 " + options);
+        EXPECT_EQ(run.status, 0) << options << ": " << run.err;
+        EXPECT_EQ(run.out.size(), 88200u) << options;
+        return run.out;
+    };
+    const std::string oneAndThree = render("--mute 1,3");
+    const std::string two = render("--mute 1,3,4");
+    const std::string four = render("--mute 3,1,2");
+    ASSERT_NE(two, std::string(two.size(), '\0'));
+    ASSERT_NE(four, std::string(four.size(), '\0'));
+    for (std::size_t at = 0; at + 1 < oneAndThree.size(); at += 2) {
+        const auto sum =
+            static_cast<std::uint16_t>(LittleEndian(two, at, 2) + LittleEndian(four, at, 2));
+        ASSERT_EQ(LittleEndian(oneAndThree, at, 2), sum) << "sample " << at / 2;
+    }
+    const std::string whole = render("");
+    EXPECT_NE(whole, oneAndThree);
+    EXPECT_EQ(render("--mute 1,2,3,4"), std::string(whole.size(), '\0'));
+    const std::string faded = render("--fade 1");
+    EXPECT_EQ(faded.substr(0, 44100), whole.substr(0, 44100));
+    EXPECT_NE(faded.substr(44100), whole.substr(44100));
 }
 
 TEST_F(Fc14Cli, InfoTellsWhatTheTuneUses) {

@@ -1,0 +1,201 @@
+// Positioned playback: a start anywhere gives the render's own samples from there, mutes take
+// exactly one voice out of the mix, the fade shapes only the end, and the tick records show
+// what the replay was doing at a sample.
+#include "playback.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "builder/module_builder.h"
+#include "render_session.h"
+
+namespace {
+
+using namespace fc14tool;
+using namespace fc14build;
+
+// Four voices, each its own square wave at its own pitch and volume from row 0 on; two
+// sequence rows of full patterns at 3 ticks a row.
+std::vector<std::uint8_t> FourVoiceModule() {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 2, 3}}, {.pattern = {1, 2, 3, 0}}};
+    const std::uint8_t notes[4] = {24, 31, 36, 43};
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        parts.patterns.push_back({{notes[v], v}});
+        parts.volumeSequences.push_back(
+            {.speed = 1, .freqSeq = v, .data = {static_cast<std::uint8_t>(20 + 10 * v), 0xE1}});
+        parts.freqSequences.push_back({0xE2, static_cast<std::uint8_t>(10 + v), 0x00, 0xE1});
+        parts.waveforms[v] = Square(8 + 4 * v, static_cast<std::int8_t>(40 + 10 * v));
+    }
+    return BuildModule(parts).bytes;
+}
+
+class PlaybackTest : public ::testing::Test {
+  protected:
+    void SetUp() override { mutedVoices = 0; }
+    void TearDown() override { mutedVoices = 0; }
+
+    std::vector<std::int16_t> Render(std::uint64_t count, std::uint64_t fade = 0) {
+        std::vector<std::int16_t> samples;
+        RenderSamples(module_, count, fade, [&samples](std::span<const std::int16_t> piece) {
+            samples.insert(samples.end(), piece.begin(), piece.end());
+            return true;
+        });
+        return samples;
+    }
+
+    // Reads count samples in pieces of an awkward size, to cross render calls anywhere.
+    static std::vector<std::int16_t> Read(std::uint64_t count) {
+        std::vector<std::int16_t> samples(count);
+        for (std::size_t done = 0; done < samples.size();) {
+            const std::size_t n = PlaybackRead(std::span<std::int16_t>(samples).subspan(
+                done, std::min<std::size_t>(1000, samples.size() - done)));
+            if (n == 0) {
+                samples.resize(done);
+                break;
+            }
+            done += n;
+        }
+        return samples;
+    }
+
+    const std::vector<std::uint8_t> module_ = FourVoiceModule();
+};
+
+constexpr std::uint64_t kLength = 60000;
+
+TEST_F(PlaybackTest, AStartAnywhereGivesTheRenderFromThatSampleOn) {
+    const std::vector<std::int16_t> render = Render(kLength);
+    ASSERT_EQ(render.size(), kLength);
+    for (const std::uint64_t start : {0ull, 1ull, 16383ull, 16384ull, 16385ull, 40000ull}) {
+        ASSERT_EQ(PlaybackStart(module_, kLength, 0, start), 1);
+        const std::vector<std::int16_t> tail = Read(kLength);
+        EXPECT_EQ(tail, std::vector<std::int16_t>(render.begin() + static_cast<long>(start),
+                                                  render.end()))
+            << "from sample " << start;
+    }
+}
+
+TEST_F(PlaybackTest, EachVoiceIsHeardAloneAndTheFourAddUpToTheWholeMix) {
+    const std::vector<std::int16_t> whole = Render(kLength);
+    std::vector<std::vector<std::int16_t>> alone;
+    for (int v = 0; v < 4; ++v) {
+        mutedVoices = static_cast<std::uint8_t>(0xF & ~(1u << v));
+        alone.push_back(Render(kLength));
+        EXPECT_NE(alone.back(), std::vector<std::int16_t>(kLength, 0)) << "voice " << v + 1;
+    }
+    for (std::size_t i = 0; i < kLength; ++i) {
+        std::uint16_t sum = 0;
+        for (const auto& voice : alone) {
+            sum = static_cast<std::uint16_t>(sum + static_cast<std::uint16_t>(voice[i]));
+        }
+        ASSERT_EQ(static_cast<std::int16_t>(sum), whole[i]) << "sample " << i;
+    }
+    // Voices 1 and 3 muted: exactly voices 2 and 4.
+    mutedVoices = 0b0101;
+    const std::vector<std::int16_t> twoAndFour = Render(kLength);
+    for (std::size_t i = 0; i < kLength; ++i) {
+        ASSERT_EQ(twoAndFour[i], static_cast<std::int16_t>(alone[1][i] + alone[3][i]))
+            << "sample " << i;
+    }
+    mutedVoices = 0xF;
+    EXPECT_EQ(Render(kLength), std::vector<std::int16_t>(kLength, 0));
+}
+
+// The player's way to change a mute while playing: go on from the same sample with the new
+// mutes. The stream then joins the muted render exactly there.
+TEST_F(PlaybackTest, AMuteChangedWhilePlayingJoinsTheMutedRenderAtThatSample) {
+    const std::vector<std::int16_t> whole = Render(kLength);
+    mutedVoices = 0b0010;
+    const std::vector<std::int16_t> muted = Render(kLength);
+    mutedVoices = 0;
+    ASSERT_EQ(PlaybackStart(module_, kLength, 0, 0), 1);
+    EXPECT_EQ(Read(25000), std::vector<std::int16_t>(whole.begin(), whole.begin() + 25000));
+    mutedVoices = 0b0010;
+    PlaybackSeek(playback.position);
+    const std::vector<std::int16_t> rest = Read(kLength);
+    EXPECT_EQ(rest, std::vector<std::int16_t>(muted.begin() + 25000, muted.end()));
+}
+
+TEST_F(PlaybackTest, TheFadeScalesOnlyTheLastSamplesDownTowardSilence) {
+    const std::vector<std::int16_t> plain = Render(kLength);
+    struct Case {
+        std::uint64_t fade;
+        std::uint64_t firstFaded;
+    };
+    for (const Case c : {Case{0, kLength}, Case{1, kLength - 1}, Case{22050, kLength - 22050},
+                         Case{kLength, 0}, Case{2 * kLength, 0}}) {
+        const std::vector<std::int16_t> faded = Render(kLength, c.fade);
+        ASSERT_EQ(faded.size(), kLength);
+        for (std::size_t i = 0; i < kLength; ++i) {
+            const std::int64_t expected =
+                i < c.firstFaded ? plain[i]
+                                 : std::int64_t{plain[i]} * static_cast<std::int64_t>(kLength - i) /
+                                       static_cast<std::int64_t>(std::min(c.fade, kLength));
+            ASSERT_EQ(faded[i], expected) << "fade " << c.fade << ", sample " << i;
+        }
+    }
+    // The faded render from a later start is still the same stream.
+    ASSERT_EQ(PlaybackStart(module_, kLength, 22050, 50000), 1);
+    const std::vector<std::int16_t> fadedTail = Read(kLength);
+    const std::vector<std::int16_t> faded = Render(kLength, 22050);
+    EXPECT_EQ(fadedTail, std::vector<std::int16_t>(faded.begin() + 50000, faded.end()));
+}
+
+TEST_F(PlaybackTest, AnEndlessPlaybackKeepsGoingAndIgnoresTheFade) {
+    const std::vector<std::int16_t> plain = Render(kLength);
+    ASSERT_EQ(PlaybackStart(module_, kEndless, 22050, 0), 1);
+    EXPECT_EQ(Read(kLength), plain);
+    std::vector<std::int16_t> more(100);
+    EXPECT_EQ(PlaybackRead(more), more.size());
+}
+
+TEST_F(PlaybackTest, AFileThatIsNotAModuleDoesNotStart) {
+    std::vector<std::uint8_t> notAModule = module_;
+    notAModule[0] = 'X';
+    EXPECT_EQ(PlaybackStart(notAModule, kLength, 0, 0), 0);
+}
+
+// At 3 ticks a row the first row is read on tick 2 (counting from 0) and row r of the pattern
+// on tick 2 + 3r; after 32 rows every voice enters its second sequence row.
+TEST_F(PlaybackTest, TheTickRecordsTellTheRowsAndTheChannelsOfTheSampleHeard) {
+    ASSERT_EQ(PlaybackStart(module_, kLength, 0, 0), 1);
+    Read(120 * kSamplesPerTick);
+    struct Case {
+        std::uint64_t tick;
+        std::uint16_t sequenceRow;
+        std::uint8_t patternRow;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{2, 0, 0}, Case{5, 0, 1}, Case{97, 0, 31},
+                         Case{98, 1, 0}, Case{101, 1, 1}}) {
+        const TickView view = TickViewAt(c.tick * kSamplesPerTick + kSamplesPerTick / 2);
+        EXPECT_EQ(view.speed, 3);
+        for (std::size_t v = 0; v < 4; ++v) {
+            EXPECT_EQ(view.voices[v].sequenceRow, c.sequenceRow) << "tick " << c.tick;
+            EXPECT_EQ(view.voices[v].patternRow, c.patternRow) << "tick " << c.tick;
+        }
+    }
+    const TickView playing = TickViewAt(10 * kSamplesPerTick);
+    for (std::size_t v = 0; v < 4; ++v) {
+        EXPECT_TRUE(playing.voices[v].on);
+        EXPECT_EQ(playing.voices[v].volume, 20 + 10 * v);
+    }
+    // The render runs ahead in whole calls of 16384: four of them hold ticks 0 to 148. A sample
+    // beyond gets the latest of them, row 48 of the tune, not a stale or an empty record.
+    const TickView latest = TickViewAt(kLength * 10);
+    EXPECT_EQ(latest.voices[0].sequenceRow, 1);
+    EXPECT_EQ(latest.voices[0].patternRow, 16);
+}
+
+TEST_F(PlaybackTest, AMutedVoiceStillShowsItsChannel) {
+    mutedVoices = 0b0001;
+    ASSERT_EQ(PlaybackStart(module_, kLength, 0, 0), 1);
+    Read(20 * kSamplesPerTick);
+    const TickView view = TickViewAt(10 * kSamplesPerTick);
+    EXPECT_TRUE(view.voices[0].on);
+    EXPECT_EQ(view.voices[0].volume, 20);
+}
+
+}  // namespace
