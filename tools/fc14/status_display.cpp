@@ -18,7 +18,10 @@ bool cursorHidden = false;
 
 std::string Bar(std::size_t filled, std::size_t width, char fill, char empty) {
     filled = std::min(filled, width);
-    return "[" + std::string(filled, fill) + std::string(width - filled, empty) + "]";
+    // Built by appending: "[" + std::string(...) trips a false -Wrestrict in GCC 12 at -O2.
+    std::string bar(1, '[');
+    bar.append(filled, fill).append(width - filled, empty).push_back(']');
+    return bar;
 }
 
 // A file name as the terminal may show it: control characters in a name would otherwise be
