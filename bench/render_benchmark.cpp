@@ -1,5 +1,6 @@
 // How fast the core renders the demo tune, in the program's own calls of 16384 samples:
-// samples per second, and how many times faster than real time that is.
+// samples per second, and how many times faster than real time that is; and how long the
+// player takes to seek into it.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 
 #include "mixer/mixer.h"
+#include "playback.h"
+#include "render_session.h"
 #include "replay/module_image.h"
 #include "replay/replay.h"
 
@@ -34,6 +37,23 @@ void RenderDemo(benchmark::State& state) {
     MixerFree();
 }
 BENCHMARK(RenderDemo)->Unit(benchmark::kMicrosecond);
+
+// What a seek or a mute in fc14 play costs: the core cannot seek, so the player replays the
+// tune silently from its start to the sample asked for. Measured for a point some minutes in.
+void SeekInDemo(benchmark::State& state) {
+    static const ModuleImage image = LoadFileImage(DEMO_MODULE_PATH);
+    const auto seconds = static_cast<std::uint64_t>(state.range(0));
+    for (auto _ : state) {
+        if (fc14tool::PlaybackStart(image.view(), fc14tool::kEndless, 0,
+                                    seconds * fc14tool::kSampleRate) == 0) {
+            state.SkipWithError("cannot load " DEMO_MODULE_PATH);
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["audio_seconds"] = static_cast<double>(seconds);
+}
+BENCHMARK(SeekInDemo)->Arg(10)->Arg(180)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -157,7 +157,11 @@ Outcome PlayTune(const ModuleImage& image, const Request& request, std::size_t i
     Tune tune{.passSamples = std::uint64_t{MeasurePasses(image.view(), 1).ticks} * kSamplesPerTick,
               .streamStart = 0,
               .paused = false};
-    const std::uint64_t length = RequestedSamples(request, image.view());
+    // One pass is the usual request; measuring it once is enough, and a damaged file can take
+    // seconds to measure.
+    const bool onePass = !request.samples && request.loops == 1;
+    const std::uint64_t length =
+        onePass ? tune.passSamples : RequestedSamples(request, image.view());
     PlaybackStart(image.view(), length, request.fadeSamples, 0);
     if (screen.lines) {
         std::printf("playing %s (%zu of %zu), one pass %s\n", request.inputs[index].c_str(),
