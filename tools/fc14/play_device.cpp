@@ -94,4 +94,13 @@ std::uint64_t PlayDeviceDrop() {
     return dropped;
 }
 
+// SDL's device lock may be taken again by the thread that holds it.
+PlayDeviceHold::PlayDeviceHold() {
+    SDL_LockAudioDevice(device);
+}
+
+PlayDeviceHold::~PlayDeviceHold() {
+    SDL_UnlockAudioDevice(device);
+}
+
 }  // namespace fc14tool

@@ -21,4 +21,15 @@ std::uint64_t PlayDeviceQueued();
 // the others, so the stream can go on seamlessly from there.
 std::uint64_t PlayDeviceDrop();
 
+// Keeps the device's thread from taking samples while it lives, so that between dropping the
+// queue and queuing what follows (a seek replays the tune, which takes milliseconds) the device
+// never finds the queue empty and plays silence. The calls above may be made meanwhile.
+class PlayDeviceHold {
+  public:
+    PlayDeviceHold();
+    ~PlayDeviceHold();
+    PlayDeviceHold(const PlayDeviceHold&) = delete;
+    PlayDeviceHold& operator=(const PlayDeviceHold&) = delete;
+};
+
 }  // namespace fc14tool

@@ -92,10 +92,11 @@ void TopUpQueue() {
     }
 }
 
-// Drops what the device has not taken and goes on from `position`.
+// Goes on from `position` in the same tune, with the device held and its queue dropped: the new
+// stream is queued before the device may take from the queue again.
 void GoOnFrom(std::uint64_t position) {
-    PlayDeviceDrop();
     PlaybackSeek(position);
+    TopUpQueue();
 }
 
 PlayerStatus StatusOf(const Tune& tune, const Request& request, std::size_t index) {
@@ -129,11 +130,11 @@ std::optional<Outcome> HandleKey(PlayerKey key, Tune& tune) {
             return Outcome::quit;
         case PlayerKey::forward:
         case PlayerKey::back: {
-            const std::uint64_t taken = Taken();
+            const PlayDeviceHold hold;
+            const std::uint64_t taken = playback.position - PlayDeviceDrop();
             const std::uint64_t target =
                 key == PlayerKey::forward ? taken + kSeekStep : taken - std::min(taken, kSeekStep);
             if (target >= playback.length) {
-                PlayDeviceDrop();
                 return Outcome::next;
             }
             GoOnFrom(target);
@@ -144,9 +145,10 @@ std::optional<Outcome> HandleKey(PlayerKey key, Tune& tune) {
             // The queue is dropped before the mute changes, so that what the device has taken
             // is all the old mutes ever govern.
             const auto voice = static_cast<int>(key) - static_cast<int>(PlayerKey::mute1);
+            const PlayDeviceHold hold;
             const std::uint64_t taken = playback.position - PlayDeviceDrop();
             mutedVoices = static_cast<std::uint8_t>(mutedVoices ^ (1u << voice));
-            PlaybackSeek(taken);
+            GoOnFrom(taken);
             return std::nullopt;
         }
     }
