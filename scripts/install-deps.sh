@@ -7,6 +7,8 @@ packages=(
   build-essential cmake git
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
   python3
+  # The player's terminal suite runs fc14 play in a tmux pane.
+  tmux
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev

@@ -1,0 +1,212 @@
+"""The sound side of fc14 play: the samples SDL's disk driver wrote, the reference renders of
+fc14 render, and the comparison of the two.
+
+A capture is what the device took, in order. What a run should have put there is a chain of
+pieces, each a stretch of one reference render: the tune from its start, then after a key the
+same tune muted, or from ten seconds further on, or the next file from its start. A piece ends
+where the next one takes over; that join point is found as the end of the longest stretch the
+capture shares with the piece's reference, and everything after it must then match the next
+piece exactly. Zeros may stand before the first piece, after the last one, and between two
+pieces where the device drains or is paused; nowhere else."""
+
+import array
+import dataclasses
+import os
+import subprocess
+import sys
+from typing import Callable, Optional
+
+RATE = 22050
+SEEK_SAMPLES = 10 * RATE
+# How far before the end of the shared stretch a join point is looked for. The stretch runs on
+# past the true join wherever both continuations happen to hold the same samples (both zero,
+# say); only a few samples for sound, more for silence.
+BACKOFF = 4096
+# The samples after a join that show which of two readings of the capture is right before the
+# rest is checked in full.
+CONFIRM = 1024
+
+
+class SoundMismatch(Exception):
+    pass
+
+
+def read_samples(path):
+    """The captured samples: signed 16-bit, little-endian, mono."""
+    samples = array.array("h")
+    if os.path.exists(path):
+        with open(path, "rb") as raw:
+            data = raw.read()
+        samples.frombytes(data[:len(data) - len(data) % 2])
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples
+
+
+def captured_count(path):
+    return os.path.getsize(path) // 2 if os.path.exists(path) else 0
+
+
+def render(fc14, module, options):
+    """What `fc14 render` makes of `module` with the length and mute `options` of a play."""
+    done = subprocess.run([fc14, "render", module, "-o", "-", "--raw", *options],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if done.returncode != 0:
+        raise SoundMismatch(f"fc14 render {module} {' '.join(options)} failed: "
+                            f"{done.stderr.decode(errors='replace').strip()}")
+    samples = array.array("h")
+    samples.frombytes(done.stdout)
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples
+
+
+def from_start(end):
+    """A new file, or the same one again: its reference from the first sample."""
+    return 0
+
+
+def same_place(end):
+    """A mute, an unmute or a pause: the other reference at the position reached."""
+    return end
+
+
+def seek_forward(end):
+    return end + SEEK_SAMPLES
+
+
+def seek_back(end):
+    return max(0, end - SEEK_SAMPLES)
+
+
+@dataclasses.dataclass
+class Piece:
+    """One stretch of the expected capture. `resume` maps the position the previous piece
+    reached in its reference to where this one starts in `reference`; `gap`: zeros may stand
+    before it. `after`/`before` bound the capture position of the join: the key that caused it
+    was sent when the capture held `after` samples, and the program showed the change before
+    it held `before`."""
+    name: str
+    reference: array.array
+    resume: Callable[[int], int] = from_start
+    gap: bool = False
+    after: int = 0
+    before: Optional[int] = None
+
+
+@dataclasses.dataclass
+class Span:
+    """Where a piece was found: reference[start:start+length] at capture[begin:]."""
+    name: str
+    begin: int
+    start: int
+    length: int
+
+
+def _shared_length(capture, at, reference, start):
+    """How many samples capture[at:] and reference[start:] share from their starts."""
+    length = min(len(capture) - at, len(reference) - start)
+    step = 4096
+    matched = 0
+    while matched < length:
+        end = min(matched + step, length)
+        if capture[at + matched:at + end] == reference[start + matched:start + end]:
+            matched = end
+            continue
+        while capture[at + matched] == reference[start + matched]:
+            matched += 1
+        return matched
+    return matched
+
+
+def _zeros_from(samples, start):
+    end = start
+    while end < len(samples) and samples[end] == 0:
+        end += 1
+    return end - start
+
+
+def seconds(count):
+    return f"{count} samples ({count / RATE:.2f} s)"
+
+
+def _difference(capture, at, piece, start):
+    if at >= len(capture):
+        return f"the capture ends at {at}"
+    if start >= len(piece.reference):
+        return f"the capture holds {capture[at]} at {at}, after the end of {piece.name}"
+    return (f"first differing sample at capture {at} ({piece.name} sample {start}): captured "
+            f"{capture[at]}, rendered {piece.reference[start]}")
+
+
+def _place(capture, at, piece, start):
+    """The capture position where piece.reference[start] sits, the piece following on at `at`
+    (across zeros where it may)."""
+    if not piece.gap:
+        return at
+    gap = _zeros_from(capture, at)
+    lead = _zeros_from(piece.reference, start)
+    if gap < lead:
+        raise SoundMismatch(
+            f"{piece.name}: only {gap} silent samples at capture {at}, but its render holds "
+            f"{lead} from sample {start}: its start is missing")
+    return at + gap - lead
+
+
+def _match(capture, pieces, at, start, to_end):
+    """The spans of pieces[0] and the rest, pieces[0].reference[start] following at capture
+    position `at`."""
+    piece, rest = pieces[0], pieces[1:]
+    begin = _place(capture, at, piece, start)
+    shared = _shared_length(capture, begin, piece.reference, start)
+    if not rest:
+        end = begin + shared
+        if to_end and start + shared < len(piece.reference):
+            raise SoundMismatch(
+                f"{piece.name}: the capture equals the render for {seconds(shared)} from "
+                f"capture {begin}, but the render goes on to {len(piece.reference)}; "
+                f"{_difference(capture, end, piece, start + shared)}")
+        tail = _zeros_from(capture, end)
+        if end + tail < len(capture):
+            raise SoundMismatch(
+                f"{piece.name}: after its end the capture holds sound that no piece explains; "
+                f"{_difference(capture, end + tail, piece, start + shared + tail)}; capture "
+                f"length {seconds(len(capture))}")
+        return [Span(piece.name, begin, start, shared)]
+    following = rest[0]
+    latest = begin + shared if following.before is None else min(begin + shared,
+                                                                  following.before)
+    earliest = max(begin, following.after, latest - BACKOFF)
+    first_problem = None
+    for join in range(latest, earliest - 1, -1):
+        length = join - begin
+        next_start = following.resume(start + length)
+        try:
+            if next_start >= len(following.reference):
+                raise SoundMismatch(f"{following.name} has no sample {next_start} to go on from")
+            placed = _place(capture, join, following, next_start)
+            confirmed = _shared_length(capture, placed, following.reference, next_start)
+            if confirmed < min(CONFIRM, len(following.reference) - next_start):
+                raise SoundMismatch(
+                    f"{following.name} from its sample {next_start} at capture {placed}: "
+                    f"{_difference(capture, placed + confirmed, following, next_start + confirmed)}")
+            return [Span(piece.name, begin, start, length)] + _match(
+                capture, rest, join, next_start, to_end)
+        except SoundMismatch as problem:
+            first_problem = first_problem or problem
+    if earliest > latest:
+        first_problem = (f"the capture departs from it at {begin + shared}, before the key "
+                         f"was sent at {following.after}")
+    raise SoundMismatch(
+        f"{piece.name} then {following.name}: no join point between capture {earliest} and "
+        f"{latest} explains the capture; {piece.name} is shared for {seconds(shared)} from "
+        f"capture {begin}; {first_problem}")
+
+
+def match(capture, pieces, to_end=False):
+    """Checks that `capture` is the chain of `pieces`, the first from its start after the
+    device's first zeros, only zeros after the last; `to_end`: the last piece plays to the end
+    of its reference. Returns a Span for each piece; raises SoundMismatch saying where the
+    capture departs from every reading."""
+    first = dataclasses.replace(pieces[0], gap=True)
+    return _match(capture, [first] + list(pieces[1:]), 0, 0, to_end)
