@@ -5,80 +5,21 @@ A capture is what the device was given, in order: the samples of each tune the p
 started, from that tune's first sample until it was stopped, with the device's own silence
 (zero samples) possibly between two tunes and after the last one."""
 
-import array
-import os
-import subprocess
-import sys
+import captured_sound
+# The suite's files take the shared pieces from here.
+from captured_sound import (RATE, SoundMismatch, captured_count, duration, read_samples,
+                            shared_length, zeros_from)
 
 BUFFER_SAMPLES = 16384
 RING_BUFFERS = 16
-RATE = 22050
-
-
-class SoundMismatch(Exception):
-    pass
-
-
-def read_samples(path):
-    """The captured samples: signed 16-bit, little-endian, mono."""
-    samples = array.array("h")
-    if os.path.exists(path):
-        with open(path, "rb") as raw:
-            data = raw.read()
-        samples.frombytes(data[:len(data) - len(data) % 2])
-    if sys.byteorder != "little":
-        samples.byteswap()
-    return samples
-
-
-def captured_count(path):
-    return os.path.getsize(path) // 2 if os.path.exists(path) else 0
 
 
 def render(fc14, module, count):
     """The first `count` samples of `module` as `fc14 render` makes them."""
-    done = subprocess.run([fc14, "render", module, "-o", "-", "--raw", "--samples", str(count)],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    if done.returncode != 0:
-        raise SoundMismatch(f"fc14 render {module} failed: {done.stderr.decode().strip()}")
-    samples = array.array("h")
-    samples.frombytes(done.stdout)
-    if sys.byteorder != "little":
-        samples.byteswap()
+    samples = captured_sound.render(fc14, module, ["--samples", str(count)])
     if len(samples) != count:
         raise SoundMismatch(f"fc14 render gave {len(samples)} samples, {count} asked for")
     return samples
-
-
-def _matching_length(capture, start, reference):
-    """How many samples of `reference` capture[start:] repeats from its start."""
-    length = min(len(capture) - start, len(reference))
-    step = 4096
-    matched = 0
-    while matched < length:
-        end = min(matched + step, length)
-        if capture[start + matched:start + end] == reference[matched:end]:
-            matched = end
-            continue
-        while capture[start + matched] == reference[matched]:
-            matched += 1
-        return matched
-    return matched
-
-
-def _zeros_from(samples, start):
-    end = start
-    while end < len(samples) and samples[end] == 0:
-        end += 1
-    return end - start
-
-
-def _leading_zeros(samples):
-    return _zeros_from(samples, 0)
-
-
-def duration(count):
-    return f"{count} samples ({count / RATE:.2f} s)"
 
 
 def check_tunes(capture, tunes):
@@ -91,14 +32,14 @@ def check_tunes(capture, tunes):
     position = 0
     silence_before = 0  # zero samples just before `position`, open to either side
     for name, reference, at_least, at_most in tunes:
-        gap = _zeros_from(capture, position)
-        lead = _leading_zeros(reference)
+        gap = zeros_from(capture, position)
+        lead = zeros_from(reference, 0)
         if silence_before + gap < lead:
             raise SoundMismatch(
                 f"{name}: only {silence_before + gap} silent samples before its sound at "
                 f"{position + gap}, but its render begins with {lead}: the start is missing")
         begin = position + gap - lead
-        matched = lead + _matching_length(capture, position + gap, reference[lead:])
+        matched = lead + shared_length(capture, position + gap, reference, lead)
         end = begin + matched
         starts.append(begin)
         if end < at_least:

@@ -1,7 +1,7 @@
 """The end-to-end scenarios: zantor.exe under Wine, driven as a user drives it, with the sound
 it sends to the device checked sample for sample against `fc14 render`.
 
-    scenarios.py --zantor EXE --driver EXE --fc14 TOOL --work DIR --out DIR NAME
+    PYTHONPATH=tests/common scenarios.py --zantor EXE --driver EXE --fc14 TOOL --work DIR --out DIR NAME
 
 NAME is `prefix` (boot the template prefix that every scenario copies) or a scenario's name.
 Exit status 0 when it passed, 1 when it failed, with what was seen."""

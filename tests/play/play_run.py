@@ -103,7 +103,7 @@ class TerminalRun:
             lines.pop()
         screen = "\n".join(f"  |{line}" for line in lines)
         return (f"screen:\n{screen}\nstderr: {self._read('stderr')!r}\n"
-                f"capture: {streams.seconds(self.captured())}\nexit status: "
+                f"capture: {streams.duration(self.captured())}\nexit status: "
                 f"{self._read('status')!r}")
 
     def wait_for(self, what, probe, bound=WAIT_SECONDS):

@@ -3,7 +3,7 @@ its output piped, its sound taken by SDL's disk driver at real-time pace and com
 for sample with fc14 render of the same files and options. Each scenario proves one behaviour;
 CTest runs each as its own test:
 
-  scenarios.py --fc14 FC14 --demo DEMO --seeds DIR --work DIR SCENARIO"""
+  PYTHONPATH=tests/common scenarios.py --fc14 FC14 --demo DEMO --seeds DIR --work DIR SCENARIO"""
 
 import argparse
 import dataclasses

@@ -11,12 +11,12 @@ pieces where the device drains or is paused; nowhere else."""
 
 import array
 import dataclasses
-import os
-import subprocess
-import sys
 from typing import Callable, Optional
 
-RATE = 22050
+# The suite's files take the shared pieces from here.
+from captured_sound import (RATE, SoundMismatch, captured_count, duration, read_samples,
+                            render, shared_length, zeros_from)
+
 SEEK_SAMPLES = 10 * RATE
 # How far before the end of the shared stretch a join point is looked for. The stretch runs on
 # past the true join wherever both continuations happen to hold the same samples (both zero,
@@ -25,40 +25,6 @@ BACKOFF = 4096
 # The samples after a join that show which of two readings of the capture is right before the
 # rest is checked in full.
 CONFIRM = 1024
-
-
-class SoundMismatch(Exception):
-    pass
-
-
-def read_samples(path):
-    """The captured samples: signed 16-bit, little-endian, mono."""
-    samples = array.array("h")
-    if os.path.exists(path):
-        with open(path, "rb") as raw:
-            data = raw.read()
-        samples.frombytes(data[:len(data) - len(data) % 2])
-    if sys.byteorder != "little":
-        samples.byteswap()
-    return samples
-
-
-def captured_count(path):
-    return os.path.getsize(path) // 2 if os.path.exists(path) else 0
-
-
-def render(fc14, module, options):
-    """What `fc14 render` makes of `module` with the length and mute `options` of a play."""
-    done = subprocess.run([fc14, "render", module, "-o", "-", "--raw", *options],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    if done.returncode != 0:
-        raise SoundMismatch(f"fc14 render {module} {' '.join(options)} failed: "
-                            f"{done.stderr.decode(errors='replace').strip()}")
-    samples = array.array("h")
-    samples.frombytes(done.stdout)
-    if sys.byteorder != "little":
-        samples.byteswap()
-    return samples
 
 
 def from_start(end):
@@ -103,33 +69,6 @@ class Span:
     length: int
 
 
-def _shared_length(capture, at, reference, start):
-    """How many samples capture[at:] and reference[start:] share from their starts."""
-    length = min(len(capture) - at, len(reference) - start)
-    step = 4096
-    matched = 0
-    while matched < length:
-        end = min(matched + step, length)
-        if capture[at + matched:at + end] == reference[start + matched:start + end]:
-            matched = end
-            continue
-        while capture[at + matched] == reference[start + matched]:
-            matched += 1
-        return matched
-    return matched
-
-
-def _zeros_from(samples, start):
-    end = start
-    while end < len(samples) and samples[end] == 0:
-        end += 1
-    return end - start
-
-
-def seconds(count):
-    return f"{count} samples ({count / RATE:.2f} s)"
-
-
 def _difference(capture, at, piece, start):
     if at >= len(capture):
         return f"the capture ends at {at}"
@@ -144,8 +83,8 @@ def _place(capture, at, piece, start):
     (across zeros where it may)."""
     if not piece.gap:
         return at
-    gap = _zeros_from(capture, at)
-    lead = _zeros_from(piece.reference, start)
+    gap = zeros_from(capture, at)
+    lead = zeros_from(piece.reference, start)
     if gap < lead:
         raise SoundMismatch(
             f"{piece.name}: only {gap} silent samples at capture {at}, but its render holds "
@@ -158,20 +97,20 @@ def _match(capture, pieces, at, start, to_end):
     position `at`."""
     piece, rest = pieces[0], pieces[1:]
     begin = _place(capture, at, piece, start)
-    shared = _shared_length(capture, begin, piece.reference, start)
+    shared = shared_length(capture, begin, piece.reference, start)
     if not rest:
         end = begin + shared
         if to_end and start + shared < len(piece.reference):
             raise SoundMismatch(
-                f"{piece.name}: the capture equals the render for {seconds(shared)} from "
+                f"{piece.name}: the capture equals the render for {duration(shared)} from "
                 f"capture {begin}, but the render goes on to {len(piece.reference)}; "
                 f"{_difference(capture, end, piece, start + shared)}")
-        tail = _zeros_from(capture, end)
+        tail = zeros_from(capture, end)
         if end + tail < len(capture):
             raise SoundMismatch(
                 f"{piece.name}: after its end the capture holds sound that no piece explains; "
                 f"{_difference(capture, end + tail, piece, start + shared + tail)}; capture "
-                f"length {seconds(len(capture))}")
+                f"length {duration(len(capture))}")
         return [Span(piece.name, begin, start, shared)]
     following = rest[0]
     latest = begin + shared if following.before is None else min(begin + shared,
@@ -185,7 +124,7 @@ def _match(capture, pieces, at, start, to_end):
             if next_start >= len(following.reference):
                 raise SoundMismatch(f"{following.name} has no sample {next_start} to go on from")
             placed = _place(capture, join, following, next_start)
-            confirmed = _shared_length(capture, placed, following.reference, next_start)
+            confirmed = shared_length(capture, placed, following.reference, next_start)
             if confirmed < min(CONFIRM, len(following.reference) - next_start):
                 raise SoundMismatch(
                     f"{following.name} from its sample {next_start} at capture {placed}: "
@@ -199,7 +138,7 @@ def _match(capture, pieces, at, start, to_end):
                          f"was sent at {following.after}")
     raise SoundMismatch(
         f"{piece.name} then {following.name}: no join point between capture {earliest} and "
-        f"{latest} explains the capture; {piece.name} is shared for {seconds(shared)} from "
+        f"{latest} explains the capture; {piece.name} is shared for {duration(shared)} from "
         f"capture {begin}; {first_problem}")
 
 
