@@ -31,6 +31,17 @@ std::int16_t Faded(std::int16_t sample, std::uint64_t index) {
                                      static_cast<std::int64_t>(playback.fadeSamples));
 }
 
+// From a session just started: renders silently up to `position` and holds the call that
+// sample is in.
+void RenderUpTo(std::uint64_t position) {
+    for (std::uint64_t call = 0; call < position / kChunk; ++call) {
+        MixerRender(chunk.data(), kRenderChunk);
+    }
+    MixerRender(chunk.data(), kRenderChunk);
+    chunkTaken = position % kChunk;
+    playback.position = position;
+}
+
 }  // namespace
 
 int PlaybackStart(std::span<const std::uint8_t> image, std::uint64_t length,
@@ -42,19 +53,13 @@ int PlaybackStart(std::span<const std::uint8_t> image, std::uint64_t length,
                 .length = length,
                 .fadeSamples = length == kEndless ? 0 : std::min(fadeSamples, length),
                 .position = 0};
-    chunkTaken = kChunk;
-    PlaybackSeek(position);
+    RenderUpTo(position);
     return 1;
 }
 
 void PlaybackSeek(std::uint64_t position) {
     StartSession(playback.image);
-    for (std::uint64_t call = 0; call < position / kChunk; ++call) {
-        MixerRender(chunk.data(), kRenderChunk);
-    }
-    MixerRender(chunk.data(), kRenderChunk);
-    chunkTaken = position % kChunk;
-    playback.position = position;
+    RenderUpTo(position);
 }
 
 std::size_t PlaybackRead(std::span<std::int16_t> out) {
