@@ -7,34 +7,30 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "mixer/mixer.h"
-#include "playback.h"
-#include "render_session.h"
+#include "playback/playback.h"
 #include "replay/module_image.h"
-#include "replay/replay.h"
+#include "tune/tune_start.h"
 
 namespace {
 
-constexpr std::int32_t kChunk = 16384;
-constexpr double kSampleRate = 22050;
-
 void RenderDemo(benchmark::State& state) {
     static const ModuleImage image = LoadFileImage(DEMO_MODULE_PATH);
-    if (!image || MixerInit(FcTick, 50, 22050) == 0 || FcStart(image.view()) == 0) {
+    static Tune tune{};
+    if (!image || zantor::TuneStart(tune, image.view(), FcTick) != zantor::StartResult::started) {
         state.SkipWithError("cannot load " DEMO_MODULE_PATH);
         return;
     }
-    static std::array<std::int16_t, kChunk> buffer;
+    static std::array<std::int16_t, kRenderChunk> buffer;
     for (auto _ : state) {
-        MixerRender(buffer.data(), kChunk);
+        MixerRender(tune, buffer.data(), kRenderChunk);
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
-    const auto samples = static_cast<double>(state.iterations()) * kChunk;
+    const auto samples = static_cast<double>(state.iterations()) * kRenderChunk;
     state.SetItemsProcessed(static_cast<std::int64_t>(samples));
     state.counters["realtime_factor"] =
         benchmark::Counter(samples / kSampleRate, benchmark::Counter::kIsRate);
-    MixerFree();
+    zantor::TuneFree(tune);
 }
 BENCHMARK(RenderDemo)->Unit(benchmark::kMicrosecond);
 
@@ -43,15 +39,17 @@ BENCHMARK(RenderDemo)->Unit(benchmark::kMicrosecond);
 void SeekInDemo(benchmark::State& state) {
     static const ModuleImage image = LoadFileImage(DEMO_MODULE_PATH);
     const auto seconds = static_cast<std::uint64_t>(state.range(0));
+    static zantor::Playback playback{};
     for (auto _ : state) {
-        if (fc14tool::PlaybackStart(image.view(), fc14tool::kEndless, 0,
-                                    seconds * fc14tool::kSampleRate) == 0) {
+        if (zantor::PlaybackStart(playback, image.view(), zantor::kEndless, 0,
+                                  seconds * kSampleRate) != zantor::StartResult::started) {
             state.SkipWithError("cannot load " DEMO_MODULE_PATH);
             return;
         }
         benchmark::ClobberMemory();
     }
     state.counters["audio_seconds"] = static_cast<double>(seconds);
+    zantor::PlaybackFree(playback);
 }
 BENCHMARK(SeekInDemo)->Arg(10)->Arg(180)->Unit(benchmark::kMillisecond);
 

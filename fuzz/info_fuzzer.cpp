@@ -9,18 +9,19 @@
 #include <cstdint>
 #include <span>
 
-#include "module_analysis.h"
-#include "module_limits.h"
-#include "render_session.h"
+#include "analysis/module_analysis.h"
+#include "analysis/module_limits.h"
+#include "tune/tune_start.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> image(data, size);
     // Like the tool, analyse only what it can start: a module with its header and a whole row.
-    if (fc14tool::StartSession(image) != fc14tool::StartResult::started) {
+    static Tune tune{};
+    if (zantor::TuneStart(tune, image, FcTick) != zantor::StartResult::started) {
         return 0;
     }
-    const fc14tool::ModuleAnalysis analysis = fc14tool::AnalyseModule(image);
-    const auto broken = fc14tool::FindBrokenLimits(image, analysis);
+    const zantor::ModuleAnalysis analysis = zantor::AnalyseModule(image);
+    const auto broken = zantor::FindBrokenLimits(image, analysis);
     // Every line names what is broken; an empty one would tell the user nothing.
     for (const auto& line : broken) {
         if (line.empty()) {

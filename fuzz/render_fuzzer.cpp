@@ -12,27 +12,26 @@
 #include <cstdlib>
 #include <span>
 
-#include "mixer/mixer.h"
-#include "replay/replay.h"
 #include "tick_work.h"
+#include "tune/tune_start.h"
 
 namespace {
 
-constexpr std::int32_t kRenderChunk = 16384;  // the program's buffer: chunking shapes the sound
-constexpr int kRenderCalls = 4;               // about three seconds of sound, 148 ticks
+constexpr int kRenderCalls = 4;  // about three seconds of sound, 148 ticks
 
 std::array<std::int16_t, kRenderChunk> buffer;
+Tune tune{};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const int mixerReady = MixerInit(fc14work::CountedTick, 50, 22050);
-    if (mixerReady == 0 || FcStart(std::span<const std::uint8_t>(data, size)) == 0) {
+    if (zantor::TuneStart(tune, std::span<const std::uint8_t>(data, size), fc14work::CountedTick) !=
+        zantor::StartResult::started) {
         return 0;
     }
     fc14work::ResetTickWork();
     for (int call = 0; call < kRenderCalls; ++call) {
-        MixerRender(buffer.data(), kRenderChunk);
+        MixerRender(tune, buffer.data(), kRenderChunk);
     }
     const fc14work::TickWork work = fc14work::MeasuredWork();
     if (work.largestTickReads > fc14work::kMaxReadsPerTick) {

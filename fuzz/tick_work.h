@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct Tune;
+
 namespace fc14work {
 
 // The most module reads one tick may make, from the core's own limits on a tick's work. A voice
@@ -25,7 +27,7 @@ inline constexpr std::uint64_t kMaxReadsPerTick =
     4 * (kRowStepReads + kFreqPassReads + kVolumeStepReads);
 
 // The mixer's tick callback for measured runs: FcTick, with its reads counted.
-void CountedTick();
+void CountedTick(Tune& tune);
 
 // What the counted ticks since the last ResetTickWork did.
 struct TickWork {

@@ -3,9 +3,8 @@
 #include <new>
 
 #include "mixer/mixer.h"
+#include "tune/tune.h"
 
-std::array<MixerChannel, 4> mixerChannels{};
-MixerState mixer{};
 const std::uint32_t silentWord = 0;
 
 namespace {
@@ -19,11 +18,11 @@ constexpr std::uint32_t kHighestTickRate = 500;
 constexpr double kClockTimesStepUnit = 117294563328.0;
 constexpr std::uint32_t kOneWord = 65536;
 
-MixerChannel* ChannelOrNone(std::int32_t channel) {
+MixerChannel* ChannelOrNone(Tune& tune, std::int32_t channel) {
     if (channel < 0 || channel > 3) {
         return nullptr;
     }
-    return &mixerChannels[static_cast<std::size_t>(channel)];
+    return &tune.mixerChannels[static_cast<std::size_t>(channel)];
 }
 
 void FillVolumeTable(std::int32_t* table) {
@@ -47,37 +46,38 @@ void FillStepTable(std::uint32_t* table, std::uint32_t sampleRate) {
 
 }  // namespace
 
-int MixerInit(MixerTickCallback tickCallback, std::uint32_t tickRate, std::uint32_t sampleRate) {
+int MixerInit(Tune& tune, MixerTickCallback tickCallback, std::uint32_t tickRate,
+              std::uint32_t sampleRate) {
     if (sampleRate < kLowestSampleRate) {
         sampleRate = kLowestSampleRate;
     } else if (sampleRate > kHighestSampleRate) {
         sampleRate = kHighestSampleRate;
     }
-    mixer.sampleRate = sampleRate;
-    mixer.tickCallback = tickCallback;
+    tune.mixer.sampleRate = sampleRate;
+    tune.mixer.tickCallback = tickCallback;
     if (tickRate > kHighestTickRate) {
         tickRate = kHighestTickRate;
     } else if (tickRate < kLowestTickRate) {
         tickRate = kLowestTickRate;
     }
-    mixer.samplesPerTick = sampleRate / tickRate;
+    tune.mixer.samplesPerTick = sampleRate / tickRate;
 
-    MixerFree();
-    mixer.volumeTable = new (std::nothrow) std::int32_t[std::size_t{kMixerVolumeRows} * 256];
-    mixer.stepTable = new (std::nothrow) std::uint32_t[kMixerStepPeriods];
-    if (mixer.volumeTable == nullptr || mixer.stepTable == nullptr) {
-        MixerFree();
+    MixerFree(tune);
+    tune.mixer.volumeTable = new (std::nothrow) std::int32_t[std::size_t{kMixerVolumeRows} * 256];
+    tune.mixer.stepTable = new (std::nothrow) std::uint32_t[kMixerStepPeriods];
+    if (tune.mixer.volumeTable == nullptr || tune.mixer.stepTable == nullptr) {
+        MixerFree(tune);
         return 0;
     }
-    FillVolumeTable(mixer.volumeTable);
-    FillStepTable(mixer.stepTable, sampleRate);
-    MixerReset();
+    FillVolumeTable(tune.mixer.volumeTable);
+    FillStepTable(tune.mixer.stepTable, sampleRate);
+    MixerReset(tune);
     return 1;
 }
 
-void MixerReset() {
+void MixerReset(Tune& tune) {
     const auto* silent = reinterpret_cast<const std::uint8_t*>(&silentWord);
-    for (MixerChannel& channel : mixerChannels) {
+    for (MixerChannel& channel : tune.mixerChannels) {
         channel.step = 0;
         channel.volume = 0;
         channel.latchedData = silent;
@@ -87,19 +87,19 @@ void MixerReset() {
         channel.position = 0;
         channel.active = 0;
     }
-    mixer.tickSampleCount = 0;
-    MixerControl(0x000F);
+    tune.mixer.tickSampleCount = 0;
+    MixerControl(tune, 0x000F);
 }
 
-void MixerFree() {
-    delete[] mixer.volumeTable;
-    mixer.volumeTable = nullptr;
-    delete[] mixer.stepTable;
-    mixer.stepTable = nullptr;
+void MixerFree(Tune& tune) {
+    delete[] tune.mixer.volumeTable;
+    tune.mixer.volumeTable = nullptr;
+    delete[] tune.mixer.stepTable;
+    tune.mixer.stepTable = nullptr;
 }
 
-void MixerSetPeriod(std::int32_t channel, std::uint16_t period) {
-    MixerChannel* target = ChannelOrNone(channel);
+void MixerSetPeriod(Tune& tune, std::int32_t channel, std::uint16_t period) {
+    MixerChannel* target = ChannelOrNone(tune, channel);
     if (target == nullptr) {
         return;
     }
@@ -110,34 +110,34 @@ void MixerSetPeriod(std::int32_t channel, std::uint16_t period) {
     } else if (clamped >= kMixerLowestPeriod + kMixerStepPeriods) {
         clamped = kMixerLowestPeriod + kMixerStepPeriods - 1;
     }
-    target->step = mixer.stepTable[clamped - kMixerLowestPeriod];
+    target->step = tune.mixer.stepTable[clamped - kMixerLowestPeriod];
 }
 
-void MixerSetVolume(std::int32_t channel, std::uint8_t volume) {
-    if (MixerChannel* target = ChannelOrNone(channel)) {
+void MixerSetVolume(Tune& tune, std::int32_t channel, std::uint8_t volume) {
+    if (MixerChannel* target = ChannelOrNone(tune, channel)) {
         target->volume = volume > 64 ? 64u : volume;
     }
 }
 
-void MixerSetData(std::int32_t channel, const std::uint8_t* data) {
-    if (MixerChannel* target = ChannelOrNone(channel)) {
+void MixerSetData(Tune& tune, std::int32_t channel, const std::uint8_t* data) {
+    if (MixerChannel* target = ChannelOrNone(tune, channel)) {
         target->latchedData = data;
     }
 }
 
-void MixerSetLength(std::int32_t channel, std::uint16_t words) {
-    if (MixerChannel* target = ChannelOrNone(channel)) {
+void MixerSetLength(Tune& tune, std::int32_t channel, std::uint16_t words) {
+    if (MixerChannel* target = ChannelOrNone(tune, channel)) {
         target->latchedLength = static_cast<std::uint32_t>(words) * kOneWord;
     }
 }
 
-void MixerControl(std::uint16_t mask) {
+void MixerControl(Tune& tune, std::uint16_t mask) {
     const bool switchOn = (mask & 0x8000) != 0;
-    for (std::size_t n = 0; n < mixerChannels.size(); ++n) {
+    for (std::size_t n = 0; n < tune.mixerChannels.size(); ++n) {
         if ((mask & (1u << n)) == 0) {
             continue;
         }
-        MixerChannel& channel = mixerChannels[n];
+        MixerChannel& channel = tune.mixerChannels[n];
         if (switchOn) {
             channel.active = 1;
             channel.currentData = channel.latchedData;

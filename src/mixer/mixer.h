@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+struct Tune;
+
 // The registers of one emulated channel. Lengths, positions and steps are fixed point with
 // 15 fraction bits of a byte; a length of w words is stored as w x 65536.
 struct MixerChannel {
@@ -18,7 +20,8 @@ struct MixerChannel {
     std::uint32_t active;  // 0 or 1
 };
 
-using MixerTickCallback = void (*)();
+// Called once a tick with the tune being rendered.
+using MixerTickCallback = void (*)(Tune& tune);
 
 inline constexpr std::uint32_t kMixerVolumeRows = 65;
 inline constexpr std::uint32_t kMixerStepPeriods = 1200;  // periods 80..1279
@@ -33,31 +36,33 @@ struct MixerState {
     std::uint32_t* stepTable;   // step for each period from 80 to 1279
 };
 
-extern std::array<MixerChannel, 4> mixerChannels;
-extern MixerState mixer;
 // What both start registers point at after a reset; nothing ever writes it.
 extern const std::uint32_t silentWord;
 
+// Every function works on the mixer of one tune (its mixerChannels and mixer fields); tunes do
+// not share state, so different tunes may be rendered on different threads at once.
+
 // Clamps the rates, builds both tables and resets the channels. Returns 1, or 0 when a table
 // cannot be allocated (then no table is held).
-int MixerInit(MixerTickCallback tickCallback, std::uint32_t tickRate, std::uint32_t sampleRate);
+int MixerInit(Tune& tune, MixerTickCallback tickCallback, std::uint32_t tickRate,
+              std::uint32_t sampleRate);
 // All channels off and silent, pointing at silentWord with a length of one word; the count
 // towards the next tick starts again, so the next render begins with a tick.
-void MixerReset();
+void MixerReset(Tune& tune);
 // Releases both tables; a second call does nothing.
-void MixerFree();
+void MixerFree(Tune& tune);
 
 // Register writes. A channel outside 0..3 is ignored.
-void MixerSetPeriod(std::int32_t channel, std::uint16_t period);
-void MixerSetVolume(std::int32_t channel, std::uint8_t volume);
-void MixerSetData(std::int32_t channel, const std::uint8_t* data);
-void MixerSetLength(std::int32_t channel, std::uint16_t words);
+void MixerSetPeriod(Tune& tune, std::int32_t channel, std::uint16_t period);
+void MixerSetVolume(Tune& tune, std::int32_t channel, std::uint8_t volume);
+void MixerSetData(Tune& tune, std::int32_t channel, const std::uint8_t* data);
+void MixerSetLength(Tune& tune, std::int32_t channel, std::uint16_t words);
 // Bit 15 set: the channels of bits 0-3 are switched on and restart from their latched start
 // and length. Bit 15 clear: those channels are switched off, registers untouched.
-void MixerControl(std::uint16_t mask);
+void MixerControl(Tune& tune, std::uint16_t mask);
 
 // Overwrites count signed 16-bit mono samples, calling the tick callback once every
 // samplesPerTick samples just before the samples of that tick. A count below 1 does nothing.
-void MixerRender(std::int16_t* buffer, std::int32_t count);
+void MixerRender(Tune& tune, std::int16_t* buffer, std::int32_t count);
 // Adds one channel's output to n samples (n >= 1). Used by MixerRender only.
-void MixerMixChannel(std::int32_t channel, std::int16_t* buffer, std::int32_t n);
+void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mixer/mixer.h"
+#include "tune/tune.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::int16_t AddSample(std::int16_t sum, std::int32_t value) {
 
 }  // namespace
 
-void MixerRender(std::int16_t* buffer, std::int32_t count) {
+void MixerRender(Tune& tune, std::int16_t* buffer, std::int32_t count) {
     if (count < 1) {
         return;
     }
@@ -26,26 +27,26 @@ void MixerRender(std::int16_t* buffer, std::int32_t count) {
     std::int16_t* place = buffer;
     while (remaining > 0) {
         const std::uint32_t chunk =
-            std::min(mixer.samplesPerTick - mixer.tickSampleCount, remaining);
-        mixer.tickSampleCount += chunk;
+            std::min(tune.mixer.samplesPerTick - tune.mixer.tickSampleCount, remaining);
+        tune.mixer.tickSampleCount += chunk;
         // The tick runs just before the chunk that completes its period, so its register
         // writes govern that chunk.
-        if (mixer.tickSampleCount >= mixer.samplesPerTick) {
-            if (mixer.tickCallback != nullptr) {
-                mixer.tickCallback();
+        if (tune.mixer.tickSampleCount >= tune.mixer.samplesPerTick) {
+            if (tune.mixer.tickCallback != nullptr) {
+                tune.mixer.tickCallback(tune);
             }
-            mixer.tickSampleCount -= mixer.samplesPerTick;
+            tune.mixer.tickSampleCount -= tune.mixer.samplesPerTick;
         }
         for (std::int32_t channel = 0; channel < 4; ++channel) {
-            MixerMixChannel(channel, place, static_cast<std::int32_t>(chunk));
+            MixerMixChannel(tune, channel, place, static_cast<std::int32_t>(chunk));
         }
         place += chunk;
         remaining -= chunk;
     }
 }
 
-void MixerMixChannel(std::int32_t channel, std::int16_t* buffer, std::int32_t n) {
-    MixerChannel& registers = mixerChannels[static_cast<std::size_t>(channel)];
+void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n) {
+    MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
     if (registers.active == 0) {
         return;
     }
@@ -55,7 +56,7 @@ void MixerMixChannel(std::int32_t channel, std::int16_t* buffer, std::int32_t n)
     const std::uint32_t latchedLength = registers.latchedLength;
     std::uint32_t position = registers.position;
     const std::uint32_t step = registers.step;
-    const std::int32_t* const row = mixer.volumeTable + std::size_t{registers.volume} * 256;
+    const std::int32_t* const row = tune.mixer.volumeTable + std::size_t{registers.volume} * 256;
 
     if (latchedLength > kOneWord) {
         // Looping: the overshoot past a segment's end is carried into the next segment.

@@ -4,6 +4,7 @@
 #include "replay/module_format.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
+#include "tune/tune.h"
 
 using namespace fc14;
 
@@ -21,31 +22,31 @@ constexpr InstrumentEntry kSilentInstrument = {kNoSoundAddress, 1, 0, 1};
 constexpr std::uint16_t kPeriodLowest = 113;
 constexpr std::uint16_t kPeriodHighest = 3424;
 
-std::uint8_t FreqByte(const VoiceState& voice, std::uint16_t offset) {
-    return ModuleByte(voice.freqSeq + voice.freqPos + offset);
+std::uint8_t FreqByte(const Tune& tune, const VoiceState& voice, std::uint16_t offset) {
+    return ModuleByte(tune, voice.freqSeq + voice.freqPos + offset);
 }
 
-const InstrumentEntry& Instrument(std::uint8_t number) {
+const InstrumentEntry& Instrument(const Tune& tune, std::uint8_t number) {
     if (number < kInstruments) {
-        return instrumentTable[number];
+        return tune.instrumentTable[number];
     }
     return kSilentInstrument;
 }
 
 // Latches a sound's start and length and remembers its repeat part for the tick's repeat step.
-void SetSound(VoiceState& voice, std::int32_t channel, const InstrumentEntry& sound) {
-    MixerSetData(channel, SoundData(sound.data, sound.length));
+void SetSound(Tune& tune, VoiceState& voice, std::int32_t channel, const InstrumentEntry& sound) {
+    MixerSetData(tune, channel, SoundData(tune, sound.data, sound.length));
     voice.sampleStart = sound.data;
-    MixerSetLength(channel, sound.length);
+    MixerSetLength(tune, channel, sound.length);
     voice.repeatStart = sound.repeatStart;
     voice.repeatLength = sound.repeatLength;
     voice.repeatCountdown = 3;
 }
 
 // Switches the channel off now; the tick switches it on again from its latched registers.
-void RestartChannel(const VoiceState& voice) {
-    song.channelMask |= voice.channelBit;
-    MixerControl(voice.channelBit);
+void RestartChannel(Tune& tune, const VoiceState& voice) {
+    tune.song.channelMask |= voice.channelBit;
+    MixerControl(tune, voice.channelBit);
 }
 
 void RestartVolumeSequence(VoiceState& voice) {
@@ -53,55 +54,55 @@ void RestartVolumeSequence(VoiceState& voice) {
     voice.volCounter = 1;
 }
 
-void StartPackEntry(VoiceState& voice, std::int32_t channel, std::uint8_t slot,
+void StartPackEntry(Tune& tune, VoiceState& voice, std::int32_t channel, std::uint8_t slot,
                     std::uint8_t entryNumber) {
-    const ModuleAddress pack = Instrument(slot).data;
-    if (!ModuleHoldsPack(pack)) {
+    const ModuleAddress pack = Instrument(tune, slot).data;
+    if (!ModuleHoldsPack(tune, pack)) {
         return;
     }
     InstrumentEntry entry = kSilentInstrument;
     if (entryNumber < kPackEntries) {
         const ModuleAddress at = pack + 4 + kPackEntrySize * entryNumber;
-        entry.data = pack + kPackDataOffset + ModuleNumber(at, 4);
-        entry.length = static_cast<std::uint16_t>(ModuleNumber(at + 4, 2));
-        entry.repeatStart = static_cast<std::uint16_t>(ModuleNumber(at + 6, 2));
-        entry.repeatLength = static_cast<std::uint16_t>(ModuleNumber(at + 8, 2));
+        entry.data = pack + kPackDataOffset + ModuleNumber(tune, at, 4);
+        entry.length = static_cast<std::uint16_t>(ModuleNumber(tune, at + 4, 2));
+        entry.repeatStart = static_cast<std::uint16_t>(ModuleNumber(tune, at + 6, 2));
+        entry.repeatLength = static_cast<std::uint16_t>(ModuleNumber(tune, at + 8, 2));
     }
-    SetSound(voice, channel, entry);
+    SetSound(tune, voice, channel, entry);
     RestartVolumeSequence(voice);
 }
 
-void Fetch(VoiceState& voice) {
-    voice.freqValue = FreqByte(voice, 0);
+void Fetch(const Tune& tune, VoiceState& voice) {
+    voice.freqValue = FreqByte(tune, voice, 0);
     ++voice.freqPos;
 }
 
 // Handles the byte at freqPos, which a jump may have reached; returns true when the pass has to
 // start again (0xE7, 0xE8 0) and false when it has ended.
-bool HandleFreqByte(VoiceState& voice, std::int32_t channel) {
-    const std::uint8_t command = FreqByte(voice, 0);
+bool HandleFreqByte(Tune& tune, VoiceState& voice, std::int32_t channel) {
+    const std::uint8_t command = FreqByte(tune, voice, 0);
     switch (command) {
         case kCmdInstrumentStart:
-            RestartChannel(voice);
-            SetSound(voice, channel, Instrument(FreqByte(voice, 1)));
+            RestartChannel(tune, voice);
+            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)));
             RestartVolumeSequence(voice);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             break;
         case kCmdVibrato:
-            voice.vibSpeed = FreqByte(voice, 1);
-            voice.vibDepth = FreqByte(voice, 2);
+            voice.vibSpeed = FreqByte(tune, voice, 1);
+            voice.vibDepth = FreqByte(tune, voice, 2);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         case kCmdInstrumentChange:
-            SetSound(voice, channel, Instrument(FreqByte(voice, 1)));
+            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)));
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             break;
         case kCmdSequenceJump:
-            voice.freqSeq = song.freqSeqBase + kBlockSize * FreqByte(voice, 1);
+            voice.freqSeq = tune.song.freqSeqBase + kBlockSize * FreqByte(tune, voice, 1);
             voice.freqPos = 0;
             return true;
         case kCmdHold:
-            voice.freqSustain = FreqByte(voice, 1);
+            voice.freqSustain = FreqByte(tune, voice, 1);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             if (voice.freqSustain == 0) {
                 return true;
@@ -109,36 +110,37 @@ bool HandleFreqByte(VoiceState& voice, std::int32_t channel) {
             --voice.freqSustain;  // this tick is the first of the hold
             return false;
         case kCmdPackStart:
-            RestartChannel(voice);
-            StartPackEntry(voice, channel, FreqByte(voice, 1), FreqByte(voice, 2));
+            RestartChannel(tune, voice);
+            StartPackEntry(tune, voice, channel, FreqByte(tune, voice, 1),
+                           FreqByte(tune, voice, 2));
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         case kCmdSlide:
-            voice.bendSpeed = static_cast<std::int8_t>(FreqByte(voice, 1));
-            voice.bendTime = FreqByte(voice, 2);
+            voice.bendSpeed = static_cast<std::int8_t>(FreqByte(tune, voice, 1));
+            voice.bendTime = FreqByte(tune, voice, 2);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         default:
             break;  // any other byte, 0xE5 and 0xE6 among them, is a pitch value
     }
-    Fetch(voice);
+    Fetch(tune, voice);
     return false;
 }
 
-void RunPass(VoiceState& voice, std::int32_t channel) {
+void RunPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
     for (int jumps = 0; jumps <= kMaxFreqJumps;) {
-        const std::uint8_t first = FreqByte(voice, 0);
+        const std::uint8_t first = FreqByte(tune, voice, 0);
         if (first == kCmdEnd) {
             return;
         }
         if (first == kCmdJump) {
             // The byte at the target is not tested for 0xE0 or 0xE1 again.
-            voice.freqPos = FreqByte(voice, 1) & 0x3F;
+            voice.freqPos = FreqByte(tune, voice, 1) & 0x3F;
             if (++jumps > kMaxFreqJumps) {
                 return;
             }
         }
-        if (!HandleFreqByte(voice, channel)) {
+        if (!HandleFreqByte(tune, voice, channel)) {
             return;
         }
         ++jumps;  // 0xE7 or 0xE8 0: the pass starts again
@@ -147,18 +149,18 @@ void RunPass(VoiceState& voice, std::int32_t channel) {
 
 }  // namespace
 
-void FcRunFreqSequence(VoiceState& voice, std::int32_t channel) {
+void FcRunFreqSequence(Tune& tune, VoiceState& voice, std::int32_t channel) {
     if (voice.freqSustain != 0) {
         --voice.freqSustain;
     } else {
-        RunPass(voice, channel);
+        RunPass(tune, voice, channel);
     }
-    std::uint16_t period = FcRunVolumeAndPitch(voice);
+    std::uint16_t period = FcRunVolumeAndPitch(tune, voice);
     if (period < kPeriodLowest) {
         period = kPeriodLowest;
     } else if (period > kPeriodHighest) {
         period = kPeriodHighest;  // a period that wrapped below 0 plays as the lowest pitch
     }
-    MixerSetPeriod(channel, period);
-    MixerSetVolume(channel, voice.volume);
+    MixerSetPeriod(tune, channel, period);
+    MixerSetVolume(tune, channel, voice.volume);
 }

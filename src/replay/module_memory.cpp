@@ -4,10 +4,9 @@
 #include <array>
 
 #include "replay/module_format.h"
+#include "tune/tune.h"
 
 namespace {
-
-std::span<const std::uint8_t> moduleBytes;
 
 // Long enough for the longest sound a length field can give: 65535 words.
 constexpr std::size_t kSilentSoundBytes = std::size_t{2} * 65536;
@@ -15,11 +14,8 @@ constexpr std::array<std::uint8_t, kSilentSoundBytes> silentSound{};
 
 }  // namespace
 
-void AttachModuleMemory(std::span<const std::uint8_t> image) {
-    moduleBytes = image;
-}
-
-std::uint8_t ModuleByte(ModuleAddress address) {
+std::uint8_t ModuleByte(const Tune& tune, ModuleAddress address) {
+    const std::span<const std::uint8_t> moduleBytes = tune.moduleBytes;
     if (address < moduleBytes.size()) {
         return moduleBytes[static_cast<std::size_t>(address)];
     }
@@ -30,15 +26,17 @@ std::uint8_t ModuleByte(ModuleAddress address) {
     return 0;
 }
 
-std::uint32_t ModuleNumber(ModuleAddress address, int width) {
-    return fc14::ReadBigEndian(moduleBytes, address, width);
+std::uint32_t ModuleNumber(const Tune& tune, ModuleAddress address, int width) {
+    return fc14::ReadBigEndian(tune.moduleBytes, address, width);
 }
 
-bool ModuleHoldsPack(ModuleAddress address) {
-    return address < moduleBytes.size() && fc14::HasMagic(moduleBytes, address, fc14::kPackMagic);
+bool ModuleHoldsPack(const Tune& tune, ModuleAddress address) {
+    return address < tune.moduleBytes.size() &&
+           fc14::HasMagic(tune.moduleBytes, address, fc14::kPackMagic);
 }
 
-const std::uint8_t* SoundData(ModuleAddress address, std::uint16_t words) {
+const std::uint8_t* SoundData(const Tune& tune, ModuleAddress address, std::uint16_t words) {
+    const std::span<const std::uint8_t> moduleBytes = tune.moduleBytes;
     const std::uint64_t bytesRead = words == 0 ? 1 : 2 * static_cast<std::uint64_t>(words);
     if (address <= moduleBytes.size() && bytesRead <= moduleBytes.size() - address) {
         return moduleBytes.data() + address;

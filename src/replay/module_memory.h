@@ -1,5 +1,5 @@
 // The replayer's one view of the module: every byte it reads comes through here, bounded by the
-// image's size, and every piece of sound data it hands the mixer is checked here once.
+// size of the tune's image, and every piece of sound data it hands the mixer is checked here once.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +7,14 @@
 
 #include "replay/replay.h"
 
-// Makes image the module that addresses refer to. The image must outlive the replay.
-void AttachModuleMemory(std::span<const std::uint8_t> image);
-
 // The byte at address: from the image, from the silent sequence, or 0 anywhere else.
-std::uint8_t ModuleByte(ModuleAddress address);
+std::uint8_t ModuleByte(const Tune& tune, ModuleAddress address);
 // A big-endian number of width bytes (1 to 4) at address in the image; bytes past its end read 0.
-std::uint32_t ModuleNumber(ModuleAddress address, int width);
+std::uint32_t ModuleNumber(const Tune& tune, ModuleAddress address, int width);
 // True when the four bytes at address are "SSMP", the mark of a sample pack.
-bool ModuleHoldsPack(ModuleAddress address);
+bool ModuleHoldsPack(const Tune& tune, ModuleAddress address);
 
 // Where the mixer finds a sound of the given length in words that starts at address: in the
 // image when all of it lies there (at least its first byte for a length of 0, which the mixer
 // still reads), otherwise in a silent block of zeros long enough for any length.
-const std::uint8_t* SoundData(ModuleAddress address, std::uint16_t words);
+const std::uint8_t* SoundData(const Tune& tune, ModuleAddress address, std::uint16_t words);

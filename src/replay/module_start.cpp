@@ -3,6 +3,7 @@
 #include "replay/module_format.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
+#include "tune/tune.h"
 
 using namespace fc14;
 
@@ -11,22 +12,17 @@ using namespace fc14;
 const std::array<std::uint8_t, 8> silentSequence = {0x01, 0x00, 0x00, 0x00,
                                                     0x00, 0x00, 0x00, kCmdEnd};
 
-std::array<InstrumentEntry, 90> instrumentTable{};
-std::array<VoiceState, 4> voices{};
-SongState song{};
-std::array<std::uint32_t, 4> sequenceLoops{};
-
 namespace {
 
 std::uint32_t HeaderLong(std::span<const std::uint8_t> image, std::size_t field) {
     return ReadBigEndian(image, field, 4);
 }
 
-void BuildInstrumentTable(std::span<const std::uint8_t> image) {
+void BuildInstrumentTable(Tune& tune, std::span<const std::uint8_t> image) {
     ModuleAddress slot = HeaderLong(image, kSampleOffsetField);
     for (std::size_t i = 0; i < kSampleSlots; ++i) {
         const std::size_t descriptor = kSampleInfoField + kSampleDescriptorSize * i;
-        InstrumentEntry& entry = instrumentTable[i];
+        InstrumentEntry& entry = tune.instrumentTable[i];
         entry.length = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor, 2));
         entry.repeatStart = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor + 2, 2));
         entry.repeatLength = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor + 4, 2));
@@ -37,7 +33,7 @@ void BuildInstrumentTable(std::span<const std::uint8_t> image) {
     ModuleAddress wave = HeaderLong(image, kWaveOffsetField);
     for (std::size_t w = 0; w < kWaveforms; ++w) {
         const auto words = static_cast<std::uint16_t>(image[kWaveLengthField + w]);
-        InstrumentEntry& entry = instrumentTable[kSampleSlots + w];
+        InstrumentEntry& entry = tune.instrumentTable[kSampleSlots + w];
         entry.data = wave;
         entry.length = words;
         entry.repeatStart = 0;
@@ -48,7 +44,7 @@ void BuildInstrumentTable(std::span<const std::uint8_t> image) {
 
 }  // namespace
 
-int FcStart(std::span<const std::uint8_t> image) {
+int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
     if (!HasMagic(image, 0, kModuleMagic) || image.size() < kMinimumImageSize) {
         return 0;
     }
@@ -60,25 +56,25 @@ int FcStart(std::span<const std::uint8_t> image) {
     if (rows > kMaxRows) {
         rows = kMaxRows;
     }
-    AttachModuleMemory(image);
+    tune.moduleBytes = image;
 
-    song.sequenceBase = kHeaderSize;
-    song.patternBase = HeaderLong(image, kPatternOffsetField);
-    song.freqSeqBase = HeaderLong(image, kFreqSeqOffsetField);
-    song.volSeqBase = HeaderLong(image, kVolSeqOffsetField);
-    BuildInstrumentTable(image);
+    tune.song.sequenceBase = kHeaderSize;
+    tune.song.patternBase = HeaderLong(image, kPatternOffsetField);
+    tune.song.freqSeqBase = HeaderLong(image, kFreqSeqOffsetField);
+    tune.song.volSeqBase = HeaderLong(image, kVolSeqOffsetField);
+    BuildInstrumentTable(tune, image);
 
     std::uint16_t speed = image[kHeaderSize + kSpeedInRow];
     if (speed == 0) {
         speed = 3;
     }
-    song.speed = speed;
-    song.speedCounter = speed;
-    song.advanceCount = 0;
-    song.channelMask = 0;
+    tune.song.speed = speed;
+    tune.song.speedCounter = speed;
+    tune.song.advanceCount = 0;
+    tune.song.channelMask = 0;
 
-    for (std::size_t v = 0; v < voices.size(); ++v) {
-        VoiceState& voice = voices[v];
+    for (std::size_t v = 0; v < tune.voices.size(); ++v) {
+        VoiceState& voice = tune.voices[v];
         voice = VoiceState{};
         voice.volData = kSilentSequenceAddress;
         voice.freqSeq = kSilentSequenceAddress;
@@ -86,13 +82,13 @@ int FcStart(std::span<const std::uint8_t> image) {
         voice.volCounter = 1;
         voice.volSpeed = 1;
         voice.channelBit = static_cast<std::uint16_t>(1u << v);
-        voice.seqColumn = song.sequenceBase + 3 * v;
-        voice.seqEnd = song.sequenceBase + kRowSize * rows + 3 * v;
-        voice.pattern = song.patternBase + kBlockSize * ModuleByte(voice.seqColumn);
-        voice.transpose = static_cast<std::int8_t>(ModuleByte(voice.seqColumn + 1));
-        voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(voice.seqColumn + 2));
-        sequenceLoops[v] = 0;
+        voice.seqColumn = tune.song.sequenceBase + 3 * v;
+        voice.seqEnd = tune.song.sequenceBase + kRowSize * rows + 3 * v;
+        voice.pattern = tune.song.patternBase + kBlockSize * ModuleByte(tune, voice.seqColumn);
+        voice.transpose = static_cast<std::int8_t>(ModuleByte(tune, voice.seqColumn + 1));
+        voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(tune, voice.seqColumn + 2));
+        tune.sequenceLoops[v] = 0;
     }
-    MixerReset();
+    MixerReset(tune);
     return 1;
 }

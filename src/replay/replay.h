@@ -76,22 +76,21 @@ inline constexpr ModuleAddress kNoSoundAddress = ModuleAddress{1} << 41;
 extern const std::array<std::uint8_t, 8> silentSequence;
 extern const std::array<std::uint16_t, 128> periodTable;
 
-extern std::array<InstrumentEntry, 90> instrumentTable;
-extern std::array<VoiceState, 4> voices;
-extern SongState song;
-// How often each voice has gone from its last sequence row back to row 0 since FcStart; what
-// the tools use to tell where one pass of the tune ends. The replay itself never reads it.
-extern std::array<std::uint32_t, 4> sequenceLoops;
+struct Tune;
+
+// Every function works on the replay state of one tune (its moduleBytes, instrumentTable,
+// voices and song) and writes that tune's mixer channels; tunes share nothing, so different
+// tunes may play on different threads at once.
 
 // Checks the magic and prepares the replayer to play the image from its start, resetting the
 // mixer's channels. Returns 1, or 0 (changing nothing) for an image that is not a module, is
 // shorter than its header and first sequence row, or has no whole sequence row. The image
 // must stay alive and unchanged while FcTick runs.
-int FcStart(std::span<const std::uint8_t> image);
+int FcStart(Tune& tune, std::span<const std::uint8_t> image);
 // Plays the next 1/50 second of the tune. Only after a successful FcStart.
-void FcTick();
+void FcTick(Tune& tune);
 
 // The steps of a tick, one voice at a time.
-void FcReadRow(VoiceState& voice);
-void FcRunFreqSequence(VoiceState& voice, std::int32_t channel);
-std::uint16_t FcRunVolumeAndPitch(VoiceState& voice);
+void FcReadRow(Tune& tune, VoiceState& voice);
+void FcRunFreqSequence(Tune& tune, VoiceState& voice, std::int32_t channel);
+std::uint16_t FcRunVolumeAndPitch(const Tune& tune, VoiceState& voice);

@@ -6,6 +6,7 @@
 #include "replay/module_format.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
+#include "tune/tune.h"
 
 using namespace fc14;
 
@@ -17,42 +18,42 @@ constexpr std::uint8_t kInfoPortaOn = 0x80;
 constexpr std::uint8_t kNoteStartVibFlags = 0x40;
 
 // Moves the voice to its next sequence row (row 0 after the last) and its pattern.
-void AdvanceInSequence(VoiceState& voice) {
+void AdvanceInSequence(Tune& tune, VoiceState& voice) {
     voice.patternPos = 0;
     ModuleAddress row = voice.seqColumn + voice.seqOffset;
     if (row == voice.seqEnd) {
         voice.seqOffset = 0;
         row = voice.seqColumn;
-        ++sequenceLoops[std::countr_zero(voice.channelBit) & 3];
+        ++tune.sequenceLoops[std::countr_zero(voice.channelBit) & 3];
     }
     // Every fourth advance after the first four reads a speed byte 12 bytes into the voice's
     // entry: the row's own speed when voice 0 makes it, a byte of the next row otherwise.
-    if (++song.advanceCount == 5) {
-        song.advanceCount = 1;
-        const std::uint8_t speed = ModuleByte(row + kSpeedInRow);
+    if (++tune.song.advanceCount == 5) {
+        tune.song.advanceCount = 1;
+        const std::uint8_t speed = ModuleByte(tune, row + kSpeedInRow);
         if (speed != 0) {
-            song.speed = speed;
-            song.speedCounter = speed;
+            tune.song.speed = speed;
+            tune.song.speedCounter = speed;
         }
     }
-    voice.transpose = static_cast<std::int8_t>(ModuleByte(row + 1));
-    voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(row + 2));
-    voice.pattern = song.patternBase + kBlockSize * ModuleByte(row);
+    voice.transpose = static_cast<std::int8_t>(ModuleByte(tune, row + 1));
+    voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(tune, row + 2));
+    voice.pattern = tune.song.patternBase + kBlockSize * ModuleByte(tune, row);
     voice.seqOffset = static_cast<std::uint16_t>(voice.seqOffset + kRowSize);
 }
 
-void StartNote(VoiceState& voice, std::uint8_t note, std::uint8_t info) {
+void StartNote(Tune& tune, VoiceState& voice, std::uint8_t note, std::uint8_t info) {
     voice.note = note;
-    MixerControl(voice.channelBit);
+    MixerControl(tune, voice.channelBit);
     const auto number = static_cast<std::uint8_t>((info & 0x3F) + voice.soundTranspose);
-    const ModuleAddress volumeSequence = song.volSeqBase + kBlockSize * number;
-    voice.volSpeed = ModuleByte(volumeSequence);
+    const ModuleAddress volumeSequence = tune.song.volSeqBase + kBlockSize * number;
+    voice.volSpeed = ModuleByte(tune, volumeSequence);
     voice.volCounter = voice.volSpeed;
-    voice.freqSeq = song.freqSeqBase + kBlockSize * ModuleByte(volumeSequence + 1);
-    voice.vibSpeed = ModuleByte(volumeSequence + 2);
-    voice.vibDepth = ModuleByte(volumeSequence + 3);
+    voice.freqSeq = tune.song.freqSeqBase + kBlockSize * ModuleByte(tune, volumeSequence + 1);
+    voice.vibSpeed = ModuleByte(tune, volumeSequence + 2);
+    voice.vibDepth = ModuleByte(tune, volumeSequence + 3);
     voice.vibValue = voice.vibDepth;
-    voice.vibDelay = ModuleByte(volumeSequence + 4);
+    voice.vibDelay = ModuleByte(tune, volumeSequence + 4);
     voice.volData = volumeSequence + kVolumeDataOffset;
     voice.vibFlags = kNoteStartVibFlags;
     voice.volPos = 0;
@@ -63,58 +64,58 @@ void StartNote(VoiceState& voice, std::uint8_t note, std::uint8_t info) {
 
 }  // namespace
 
-void FcReadRow(VoiceState& voice) {
+void FcReadRow(Tune& tune, VoiceState& voice) {
     // Tested in this order, so the byte after a pattern is never taken for an end mark. The
     // first row of the pattern just entered is read without the test.
     if (voice.patternPos == kPatternBytes ||
-        ModuleByte(voice.pattern + voice.patternPos) == kPatternEnd) {
-        AdvanceInSequence(voice);
+        ModuleByte(tune, voice.pattern + voice.patternPos) == kPatternEnd) {
+        AdvanceInSequence(tune, voice);
     }
     const ModuleAddress row = voice.pattern + voice.patternPos;
-    const std::uint8_t note = ModuleByte(row);
-    const std::uint8_t info = ModuleByte(row + 1);
+    const std::uint8_t note = ModuleByte(tune, row);
+    const std::uint8_t info = ModuleByte(tune, row + 1);
     // The portamento parameter is the info byte of the following row; for row 31 that lies in
     // the next block of the pattern area.
     if (note != 0) {
         voice.portaValue = 0;
         voice.portaParam = 0;
         if ((info & kInfoPortaOn) != 0) {
-            voice.portaParam = ModuleByte(row + 3);
+            voice.portaParam = ModuleByte(tune, row + 3);
         }
     } else if ((info & (kInfoPortaOn | kInfoPortaOff)) != 0) {
         voice.portaParam = 0;
         if ((info & kInfoPortaOn) != 0) {
-            voice.portaParam = ModuleByte(row + 3);
+            voice.portaParam = ModuleByte(tune, row + 3);
         }
     }
     if ((note & 0x7F) != 0) {
-        StartNote(voice, note & 0x7F, info);
+        StartNote(tune, voice, note & 0x7F, info);
     }
     voice.patternPos = static_cast<std::uint16_t>(voice.patternPos + 2);
 }
 
-void FcTick() {
-    --song.speedCounter;
-    if (song.speedCounter == 0) {
-        song.speedCounter = song.speed;
-        for (VoiceState& voice : voices) {
-            FcReadRow(voice);
+void FcTick(Tune& tune) {
+    --tune.song.speedCounter;
+    if (tune.song.speedCounter == 0) {
+        tune.song.speedCounter = tune.song.speed;
+        for (VoiceState& voice : tune.voices) {
+            FcReadRow(tune, voice);
         }
     }
-    song.channelMask = 0;
-    for (std::size_t v = 0; v < voices.size(); ++v) {
-        FcRunFreqSequence(voices[v], static_cast<std::int32_t>(v));
+    tune.song.channelMask = 0;
+    for (std::size_t v = 0; v < tune.voices.size(); ++v) {
+        FcRunFreqSequence(tune, tune.voices[v], static_cast<std::int32_t>(v));
     }
-    MixerControl(static_cast<std::uint16_t>(0x8000 | song.channelMask));
+    MixerControl(tune, static_cast<std::uint16_t>(0x8000 | tune.song.channelMask));
     // A new sound's repeat part is latched one tick after the sound started; the channel
     // takes it up when the sound's first run ends.
-    for (std::size_t v = 0; v < voices.size(); ++v) {
-        VoiceState& voice = voices[v];
+    for (std::size_t v = 0; v < tune.voices.size(); ++v) {
+        VoiceState& voice = tune.voices[v];
         const auto channel = static_cast<std::int32_t>(v);
         if (voice.repeatCountdown == 2) {
             const ModuleAddress repeat = voice.sampleStart + voice.repeatStart;
-            MixerSetData(channel, SoundData(repeat, voice.repeatLength));
-            MixerSetLength(channel, voice.repeatLength);
+            MixerSetData(tune, channel, SoundData(tune, repeat, voice.repeatLength));
+            MixerSetLength(tune, channel, voice.repeatLength);
             voice.repeatCountdown = 0;
         } else if (voice.repeatCountdown != 0) {
             --voice.repeatCountdown;

@@ -3,6 +3,7 @@
 #include "replay/module_format.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
+#include "tune/tune.h"
 
 using namespace fc14;
 
@@ -31,8 +32,8 @@ constexpr int kMaxVolumeJumps = 64;
 
 constexpr std::uint8_t kVibratoRising = 0x20;
 
-std::uint8_t VolumeByte(const VoiceState& voice, std::uint16_t offset) {
-    return ModuleByte(voice.volData + voice.volPos + offset);
+std::uint8_t VolumeByte(const Tune& tune, const VoiceState& voice, std::uint16_t offset) {
+    return ModuleByte(tune, voice.volData + voice.volPos + offset);
 }
 
 void VolumeSlideStep(VoiceState& voice) {
@@ -49,25 +50,25 @@ void VolumeSlideStep(VoiceState& voice) {
     }
 }
 
-void ReadVolumeData(VoiceState& voice) {
+void ReadVolumeData(const Tune& tune, VoiceState& voice) {
     for (int jumps = 0; jumps <= kMaxVolumeJumps; ++jumps) {
-        const std::uint8_t command = VolumeByte(voice, 0);
+        const std::uint8_t command = VolumeByte(tune, voice, 0);
         switch (command) {
             case kCmdEnd:
                 return;
             case kCmdSlide:
-                voice.volSlideSpeed = static_cast<std::int8_t>(VolumeByte(voice, 1));
-                voice.volSlideTime = VolumeByte(voice, 2);
+                voice.volSlideSpeed = static_cast<std::int8_t>(VolumeByte(tune, voice, 1));
+                voice.volSlideTime = VolumeByte(tune, voice, 2);
                 voice.volPos = static_cast<std::uint16_t>(voice.volPos + 3);
                 VolumeSlideStep(voice);
                 return;
             case kCmdHold:
-                voice.volSustain = VolumeByte(voice, 1);
+                voice.volSustain = VolumeByte(tune, voice, 1);
                 voice.volPos = static_cast<std::uint16_t>(voice.volPos + 2);
                 return;
             case kCmdJump:
                 // Kept in 8 bits: a target below 5 lands at 251..255.
-                voice.volPos = static_cast<std::uint8_t>((VolumeByte(voice, 1) & 0x3F) - 5);
+                voice.volPos = static_cast<std::uint8_t>((VolumeByte(tune, voice, 1) & 0x3F) - 5);
                 continue;
             default:
                 voice.volume = command;
@@ -77,7 +78,7 @@ void ReadVolumeData(VoiceState& voice) {
     }
 }
 
-void VolumeStep(VoiceState& voice) {
+void VolumeStep(const Tune& tune, VoiceState& voice) {
     if (voice.volSustain != 0) {
         --voice.volSustain;
         return;
@@ -91,7 +92,7 @@ void VolumeStep(VoiceState& voice) {
         return;
     }
     voice.volCounter = voice.volSpeed;
-    ReadVolumeData(voice);
+    ReadVolumeData(tune, voice);
 }
 
 std::uint8_t PeriodIndex(const VoiceState& voice) {
@@ -168,8 +169,8 @@ void PitchBend(VoiceState& voice) {
 
 }  // namespace
 
-std::uint16_t FcRunVolumeAndPitch(VoiceState& voice) {
-    VolumeStep(voice);
+std::uint16_t FcRunVolumeAndPitch(const Tune& tune, VoiceState& voice) {
+    VolumeStep(tune, voice);
 
     const std::uint8_t index = PeriodIndex(voice);
     const std::int32_t vibrato = VibratoOffset(voice) * OctaveScale(index);

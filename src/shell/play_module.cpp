@@ -11,6 +11,7 @@
 #include "shell/resource_ids.h"
 #include "waveout/wave_out.h"
 
+Tune playerTune{};
 ModuleImage moduleImage;
 std::array<char, 17> titleText{};
 
@@ -54,14 +55,14 @@ void PlayModuleFile(const char* path) {
     if (!moduleImage) {
         return;
     }
-    if (FcStart(moduleImage.view()) == 0) {
+    if (FcStart(playerTune, moduleImage.view()) == 0) {
         // The box has no owner, so a drop or a Play command can run PlayModuleFile again while
         // it is shown; every change of this call is complete by now, and none follows it.
         MessageBoxA(nullptr, "Not a FuturComposer 1.4 Module", "ZANTOR-Error",
                     MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    WaveStart();
+    WaveStart(playerTune);
     EnableMenuItem(GetMenu(hMainWnd), IDM_STOP, MF_BYCOMMAND | MF_ENABLED);
     ShowPlayingTitle(path);
 }

@@ -5,9 +5,12 @@
 #include <array>
 
 #include "replay/module_image.h"
+#include "tune/tune.h"
 
 inline constexpr char kIdleTitle[] = "AMIGA-FuturComposer 1.4";
 
+// The program's one tune, started on every module that plays.
+extern Tune playerTune;
 // The image read last: released at the start of the next PlayModuleFile and at no other time,
 // so it stays held after Stop and after the replayer rejected it.
 extern ModuleImage moduleImage;

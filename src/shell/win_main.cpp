@@ -7,6 +7,7 @@
 #include "mixer/mixer.h"
 #include "replay/replay.h"
 #include "shell/main_window.h"
+#include "shell/play_module.h"
 #include "waveout/wave_out.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR /*commandLine*/,
@@ -22,10 +23,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR /*comma
     DragAcceptFiles(hMainWnd, TRUE);
     // The device is opened with the main window as the receiver of its done messages, so the
     // window has to exist first. Both steps show their own message box when they fail.
-    if (WaveProbe() == 0 || WaveOpen() == 0) {
+    if (WaveProbe() == 0 || WaveOpen(hMainWnd) == 0) {
         return 0;
     }
-    if (MixerInit(FcTick, 50, kWaveSampleRate) == 0) {
+    if (MixerInit(playerTune, FcTick, kTickRate, kSampleRate) == 0) {
         // Without its tables the mixer cannot render: end like the device failures, leaving
         // the device closed.
         WaveClose();

@@ -1,9 +1,9 @@
 // Choosing the sample width, and opening and closing the default wave-output device.
-#include "shell/main_window.h"
 #include "waveout/wave_out.h"
 
 std::int32_t sampleBits = 16;
 HWAVEOUT hWaveOut = nullptr;
+HWND hWaveReceiver = nullptr;
 int deviceOpen = 0;
 
 int WaveProbe() {
@@ -27,17 +27,18 @@ int WaveProbe() {
     return 0;
 }
 
-int WaveOpen() {
+int WaveOpen(HWND receiver) {
     deviceOpen = 0;
+    hWaveReceiver = receiver;
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
-    format.nSamplesPerSec = kWaveSampleRate;
-    format.nAvgBytesPerSec = kWaveSampleRate * static_cast<std::uint32_t>(sampleBits) / 8;
+    format.nSamplesPerSec = kSampleRate;
+    format.nAvgBytesPerSec = kSampleRate * static_cast<std::uint32_t>(sampleBits) / 8;
     format.nBlockAlign = static_cast<WORD>(sampleBits / 8);
     format.wBitsPerSample = static_cast<WORD>(sampleBits);
     format.cbSize = 0;
-    if (waveOutOpen(&hWaveOut, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(hMainWnd), 0,
+    if (waveOutOpen(&hWaveOut, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(receiver), 0,
                     CALLBACK_WINDOW) == MMSYSERR_NOERROR) {
         deviceOpen = 1;
         return 1;

@@ -9,13 +9,19 @@
 #include <array>
 #include <cstdint>
 
+#include "tune/tune.h"
+
 inline constexpr std::int32_t kWaveBufferCount = 16;
-inline constexpr std::int32_t kWaveBufferSamples = 16384;
-inline constexpr std::uint32_t kWaveSampleRate = 22050;
+// One buffer is one of the mixer's render calls.
+inline constexpr std::int32_t kWaveBufferSamples = kRenderChunk;
 
 // Device sample width, 16 or 8, chosen by WaveProbe.
 extern std::int32_t sampleBits;
 extern HWAVEOUT hWaveOut;
+// The window the device posts its done messages to, given to WaveOpen.
+extern HWND hWaveReceiver;
+// The tune the stream renders, given to WaveStart.
+extern Tune* streamTune;
 // The device is open.
 extern int deviceOpen;
 // The stream runs: done messages are answered.
@@ -30,10 +36,11 @@ extern std::array<std::array<std::int16_t, kWaveBufferSamples>, kWaveBufferCount
 // message box when the query fails or the device has no 22.05 kHz mono format.
 int WaveProbe();
 // Opens the default device for 22050 Hz mono PCM of sampleBits, its done messages posted to
-// hMainWnd. Returns 1, or 0 after a message box.
-int WaveOpen();
-// Renders and queues all sixteen buffers from the ring's start; the stream then runs.
-void WaveStart();
+// receiver. Returns 1, or 0 after a message box.
+int WaveOpen(HWND receiver);
+// Renders and queues all sixteen buffers of tune from the ring's start; the stream then runs
+// and renders tune until it stops.
+void WaveStart(Tune& tune);
 // Renders buffer i (0..15) and queues it on the device.
 void WaveQueueBuffer(std::int32_t i);
 // Answers one done message: refills and queues the next buffer of the ring while the stream runs.

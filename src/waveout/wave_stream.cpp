@@ -1,10 +1,10 @@
 // The ring of sixteen buffers: rendering, queueing, refilling on each done message, stopping.
 #include "mixer/mixer.h"
-#include "shell/main_window.h"
 #include "waveout/wave_out.h"
 
 int playing = 0;
 std::int32_t nextBuffer = 0;
+Tune* streamTune = nullptr;
 std::array<WAVEHDR, kWaveBufferCount> waveHeaders{};
 std::array<std::array<std::int16_t, kWaveBufferSamples>, kWaveBufferCount> waveBuffers{};
 
@@ -22,10 +22,10 @@ void UnprepareIfPrepared(WAVEHDR& header) {
 
 void RenderBuffer(std::int32_t i) {
     if (sampleBits == 16) {
-        MixerRender(waveBuffers[i].data(), kWaveBufferSamples);
+        MixerRender(*streamTune, waveBuffers[i].data(), kWaveBufferSamples);
         return;
     }
-    MixerRender(scratchSamples.data(), kWaveBufferSamples);
+    MixerRender(*streamTune, scratchSamples.data(), kWaveBufferSamples);
     auto* bytes = reinterpret_cast<std::uint8_t*>(waveBuffers[i].data());
     for (std::int32_t s = 0; s < kWaveBufferSamples; ++s) {
         bytes[s] = static_cast<std::uint8_t>((scratchSamples[s] >> 8) + 128);
@@ -50,7 +50,8 @@ void WaveQueueBuffer(std::int32_t i) {
     waveOutWrite(hWaveOut, &header, sizeof header);
 }
 
-void WaveStart() {
+void WaveStart(Tune& tune) {
+    streamTune = &tune;
     nextBuffer = 0;
     for (std::int32_t i = 0; i < kWaveBufferCount; ++i) {
         WaveQueueBuffer(i);
@@ -84,7 +85,7 @@ void WaveStop() {
     // taken out of the queue so that none of them refills a buffer of the next stream.
     waveOutReset(hWaveOut);
     MSG doneMessage;
-    while (PeekMessageA(&doneMessage, hMainWnd, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE) != 0) {
+    while (PeekMessageA(&doneMessage, hWaveReceiver, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE) != 0) {
     }
     WaveUnprepareAll();
     nextBuffer = 0;

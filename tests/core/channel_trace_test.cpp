@@ -48,11 +48,11 @@ std::int64_t Where(const std::uint8_t* data) {
 
 // The mixer's callback in this test: the replayer's tick, then a look at the registers it left
 // for the samples of that tick.
-void TraceTick() {
-    FcTick();
+void TraceTick(Tune& /*rendered*/) {
+    FcTick(tune);
     std::array<ChannelRow, 4> rows;
     for (std::size_t n = 0; n < 4; ++n) {
-        const MixerChannel& c = mixerChannels[n];
+        const MixerChannel& c = tune.mixerChannels[n];
         rows[n] = {c.active,
                    c.step,
                    c.volume,
@@ -68,8 +68,8 @@ class ChannelTrace : public ReplayTest {
   protected:
     void SetUp() override {
         ReplayTest::SetUp();
-        MixerFree();
-        ASSERT_EQ(MixerInit(TraceTick, 50, 22050), 1);
+        MixerFree(tune);
+        ASSERT_EQ(MixerInit(tune, TraceTick, 50, 22050), 1);
         trace.clear();
         tracedImage = &module.bytes;
     }
@@ -87,7 +87,7 @@ TEST_F(ChannelTrace, ANoteWithAHoldARepeatPartAndARestart) {
     const std::int64_t s = module.layout.sampleData[0];
 
     std::vector<std::int16_t> buffer(8 * 441);
-    MixerRender(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+    MixerRender(tune, buffer.data(), static_cast<std::int32_t>(buffer.size()));
     ASSERT_EQ(trace.size(), 8u);
 
     // Periods: the silent sequence's 1616, the note's 428, the note + 12's 214; the first plays

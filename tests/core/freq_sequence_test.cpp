@@ -32,25 +32,25 @@ class FreqSequenceStep : public ReplayTest {
     // Voice 0 at note 24 about to read frequency sequence n from its start, its volume data
     // part-way through (so that a restart of them shows), its channel on and playing.
     VoiceState VoiceOn(std::uint32_t n) {
-        VoiceState v = voices[0];
+        VoiceState v = tune.voices[0];
         v.freqSeq = FreqSeqAt(n);
         v.volData = VolSeqAt(0) + 5;
         v.volPos = 1;
         v.volCounter = 4;
         v.note = 24;
-        MixerSetData(0, playing);
-        MixerSetLength(0, 2);
-        MixerControl(0x8001);
-        song.channelMask = 0;
+        MixerSetData(tune, 0, playing);
+        MixerSetLength(tune, 0, 2);
+        MixerControl(tune, 0x8001);
+        tune.song.channelMask = 0;
         return v;
     }
     // The step and volume the channel holds after the call show that they were written.
     static void Step(VoiceState& v) {
-        mixerChannels[0].step = 1;
-        mixerChannels[0].volume = 99;
-        FcRunFreqSequence(v, 0);
+        tune.mixerChannels[0].step = 1;
+        tune.mixerChannels[0].volume = 99;
+        FcRunFreqSequence(tune, v, 0);
     }
-    std::uint32_t StepFor(std::uint16_t period) const { return mixer.stepTable[period - 80]; }
+    std::uint32_t StepFor(std::uint16_t period) const { return tune.mixer.stepTable[period - 80]; }
 
     std::uint8_t playing[4] = {7, 7, 7, 7};
 };
@@ -59,12 +59,12 @@ TEST_F(FreqSequenceStep, InstrumentStartSwitchesOffLatchesAndRestartsTheVolume) 
     StartWith({{0xE2, 3, 0x0C, 0xE1}});
     VoiceState v = VoiceOn(0);
     Step(v);
-    const MixerChannel& c = mixerChannels[0];
+    const MixerChannel& c = tune.mixerChannels[0];
     EXPECT_EQ(c.active, 0u);
     EXPECT_EQ(c.latchedData, ImageAt(module.layout.sampleData[3]));
     EXPECT_EQ(c.latchedLength, 4 * kWord);
     EXPECT_EQ(c.currentData, playing);
-    EXPECT_EQ(song.channelMask, 1);
+    EXPECT_EQ(tune.song.channelMask, 1);
     EXPECT_EQ(v.sampleStart, module.layout.sampleData[3]);
     EXPECT_EQ(v.repeatStart, 2);
     EXPECT_EQ(v.repeatLength, 2);
@@ -78,11 +78,11 @@ TEST_F(FreqSequenceStep, InstrumentStartSwitchesOffLatchesAndRestartsTheVolume) 
 
     const std::uint8_t laterVolumes[] = {50, 50, 50};
     for (const std::uint8_t volume : laterVolumes) {
-        song.channelMask = 0;
+        tune.song.channelMask = 0;
         Step(v);
         EXPECT_EQ(v.freqValue, 0x0C);
         EXPECT_EQ(v.freqPos, 3);
-        EXPECT_EQ(song.channelMask, 0);
+        EXPECT_EQ(tune.song.channelMask, 0);
         EXPECT_EQ(c.step, StepFor(214));
         EXPECT_EQ(c.volume, volume);
     }
@@ -97,8 +97,8 @@ TEST_F(FreqSequenceStep, HoldKeepsThePitchValueAndStillWritesTheChannel) {
         Step(v);
         EXPECT_EQ(v.freqValue, 7);
         EXPECT_EQ(v.freqSustain, sustain);
-        EXPECT_EQ(mixerChannels[0].step, StepFor(periodTable[24 + 7]));
-        EXPECT_NE(mixerChannels[0].volume, 99u);
+        EXPECT_EQ(tune.mixerChannels[0].step, StepFor(periodTable[24 + 7]));
+        EXPECT_NE(tune.mixerChannels[0].volume, 99u);
     }
     Step(v);
     EXPECT_EQ(v.freqValue, 5);
@@ -166,8 +166,8 @@ TEST_F(FreqSequenceStep, JumpLandingsAndCommandsFollowedByAnEndMark) {
         Step(v);
         EXPECT_EQ(v.freqValue, c.freqValue) << c.what;
         EXPECT_EQ(v.freqPos, c.freqPos) << c.what;
-        EXPECT_EQ(mixerChannels[0].step, StepFor(c.period)) << c.what;
-        EXPECT_EQ(song.channelMask, c.channelMask) << c.what;
+        EXPECT_EQ(tune.mixerChannels[0].step, StepFor(c.period)) << c.what;
+        EXPECT_EQ(tune.song.channelMask, c.channelMask) << c.what;
     }
 }
 
@@ -176,9 +176,9 @@ TEST_F(FreqSequenceStep, PackStartOnAPackLatchesTheEntry) {
     VoiceState v = VoiceOn(0);
     Step(v);
     const ModuleAddress entry = module.layout.sampleData[1] + 324 + 0x100;
-    const MixerChannel& c = mixerChannels[0];
+    const MixerChannel& c = tune.mixerChannels[0];
     EXPECT_EQ(c.active, 0u);
-    EXPECT_EQ(song.channelMask, 1);
+    EXPECT_EQ(tune.song.channelMask, 1);
     EXPECT_EQ(c.latchedData, ImageAt(entry));
     EXPECT_EQ(c.latchedLength, 8 * kWord);
     EXPECT_EQ(v.sampleStart, entry);
@@ -198,9 +198,9 @@ TEST_F(FreqSequenceStep, PackStartOnAPlainSlotOnlyRestartsTheChannel) {
     v.sampleStart = 1234;
     v.repeatCountdown = 0;
     Step(v);
-    const MixerChannel& c = mixerChannels[0];
+    const MixerChannel& c = tune.mixerChannels[0];
     EXPECT_EQ(c.active, 0u);
-    EXPECT_EQ(song.channelMask, 1);
+    EXPECT_EQ(tune.song.channelMask, 1);
     EXPECT_EQ(c.latchedData, playing);
     EXPECT_EQ(c.latchedLength, 2 * kWord);
     EXPECT_EQ(v.sampleStart, 1234u);
@@ -218,8 +218,8 @@ TEST_F(FreqSequenceStep, InstrumentStartOrChangeOnAPackPlaysItsBytes) {
     for (const std::uint32_t n : {0u, 1u}) {
         VoiceState v = VoiceOn(n);
         Step(v);
-        EXPECT_EQ(mixerChannels[0].latchedData, ImageAt(module.layout.sampleData[1])) << n;
-        EXPECT_EQ(mixerChannels[0].latchedLength, instrumentTable[1].length * kWord) << n;
+        EXPECT_EQ(tune.mixerChannels[0].latchedData, ImageAt(module.layout.sampleData[1])) << n;
+        EXPECT_EQ(tune.mixerChannels[0].latchedLength, tune.instrumentTable[1].length * kWord) << n;
     }
 }
 
@@ -227,12 +227,12 @@ TEST_F(FreqSequenceStep, InstrumentChangeWaitsInTheRegisters) {
     StartWith({{0xE4, 3, 0x0C, 0xE1}});
     VoiceState v = VoiceOn(0);
     Step(v);
-    const MixerChannel& c = mixerChannels[0];
+    const MixerChannel& c = tune.mixerChannels[0];
     EXPECT_EQ(c.active, 1u);
     EXPECT_EQ(c.currentData, playing);
     EXPECT_EQ(c.latchedData, ImageAt(module.layout.sampleData[3]));
     EXPECT_EQ(c.latchedLength, 4 * kWord);
-    EXPECT_EQ(song.channelMask, 0);
+    EXPECT_EQ(tune.song.channelMask, 0);
     EXPECT_EQ(v.sampleStart, module.layout.sampleData[3]);
     EXPECT_EQ(v.repeatCountdown, 3);
     EXPECT_EQ(v.volPos, 1);
@@ -288,8 +288,9 @@ TEST_F(FreqSequenceStep, PeriodAndVolumeAreClampedOnTheirWayToTheChannel) {
         v.portaValue = c.portaValue;
         v.volume = 110;
         Step(v);
-        EXPECT_EQ(mixerChannels[0].step, c.step) << "note " << int{c.note} << " " << c.portaValue;
-        EXPECT_EQ(mixerChannels[0].volume, 64u);
+        EXPECT_EQ(tune.mixerChannels[0].step, c.step)
+            << "note " << int{c.note} << " " << c.portaValue;
+        EXPECT_EQ(tune.mixerChannels[0].volume, 64u);
         EXPECT_EQ(v.volume, 110);
     }
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "mixer/mixer.h"
+#include "test_tune.h"
 
 namespace {
 
@@ -35,18 +36,18 @@ namespace {
 
 TEST(MixerAllocation, AFailedTableIsReportedAndNoTableIsHeld) {
     for (const int failing : {1, 2}) {
-        ASSERT_EQ(MixerInit(nullptr, 50, 22050), 1);  // tables from before must go too
+        ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);  // tables from before must go too
         FailAllocation(failing);
-        EXPECT_EQ(MixerInit(nullptr, 50, 22050), 0) << "allocation " << failing;
+        EXPECT_EQ(MixerInit(tune, nullptr, 50, 22050), 0) << "allocation " << failing;
         ASSERT_GE(allocationsSeen, failing) << "the mixer did not ask for both tables";
-        EXPECT_EQ(mixer.volumeTable, nullptr) << "allocation " << failing;
-        EXPECT_EQ(mixer.stepTable, nullptr) << "allocation " << failing;
+        EXPECT_EQ(tune.mixer.volumeTable, nullptr) << "allocation " << failing;
+        EXPECT_EQ(tune.mixer.stepTable, nullptr) << "allocation " << failing;
         FailAllocation(0);
-        MixerFree();
+        MixerFree(tune);
     }
-    ASSERT_EQ(MixerInit(nullptr, 50, 22050), 1);
-    EXPECT_EQ(mixer.stepTable[0], 66493u);
-    MixerFree();
+    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
+    EXPECT_EQ(tune.mixer.stepTable[0], 66493u);
+    MixerFree(tune);
 }
 
 }  // namespace

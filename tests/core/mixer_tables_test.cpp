@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "mixer/mixer.h"
+#include "test_tune.h"
 
 namespace {
 
 class MixerTables : public ::testing::Test {
   protected:
-    void TearDown() override { MixerFree(); }
+    void TearDown() override { MixerFree(tune); }
 };
 
 struct RateCase {
@@ -31,15 +32,15 @@ TEST_F(MixerTables, InitClampsTheRates) {
     };
     for (const RateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tickRate << " ticks, " << c.sampleRate << " Hz");
-        ASSERT_EQ(MixerInit(nullptr, c.tickRate, c.sampleRate), 1);
-        EXPECT_EQ(mixer.sampleRate, c.storedRate);
-        EXPECT_EQ(mixer.samplesPerTick, c.samplesPerTick);
-        MixerFree();
+        ASSERT_EQ(MixerInit(tune, nullptr, c.tickRate, c.sampleRate), 1);
+        EXPECT_EQ(tune.mixer.sampleRate, c.storedRate);
+        EXPECT_EQ(tune.mixer.samplesPerTick, c.samplesPerTick);
+        MixerFree(tune);
     }
 }
 
 TEST_F(MixerTables, StepTableAtTheProgramsRate) {
-    ASSERT_EQ(MixerInit(nullptr, 50, 22050), 1);
+    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
     struct PeriodStep {
         std::uint32_t period;
         std::uint32_t step;
@@ -47,7 +48,8 @@ TEST_F(MixerTables, StepTableAtTheProgramsRate) {
     const PeriodStep figures[] = {{80, 66493},  {113, 47075}, {214, 24857},
                                   {428, 12428}, {856, 6214},  {1279, 4159}};
     for (const PeriodStep& f : figures) {
-        EXPECT_EQ(mixer.stepTable[f.period - kMixerLowestPeriod], f.step) << "period " << f.period;
+        EXPECT_EQ(tune.mixer.stepTable[f.period - kMixerLowestPeriod], f.step)
+            << "period " << f.period;
     }
 }
 
@@ -55,18 +57,18 @@ TEST_F(MixerTables, StepTableAtTheProgramsRate) {
 // figures above pin it at 22050, this pins the rule at rates the program never uses.
 TEST_F(MixerTables, StepTableFollowsTheClockAtOtherRates) {
     for (const std::uint32_t rate : {5000u, 11025u, 44100u, 50066u}) {
-        ASSERT_EQ(MixerInit(nullptr, 50, rate), 1);
+        ASSERT_EQ(MixerInit(tune, nullptr, 50, rate), 1);
         for (std::uint32_t i = 0; i < kMixerStepPeriods; i += 199) {
             const double exact = 3579546.0 * 32768.0 / rate / (80 + i);
-            EXPECT_EQ(mixer.stepTable[i], static_cast<std::uint32_t>(std::floor(exact)))
+            EXPECT_EQ(tune.mixer.stepTable[i], static_cast<std::uint32_t>(std::floor(exact)))
                 << rate << " Hz, period " << 80 + i;
         }
-        MixerFree();
+        MixerFree(tune);
     }
 }
 
 TEST_F(MixerTables, VolumeTableHoldsSignedByteTimesVolume) {
-    ASSERT_EQ(MixerInit(nullptr, 50, 22050), 1);
+    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
     struct Entry {
         std::uint32_t volume;
         std::uint32_t byte;
@@ -77,19 +79,19 @@ TEST_F(MixerTables, VolumeTableHoldsSignedByteTimesVolume) {
                              {32, 0x40, 2048}, {64, 0x7F, 8128},  {64, 0x80, -8192},
                              {64, 0xFF, -64},  {63, 0x81, -8001}, {64, 0x00, 0}};
     for (const Entry& e : entries) {
-        EXPECT_EQ(mixer.volumeTable[e.volume * 256 + e.byte], e.value)
+        EXPECT_EQ(tune.mixer.volumeTable[e.volume * 256 + e.byte], e.value)
             << "volume " << e.volume << ", byte " << e.byte;
     }
     for (std::uint32_t i = 0; i < kMixerVolumeRows * 256; ++i) {
-        ASSERT_GE(mixer.volumeTable[i], -8192) << i;
-        ASSERT_LE(mixer.volumeTable[i], 8128) << i;
+        ASSERT_GE(tune.mixer.volumeTable[i], -8192) << i;
+        ASSERT_LE(tune.mixer.volumeTable[i], 8128) << i;
     }
 }
 
 TEST_F(MixerTables, InitLeavesEveryChannelResetAndSilent) {
-    ASSERT_EQ(MixerInit(nullptr, 50, 22050), 1);
+    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
     const auto* silent = reinterpret_cast<const std::uint8_t*>(&silentWord);
-    for (const MixerChannel& c : mixerChannels) {
+    for (const MixerChannel& c : tune.mixerChannels) {
         EXPECT_EQ(c.currentData, silent);
         EXPECT_EQ(c.latchedData, silent);
         EXPECT_EQ(c.currentLength, 65536u);
@@ -99,17 +101,17 @@ TEST_F(MixerTables, InitLeavesEveryChannelResetAndSilent) {
         EXPECT_EQ(c.volume, 0u);
         EXPECT_EQ(c.active, 0u);
     }
-    EXPECT_EQ(mixer.tickSampleCount, 0u);
+    EXPECT_EQ(tune.mixer.tickSampleCount, 0u);
     EXPECT_EQ(silentWord, 0u);
 }
 
 TEST_F(MixerTables, FreeReleasesBothTablesOnce) {
-    ASSERT_EQ(MixerInit(nullptr, 50, 22050), 1);
-    MixerFree();
-    EXPECT_EQ(mixer.volumeTable, nullptr);
-    EXPECT_EQ(mixer.stepTable, nullptr);
-    MixerFree();  // a second release must find nothing to free
-    EXPECT_EQ(mixer.volumeTable, nullptr);
+    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
+    MixerFree(tune);
+    EXPECT_EQ(tune.mixer.volumeTable, nullptr);
+    EXPECT_EQ(tune.mixer.stepTable, nullptr);
+    MixerFree(tune);  // a second release must find nothing to free
+    EXPECT_EQ(tune.mixer.volumeTable, nullptr);
 }
 
 }  // namespace

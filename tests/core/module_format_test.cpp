@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "test_tune.h"
+
 namespace {
 
 TEST(ModuleFormat, ReadBigEndianTakesTheMostSignificantByteFirst) {

@@ -9,6 +9,7 @@
 #include "builder/module_builder.h"
 #include "mixer/mixer.h"
 #include "replay/replay.h"
+#include "test_tune.h"
 
 namespace fc14test {
 
@@ -21,8 +22,8 @@ ModuleParts SoloParts(fc14build::Pattern pattern, std::uint8_t speed);
 
 class ReplayTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(MixerInit(FcTick, 50, 22050), 1); }
-    void TearDown() override { MixerFree(); }
+    void SetUp() override { ASSERT_EQ(MixerInit(tune, FcTick, 50, 22050), 1); }
+    void TearDown() override { MixerFree(tune); }
 
     // Builds the parts and starts replay on them; returns what FcStart returns.
     int Start(const ModuleParts& parts) {
@@ -30,7 +31,7 @@ class ReplayTest : public ::testing::Test {
         return StartBuilt();
     }
     // Starts the built bytes as they stand, after a test has changed them.
-    int StartBuilt() { return FcStart(module.bytes); }
+    int StartBuilt() { return FcStart(tune, module.bytes); }
 
     // Where the mixer should find the byte at address of the image.
     const std::uint8_t* ImageAt(ModuleAddress address) const {
@@ -51,7 +52,7 @@ class ReplayTest : public ::testing::Test {
 
     static void Ticks(int count) {
         for (int i = 0; i < count; ++i) {
-            FcTick();
+            FcTick(tune);
         }
     }
 

@@ -14,11 +14,10 @@
 #include <string>
 
 #include "hostile/broken_modules.h"
-#include "mixer/mixer.h"
-#include "playback.h"
-#include "render_session.h"
+#include "length/pass_length.h"
 #include "replay/module_image.h"
 #include "tick_work.h"
+#include "tune/tune_start.h"
 
 namespace fc14hostile {
 
@@ -33,7 +32,7 @@ namespace {
 using fc14hostile::CorpusModule;
 
 const std::filesystem::path kCorpus = CORPUS_DIR;
-constexpr std::uint64_t kMinuteInTicks = 60 * fc14tool::kTickRate;
+constexpr std::uint64_t kMinuteInTicks = 60 * kTickRate;
 
 std::filesystem::path BrokenFile(const CorpusModule& module) {
     return kCorpus / "broken" / (module.name + ".fc4");
@@ -73,12 +72,16 @@ InfoRun RunInfo(const std::filesystem::path& file) {
 // Plays one pass of the module, at most a minute of it, in the program's render calls, with
 // every tick's reads of module data counted.
 fc14work::TickWork PlayMeasured(const ModuleImage& image) {
-    EXPECT_EQ(MixerInit(fc14work::CountedTick, fc14tool::kTickRate, fc14tool::kSampleRate), 1);
-    const fc14tool::PassLength pass = fc14tool::MeasurePasses(image.view(), 1);
+    const zantor::PassLength pass = zantor::MeasurePasses(image.view(), 1);
     const std::uint64_t ticks = std::clamp<std::uint64_t>(pass.ticks, 1, kMinuteInTicks);
+    static Tune tune{};
+    EXPECT_EQ(zantor::TuneStart(tune, image.view(), fc14work::CountedTick),
+              zantor::StartResult::started);
     fc14work::ResetTickWork();
-    fc14tool::RenderSamples(image.view(), ticks * fc14tool::kSamplesPerTick, 0,
-                            [](std::span<const std::int16_t>) { return true; });
+    static std::array<std::int16_t, kRenderChunk> buffer;
+    for (std::uint64_t done = 0; done < ticks * kSamplesPerTick; done += kRenderChunk) {
+        MixerRender(tune, buffer.data(), kRenderChunk);
+    }
     return fc14work::MeasuredWork();
 }
 
@@ -128,7 +131,8 @@ TEST_P(BrokenModule, PlaysWithinTheTickBoundAndInfoNamesWhatItBreaks) {
     if (module.refused) {
         const ModuleImage image = LoadFileImage(file.c_str());
         ASSERT_TRUE(image) << file;
-        EXPECT_NE(fc14tool::StartSession(image.view()), fc14tool::StartResult::started);
+        static Tune tune{};
+        EXPECT_NE(zantor::TuneStart(tune, image.view(), FcTick), zantor::StartResult::started);
     } else {
         ExpectBoundedPlay(file);
     }

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "playback.h"
-
 namespace {
 
 using fc14tool::ParseRequest;

@@ -43,10 +43,10 @@ PlayerStatus SomeStatus() {
     status.loops = 1;
     status.tick.speed = 6;
     for (std::size_t v = 0; v < 4; ++v) {
-        status.tick.voices[v] = {.sequenceRow = static_cast<std::uint16_t>(v),
-                                 .patternRow = static_cast<std::uint8_t>(10 + v),
+        status.tick.voices[v] = {.sequence_row = static_cast<std::uint16_t>(v),
+                                 .pattern_row = static_cast<std::uint8_t>(10 + v),
                                  .volume = static_cast<std::uint8_t>(16 * v),
-                                 .on = true};
+                                 .on = 1};
     }
     return status;
 }

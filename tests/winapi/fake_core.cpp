@@ -22,18 +22,19 @@ void ResetCore() {
 using winapi::core;
 using winapi::Record;
 
-int MixerInit(MixerTickCallback tickCallback, std::uint32_t tickRate, std::uint32_t sampleRate) {
+int MixerInit(Tune& /*tune*/, MixerTickCallback tickCallback, std::uint32_t tickRate,
+              std::uint32_t sampleRate) {
     Record("MixerInit", {reinterpret_cast<std::uintptr_t>(tickCallback), tickRate, sampleRate});
     core.tablesHeld = core.mixerInitResult != 0;
     return core.mixerInitResult;
 }
 
-void MixerFree() {
+void MixerFree(Tune& /*tune*/) {
     Record("MixerFree");
     core.tablesHeld = false;
 }
 
-void MixerRender(std::int16_t* buffer, std::int32_t count) {
+void MixerRender(Tune& /*tune*/, std::int16_t* buffer, std::int32_t count) {
     Record("MixerRender",
            {reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(count)});
     if (!core.tablesHeld) {
@@ -51,7 +52,7 @@ void MixerRender(std::int16_t* buffer, std::int32_t count) {
     }
 }
 
-void FcTick() {
+void FcTick(Tune& /*tune*/) {
     Record("FcTick");
 }
 
@@ -71,7 +72,7 @@ ModuleImage LoadFileImage(const char* path) {
     return image;
 }
 
-int FcStart(std::span<const std::uint8_t> image) {
+int FcStart(Tune& /*tune*/, std::span<const std::uint8_t> image) {
     const std::string bytes(reinterpret_cast<const char*>(image.data()), image.size());
     Record("FcStart", {reinterpret_cast<std::uintptr_t>(image.data()), image.size()}, {bytes});
     if (bytes.rfind("FC14", 0) != 0) {

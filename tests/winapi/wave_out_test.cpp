@@ -13,6 +13,7 @@
 #include "program_fixture.h"
 #include "replay/replay.h"
 #include "shell/main_window.h"
+#include "shell/play_module.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -73,13 +74,13 @@ class WaveOutTest : public WindowsProgramTest {
         hMainWnd = winapi::kMainWindow;
         platform.window = winapi::kMainWindow;
         platform.windowExists = true;
-        ASSERT_EQ(MixerInit(FcTick, 50, 22050), 1);
+        ASSERT_EQ(MixerInit(playerTune, FcTick, 50, 22050), 1);
     }
 
     void OpenAndStart() {
         ASSERT_EQ(WaveProbe(), 1);
-        ASSERT_EQ(WaveOpen(), 1);
-        WaveStart();
+        ASSERT_EQ(WaveOpen(hMainWnd), 1);
+        WaveStart(playerTune);
     }
 
     // The device finishes the oldest buffer and the loop dispatches its done message.
@@ -162,7 +163,7 @@ TEST_F(WaveOutTest, OpensTheMapperForMonoPcmAtTheProbedWidth) {
         platform.deviceFormats = c.formats;
         ASSERT_EQ(WaveProbe(), 1);
 
-        EXPECT_EQ(WaveOpen(), 1);
+        EXPECT_EQ(WaveOpen(hMainWnd), 1);
 
         const auto open = winapi::CallsOf({"waveOutOpen"});
         ASSERT_EQ(open.size(), 1u);
@@ -190,7 +191,7 @@ TEST_F(WaveOutTest, AFailedOpenShowsItsBoxAndLeavesTheDeviceClosed) {
     ASSERT_EQ(WaveProbe(), 1);
     deviceOpen = 1;  // WaveOpen starts from closed whatever came before
 
-    EXPECT_EQ(WaveOpen(), 0);
+    EXPECT_EQ(WaveOpen(hMainWnd), 0);
 
     EXPECT_EQ(deviceOpen, 0);
     const auto boxes = winapi::CallsOf({"MessageBoxA"});
@@ -266,7 +267,7 @@ TEST_F(WaveOutTest, TheHeaderNamedInTheDoneMessageIsNotLookedAt) {
 
 TEST_F(WaveOutTest, ADoneMessageWhileNotPlayingChangesNothing) {
     ASSERT_EQ(WaveProbe(), 1);
-    ASSERT_EQ(WaveOpen(), 1);
+    ASSERT_EQ(WaveOpen(hMainWnd), 1);
     ClearCalls();
 
     WaveOnDone();
@@ -322,12 +323,12 @@ TEST_F(WaveOutTest, ARestartRendersSixteenFreshBuffersThatNoOldDoneMessageRefill
     OpenAndStart();
     FinishOne();
     WaveStop();
-    ASSERT_EQ(FcStart(std::span<const std::uint8_t>(
-                  reinterpret_cast<const std::uint8_t*>("FC14 next"), 9)),
+    ASSERT_EQ(FcStart(playerTune, std::span<const std::uint8_t>(
+                                      reinterpret_cast<const std::uint8_t*>("FC14 next"), 9)),
               1);
     ClearCalls();
 
-    WaveStart();
+    WaveStart(playerTune);
     DispatchPendingToStream();
 
     std::vector<std::string> expected;

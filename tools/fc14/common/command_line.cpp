@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "playback.h"
-#include "render_session.h"
-
 namespace fc14tool {
 
 namespace {
@@ -150,14 +147,14 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     return {};
 }
 
-std::uint64_t RequestedSamples(const Request& request, std::span<const std::uint8_t> image) {
+std::uint64_t RequestedSamples(const Request& request, const zantor_tune* tune) {
     if (request.samples) {
         return *request.samples;
     }
     if (request.loops == 0) {
-        return kEndless;
+        return ZANTOR_ENDLESS;
     }
-    return static_cast<std::uint64_t>(MeasurePasses(image, request.loops).ticks) * kSamplesPerTick;
+    return PassLength(tune, request.loops).samples;
 }
 
 }  // namespace fc14tool

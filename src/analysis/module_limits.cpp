@@ -1,7 +1,7 @@
 // Checks a module against the limits of a well-formed module: the sequence's size, every place
 // the reachable numbers lead to lying inside the file, instrument and pack entry numbers,
 // volume jump targets, and sequences that end within their block and in finite chains.
-#include "module_limits.h"
+#include "analysis/module_limits.h"
 
 #include <algorithm>
 #include <bitset>
@@ -10,7 +10,7 @@
 
 #include "replay/module_format.h"
 
-namespace fc14tool {
+namespace zantor {
 
 using namespace fc14;
 
@@ -259,4 +259,4 @@ std::vector<std::string> FindBrokenLimits(std::span<const std::uint8_t> image,
     return checker.TakeLines();
 }
 
-}  // namespace fc14tool
+}  // namespace zantor

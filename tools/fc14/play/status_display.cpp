@@ -71,11 +71,11 @@ std::string ProgressLine(const PlayerStatus& status) {
 }
 
 std::string VoiceLine(const PlayerStatus& status, std::size_t v) {
-    const VoiceView& voice = status.tick.voices[v];
+    const zantor_voice_view& voice = status.tick.voices[v];
     char head[64];
     std::snprintf(head, sizeof head, "  voice %zu  seq %3u  row %2u  ", v + 1,
-                  static_cast<unsigned>(voice.sequenceRow),
-                  static_cast<unsigned>(voice.patternRow));
+                  static_cast<unsigned>(voice.sequence_row),
+                  static_cast<unsigned>(voice.pattern_row));
     if ((status.mutedVoices >> v) & 1) {
         return std::string(head) + "muted";
     }

@@ -1,5 +1,5 @@
 // Follows a module's numbers the way the replayer would, without playing it.
-#include "module_analysis.h"
+#include "analysis/module_analysis.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include "replay/module_format.h"
 
-namespace fc14tool {
+namespace zantor {
 
 using namespace fc14;
 
@@ -410,4 +410,4 @@ ModuleAnalysis AnalyseModule(std::span<const std::uint8_t> image) {
     return analysis;
 }
 
-}  // namespace fc14tool
+}  // namespace zantor

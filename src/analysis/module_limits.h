@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "module_analysis.h"
+#include "analysis/module_analysis.h"
 
-namespace fc14tool {
+namespace zantor {
 
 // One line per broken limit, saying what is broken, where (sequence row and voice, pattern and
 // row, volume or frequency sequence and byte, sample slot, pack entry, waveform) and the number
@@ -18,4 +18,4 @@ namespace fc14tool {
 std::vector<std::string> FindBrokenLimits(std::span<const std::uint8_t> image,
                                           const ModuleAnalysis& analysis);
 
-}  // namespace fc14tool
+}  // namespace zantor

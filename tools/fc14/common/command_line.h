@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
+
+#include "tool_tune.h"
 
 namespace fc14tool {
 
@@ -28,8 +29,8 @@ struct Request {
 // Returns what is wrong with them in one sentence, or nothing when they are good.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
 
-// The samples the request asks for of this module: a count, the length of its passes (at most
-// an hour), or kEndless.
-std::uint64_t RequestedSamples(const Request& request, std::span<const std::uint8_t> image);
+// The samples the request asks for of this tune: a count, the length of its passes (at most an
+// hour), or ZANTOR_ENDLESS.
+std::uint64_t RequestedSamples(const Request& request, const zantor_tune* tune);
 
 }  // namespace fc14tool

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "render_session.h"
+#include "tool_tune.h"
 
 namespace fc14tool {
 

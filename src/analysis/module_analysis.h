@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace fc14tool {
+namespace zantor {
 
 struct SampleSlotInfo {
     std::uint64_t offset;  // in the file
@@ -99,4 +99,4 @@ class ModuleVisitor {
 // AnalyseModule.
 void WalkModule(std::span<const std::uint8_t> image, ModuleVisitor& visitor);
 
-}  // namespace fc14tool
+}  // namespace zantor

@@ -15,8 +15,6 @@
 
 #include "load_module.h"
 #include "play_device.h"
-#include "playback.h"
-#include "render_session.h"
 #include "status_display.h"
 #include "terminal.h"
 
@@ -64,27 +62,31 @@ struct Screen {
     bool lines;  // one line per file, for a pipe or a file
 };
 
-struct Tune {
+struct NowPlaying {
+    zantor_tune* tune;
+    std::uint64_t length;  // samples in all, or ZANTOR_ENDLESS
     std::uint64_t passSamples;
     std::uint64_t streamStart;  // where the device's stream began, after the last seek
     bool paused;
+    std::uint8_t& mutedVoices;  // kept from file to file
 };
 
 // The samples the device has taken from the queue, counted from the start of the tune.
-std::uint64_t Taken() {
-    return playback.position - PlayDeviceQueued();
+std::uint64_t Taken(const NowPlaying& now) {
+    return zantor_position(now.tune) - PlayDeviceQueued();
 }
 
 // What the listener hears now: the device plays its buffer after taking it.
-std::uint64_t Heard(const Tune& tune) {
-    const std::uint64_t taken = Taken();
-    return std::max(tune.streamStart, taken - std::min<std::uint64_t>(taken, kDeviceBufferSamples));
+std::uint64_t Heard(const NowPlaying& now) {
+    const std::uint64_t taken = Taken(now);
+    return std::max(now.streamStart, taken - std::min<std::uint64_t>(taken, kDeviceBufferSamples));
 }
 
-void TopUpQueue() {
+void TopUpQueue(const NowPlaying& now) {
     static std::array<std::int16_t, kQueuePiece> piece;
     while (PlayDeviceQueued() < kQueueAhead) {
-        const std::size_t count = PlaybackRead(piece);
+        std::size_t count = 0;
+        zantor_render(now.tune, piece.data(), piece.size(), &count);
         if (count == 0) {
             return;
         }
@@ -94,30 +96,32 @@ void TopUpQueue() {
 
 // Goes on from `position` in the same tune, with the device held and its queue dropped: the new
 // stream is queued before the device may take from the queue again.
-void GoOnFrom(std::uint64_t position) {
-    PlaybackSeek(position);
-    TopUpQueue();
+void GoOnFrom(const NowPlaying& now, std::uint64_t position) {
+    zantor_seek(now.tune, position);
+    TopUpQueue(now);
 }
 
-PlayerStatus StatusOf(const Tune& tune, const Request& request, std::size_t index) {
-    const std::uint64_t heard = Heard(tune);
-    return {.name = std::filesystem::path(request.inputs[index]).filename().string(),
-            .fileNumber = index + 1,
-            .fileCount = request.inputs.size(),
-            .heard = heard,
-            .passSamples = tune.passSamples,
-            .loops = request.samples ? 1 : request.loops,
-            .paused = tune.paused,
-            .mutedVoices = mutedVoices,
-            .tick = TickViewAt(heard)};
+PlayerStatus StatusOf(const NowPlaying& now, const Request& request, std::size_t index) {
+    const std::uint64_t heard = Heard(now);
+    PlayerStatus status{.name = std::filesystem::path(request.inputs[index]).filename().string(),
+                        .fileNumber = index + 1,
+                        .fileCount = request.inputs.size(),
+                        .heard = heard,
+                        .passSamples = now.passSamples,
+                        .loops = request.samples ? 1 : request.loops,
+                        .paused = now.paused,
+                        .mutedVoices = now.mutedVoices,
+                        .tick = {}};
+    zantor_tick_view_at(now.tune, heard, &status.tick);
+    return status;
 }
 
 // Acts on one key; returns the outcome it brings about, if it ends the tune.
-std::optional<Outcome> HandleKey(PlayerKey key, Tune& tune) {
+std::optional<Outcome> HandleKey(PlayerKey key, NowPlaying& now) {
     switch (key) {
         case PlayerKey::pause:
-            tune.paused = !tune.paused;
-            PlayDevicePause(tune.paused);
+            now.paused = !now.paused;
+            PlayDevicePause(now.paused);
             return std::nullopt;
         case PlayerKey::next:
             PlayDeviceDrop();
@@ -131,14 +135,14 @@ std::optional<Outcome> HandleKey(PlayerKey key, Tune& tune) {
         case PlayerKey::forward:
         case PlayerKey::back: {
             const PlayDeviceHold hold;
-            const std::uint64_t taken = playback.position - PlayDeviceDrop();
+            const std::uint64_t taken = zantor_position(now.tune) - PlayDeviceDrop();
             const std::uint64_t target =
                 key == PlayerKey::forward ? taken + kSeekStep : taken - std::min(taken, kSeekStep);
-            if (target >= playback.length) {
+            if (target >= now.length) {
                 return Outcome::next;
             }
-            GoOnFrom(target);
-            tune.streamStart = target;
+            GoOnFrom(now, target);
+            now.streamStart = target;
             return std::nullopt;
         }
         default: {
@@ -146,28 +150,32 @@ std::optional<Outcome> HandleKey(PlayerKey key, Tune& tune) {
             // is all the old mutes ever govern.
             const auto voice = static_cast<int>(key) - static_cast<int>(PlayerKey::mute1);
             const PlayDeviceHold hold;
-            const std::uint64_t taken = playback.position - PlayDeviceDrop();
-            mutedVoices = static_cast<std::uint8_t>(mutedVoices ^ (1u << voice));
-            GoOnFrom(taken);
+            const std::uint64_t taken = zantor_position(now.tune) - PlayDeviceDrop();
+            now.mutedVoices = static_cast<std::uint8_t>(now.mutedVoices ^ (1u << voice));
+            zantor_set_mutes(now.tune, now.mutedVoices);
+            GoOnFrom(now, taken);
             return std::nullopt;
         }
     }
 }
 
-Outcome PlayTune(const ModuleImage& image, const Request& request, std::size_t index,
-                 const Screen& screen) {
-    Tune tune{.passSamples = std::uint64_t{MeasurePasses(image.view(), 1).ticks} * kSamplesPerTick,
-              .streamStart = 0,
-              .paused = false};
+Outcome PlayTune(zantor_tune* tune, const Request& request, std::size_t index, const Screen& screen,
+                 std::uint8_t& mutedVoices) {
+    NowPlaying now{.tune = tune,
+                   .length = 0,
+                   .passSamples = PassLength(tune, 1).samples,
+                   .streamStart = 0,
+                   .paused = false,
+                   .mutedVoices = mutedVoices};
     // One pass is the usual request; measuring it once is enough, and a damaged file can take
     // seconds to measure.
     const bool onePass = !request.samples && request.loops == 1;
-    const std::uint64_t length =
-        onePass ? tune.passSamples : RequestedSamples(request, image.view());
-    PlaybackStart(image.view(), length, request.fadeSamples, 0);
+    now.length = onePass ? now.passSamples : RequestedSamples(request, tune);
+    zantor_set_length(tune, now.length, request.fadeSamples);
+    zantor_set_mutes(tune, mutedVoices);
     if (screen.lines) {
         std::printf("playing %s (%zu of %zu), one pass %s\n", request.inputs[index].c_str(),
-                    index + 1, request.inputs.size(), Minutes(tune.passSamples).c_str());
+                    index + 1, request.inputs.size(), Minutes(now.passSamples).c_str());
         std::fflush(stdout);
     }
     PlayDevicePause(false);
@@ -182,21 +190,21 @@ Outcome PlayTune(const ModuleImage& image, const Request& request, std::size_t i
             PlayDeviceDrop();
             return Outcome::quit;
         }
-        TopUpQueue();
-        const Clock::time_point now = Clock::now();
-        if (!tune.paused && playback.position >= length && PlayDeviceQueued() == 0) {
+        TopUpQueue(now);
+        const Clock::time_point time = Clock::now();
+        if (!now.paused && zantor_position(tune) >= now.length && PlayDeviceQueued() == 0) {
             if (!drained) {
-                drained = now + kDeviceDrainTime;
-            } else if (now >= *drained) {
+                drained = time + kDeviceDrainTime;
+            } else if (time >= *drained) {
                 return Outcome::ended;
             }
         }
-        if (screen.block && now >= nextDraw) {
-            StatusDraw(StatusOf(tune, request, index), TerminalWidth());
-            nextDraw = now + kRedrawInterval;
+        if (screen.block && time >= nextDraw) {
+            StatusDraw(StatusOf(now, request, index), TerminalWidth());
+            nextDraw = time + kRedrawInterval;
         }
         for (const PlayerKey key : TerminalReadKeys(kKeyWaitMilliseconds)) {
-            if (const std::optional<Outcome> outcome = HandleKey(key, tune)) {
+            if (const std::optional<Outcome> outcome = HandleKey(key, now)) {
                 return *outcome;
             }
             nextDraw = Clock::now();
@@ -232,7 +240,7 @@ int PlayFiles(const Request& request) {
     const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
     const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
     TerminalKeysStart();
-    mutedVoices = request.mutedVoices;
+    std::uint8_t mutedVoices = request.mutedVoices;
 
     const std::size_t count = request.inputs.size();
     std::vector<bool> reported(count, false);
@@ -241,16 +249,16 @@ int PlayFiles(const Request& request) {
     std::size_t index = 0;
     bool goingBack = false;  // a file that cannot be played is passed in the direction of travel
     while (index < count) {
-        const std::optional<ModuleImage> image = LoadModule(request.inputs[index], error);
+        const std::optional<LoadedModule> module = LoadModule(request.inputs[index], error);
         Outcome outcome = goingBack && index > 0 ? Outcome::previous : Outcome::next;
-        if (!image) {
+        if (!module) {
             anyFailed = true;
             if (!reported[index]) {
                 Report(error, screen);
                 reported[index] = true;
             }
         } else {
-            outcome = PlayTune(*image, request, index, screen);
+            outcome = PlayTune(module->tune.get(), request, index, screen, mutedVoices);
         }
         if (outcome == Outcome::quit || outcome == Outcome::interrupted) {
             wasInterrupted = outcome == Outcome::interrupted;

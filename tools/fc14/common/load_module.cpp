@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "render_session.h"
+#include "replay/module_image.h"
 
 namespace fc14tool {
 
-std::optional<ModuleImage> LoadModule(const std::string& path, std::string& error) {
+std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error) {
     if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
         std::fclose(probe);
     } else {
@@ -22,29 +22,23 @@ std::optional<ModuleImage> LoadModule(const std::string& path, std::string& erro
         error = "cannot read " + path + ": Is a directory";
         return std::nullopt;
     }
-    ModuleImage image = LoadFileImage(path.c_str());
+    const ModuleImage image = LoadFileImage(path.c_str());
     if (!image) {
         error = std::filesystem::file_size(path, ignored) == 0
                     ? path + ": the file is empty"
                     : "cannot read " + path + ": the whole file could not be read into memory";
         return std::nullopt;
     }
-    switch (StartSession(image.view())) {
-        case StartResult::started:
-            return image;
-        case StartResult::notAModule:
-            error = path + ": not a Future Composer 1.4 module";
-            break;
-        case StartResult::tooShort:
-            error = path + ": too short for a Future Composer 1.4 module (" +
-                    std::to_string(image.size) + " bytes; its header and first row need 193)";
-            break;
-        case StartResult::noWholeRow:
-            error = path + ": the module's sequence holds no whole row";
-            break;
-        case StartResult::noMemory:
-            error = "not enough memory for the mixer's tables";
-            break;
+    zantor_tune* tune = nullptr;
+    const zantor_status status = zantor_open(image.bytes.get(), image.size, &tune);
+    if (status == ZANTOR_OK) {
+        return LoadedModule{TunePtr(tune), image.size};
+    }
+    if (status == ZANTOR_ERROR_TOO_SHORT) {
+        error = path + ": too short for a Future Composer 1.4 module (" +
+                std::to_string(image.size) + " bytes; its header and first row need 193)";
+    } else {
+        error = path + ": " + zantor_status_message(status);
     }
     return std::nullopt;
 }

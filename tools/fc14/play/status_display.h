@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render_session.h"
+#include "tool_tune.h"
 
 namespace fc14tool {
 
@@ -22,7 +22,7 @@ struct PlayerStatus {
     std::uint32_t loops;        // the passes asked for; 0 for ever
     bool paused;
     std::uint8_t mutedVoices;
-    TickView tick;  // the tick being heard
+    zantor_tick_view tick;  // the tick being heard
 };
 
 // The block's lines, each cut to fit `width` columns without wrapping.

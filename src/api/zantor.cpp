@@ -1,0 +1,302 @@
+// The C interface: an opaque tune over the library's playback, pass length, summary and limits
+// check. No exception leaves it and no call trusts its pointers.
+#include "zantor/zantor.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "analysis/module_analysis.h"
+#include "analysis/module_limits.h"
+#include "length/pass_length.h"
+#include "playback/playback.h"
+
+struct zantor_tune {
+    std::unique_ptr<std::uint8_t[]> bytes;  // the tune's own copy of the module
+    std::size_t size = 0;
+    zantor::Playback playback{};
+    bool limitsFound = false;
+    std::vector<std::string> limits;
+
+    std::span<const std::uint8_t> Image() const { return {bytes.get(), size}; }
+};
+
+namespace {
+
+constexpr std::uint32_t kMaxPasses = 1000;
+constexpr unsigned kAllVoices = 0xF;
+
+zantor_status StatusOf(zantor::StartResult result) {
+    switch (result) {
+        case zantor::StartResult::started:
+            return ZANTOR_OK;
+        case zantor::StartResult::empty:
+            return ZANTOR_ERROR_EMPTY;
+        case zantor::StartResult::notAModule:
+            return ZANTOR_ERROR_NOT_A_MODULE;
+        case zantor::StartResult::tooShort:
+            return ZANTOR_ERROR_TOO_SHORT;
+        case zantor::StartResult::noWholeRow:
+            return ZANTOR_ERROR_NO_WHOLE_ROW;
+        case zantor::StartResult::noMemory:
+            break;
+    }
+    return ZANTOR_ERROR_NO_MEMORY;
+}
+
+template <std::size_t N>
+void CopyBits(const std::bitset<N>& bits, std::uint8_t* out, std::size_t first, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = bits[first + i] ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* zantor_version(void) {
+    return ZANTOR_VERSION_STRING;
+}
+
+const char* zantor_status_message(zantor_status status) {
+    switch (status) {
+        case ZANTOR_OK:
+            return "no error";
+        case ZANTOR_ERROR_EMPTY:
+            return "the file is empty";
+        case ZANTOR_ERROR_NOT_A_MODULE:
+            return "not a Future Composer 1.4 module";
+        case ZANTOR_ERROR_TOO_SHORT:
+            return "too short for a Future Composer 1.4 module (its header and first row need "
+                   "193 bytes)";
+        case ZANTOR_ERROR_NO_WHOLE_ROW:
+            return "the module's sequence holds no whole row";
+        case ZANTOR_ERROR_NO_MEMORY:
+            return "not enough memory to play the module";
+        case ZANTOR_ERROR_NULL_HANDLE:
+            return "no tune: it was never opened or has been closed";
+        case ZANTOR_ERROR_NULL_POINTER:
+            return "a pointer the call needs is null";
+        case ZANTOR_ERROR_OUT_OF_RANGE:
+            return "a number is outside the range the call takes";
+    }
+    return "unknown error";
+}
+
+zantor_status zantor_open(const void* data, std::size_t size, zantor_tune** tune) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    *tune = nullptr;
+    if (data == nullptr && size > 0) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    std::unique_ptr<zantor_tune> opened(new (std::nothrow) zantor_tune);
+    if (!opened) {
+        return ZANTOR_ERROR_NO_MEMORY;
+    }
+    if (size > 0) {
+        opened->bytes.reset(new (std::nothrow) std::uint8_t[size]);
+        if (!opened->bytes) {
+            return ZANTOR_ERROR_NO_MEMORY;
+        }
+        std::memcpy(opened->bytes.get(), data, size);
+        opened->size = size;
+    }
+    const zantor_status status =
+        StatusOf(zantor::PlaybackStart(opened->playback, opened->Image(), zantor::kEndless, 0, 0));
+    if (status != ZANTOR_OK) {
+        zantor::PlaybackFree(opened->playback);
+        return status;
+    }
+    *tune = opened.release();
+    return ZANTOR_OK;
+}
+
+void zantor_close(zantor_tune** tune) {
+    if (tune == nullptr || *tune == nullptr) {
+        return;
+    }
+    zantor::PlaybackFree((*tune)->playback);
+    delete *tune;
+    *tune = nullptr;
+}
+
+zantor_status zantor_output(const zantor_tune* tune, std::uint32_t* rate, std::uint32_t* channels) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (rate != nullptr) {
+        *rate = kSampleRate;
+    }
+    if (channels != nullptr) {
+        *channels = 1;
+    }
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_render(zantor_tune* tune, std::int16_t* buffer, std::size_t count,
+                            std::size_t* written) {
+    if (written != nullptr) {
+        *written = 0;
+    }
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (buffer == nullptr && count > 0) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (count > 0x7FFFFFFF) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    const std::size_t done =
+        count == 0 ? 0 : zantor::PlaybackRead(tune->playback, std::span(buffer, count));
+    if (written != nullptr) {
+        *written = done;
+    }
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_set_length(zantor_tune* tune, std::uint64_t samples,
+                                std::uint64_t fade_samples) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    zantor::Playback& playback = tune->playback;
+    playback.length = samples;
+    playback.fadeSamples = samples == ZANTOR_ENDLESS ? 0 : std::min(fade_samples, samples);
+    return ZANTOR_OK;
+}
+
+std::uint64_t zantor_position(const zantor_tune* tune) {
+    return tune == nullptr ? 0 : tune->playback.position;
+}
+
+zantor_status zantor_seek(zantor_tune* tune, std::uint64_t position) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    zantor::PlaybackSeek(tune->playback, position);
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_set_mutes(zantor_tune* tune, unsigned voices) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if ((voices & ~kAllVoices) != 0) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    tune->playback.mutedVoices = static_cast<std::uint8_t>(voices);
+    return ZANTOR_OK;
+}
+
+unsigned zantor_mutes(const zantor_tune* tune) {
+    return tune == nullptr ? 0 : tune->playback.mutedVoices;
+}
+
+zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passes,
+                                    zantor_pass_length* length) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (length == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (passes < 1 || passes > kMaxPasses) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    const zantor::PassLength measured = zantor::MeasurePasses(tune->Image(), passes);
+    length->ticks = measured.ticks;
+    length->samples = std::uint64_t{measured.ticks} * kSamplesPerTick;
+    length->complete = measured.complete ? 1 : 0;
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_tick_view_at(const zantor_tune* tune, std::uint64_t sample,
+                                  zantor_tick_view* view) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (view == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    const zantor::TickView tick = zantor::TickViewAt(tune->playback, sample);
+    view->speed = tick.speed;
+    for (std::size_t v = 0; v < tick.voices.size(); ++v) {
+        view->voices[v] = {tick.voices[v].sequenceRow, tick.voices[v].patternRow,
+                           tick.voices[v].volume, tick.voices[v].on ? 1 : 0};
+    }
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (summary == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    zantor::ModuleAnalysis analysis;
+    try {
+        analysis = zantor::AnalyseModule(tune->Image());
+    } catch (const std::bad_alloc&) {
+        return ZANTOR_ERROR_NO_MEMORY;
+    }
+    *summary = zantor_summary{};
+    summary->sequence_length = analysis.sequenceLength;
+    summary->rows = analysis.rows;
+    summary->initial_speed = analysis.initialSpeed;
+    CopyBits(analysis.patternsUsed, summary->patterns_used, 0, 256);
+    CopyBits(analysis.volumeSequencesUsed, summary->volume_sequences_used, 0, 256);
+    CopyBits(analysis.frequencySequencesUsed, summary->frequency_sequences_used, 0, 256);
+    for (std::size_t i = 0; i < analysis.slots.size(); ++i) {
+        const zantor::SampleSlotInfo& slot = analysis.slots[i];
+        zantor_sample_slot& out = summary->slots[i];
+        out.offset = slot.offset;
+        out.length = slot.length;
+        out.repeat_start = slot.repeatStart;
+        out.repeat_length = slot.repeatLength;
+        out.holds_pack = slot.holdsPack ? 1 : 0;
+        out.played = analysis.instrumentsUsed[i] ? 1 : 0;
+        CopyBits(analysis.packEntriesUsed[i], out.pack_entries_used, 0, 256);
+    }
+    for (std::size_t w = 0; w < analysis.waveLengths.size(); ++w) {
+        summary->wave_lengths[w] = analysis.waveLengths[w];
+    }
+    CopyBits(analysis.instrumentsUsed, summary->waveforms_used, 10, 80);
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_limit_count(zantor_tune* tune, std::size_t* count) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (count == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (!tune->limitsFound) {
+        try {
+            tune->limits =
+                zantor::FindBrokenLimits(tune->Image(), zantor::AnalyseModule(tune->Image()));
+        } catch (const std::bad_alloc&) {
+            return ZANTOR_ERROR_NO_MEMORY;
+        }
+        tune->limitsFound = true;
+    }
+    *count = tune->limits.size();
+    return ZANTOR_OK;
+}
+
+const char* zantor_limit(zantor_tune* tune, std::size_t index) {
+    std::size_t count = 0;
+    if (zantor_limit_count(tune, &count) != ZANTOR_OK || index >= count) {
+        return nullptr;
+    }
+    return tune->limits[index].c_str();
+}
+
+}  // extern "C"

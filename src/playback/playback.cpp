@@ -1,0 +1,131 @@
+// Positioned playback over the tune's fixed render calls, the mutes, the tick records and the
+// linear fade-out.
+#include "playback/playback.h"
+
+#include <algorithm>
+
+#include "replay/module_format.h"
+
+namespace zantor {
+
+namespace {
+
+constexpr auto kChunk = static_cast<std::uint64_t>(kRenderChunk);
+
+TickView ViewOfTick(const Tune& tune) {
+    TickView view{};
+    view.speed = tune.song.speed;
+    for (std::size_t v = 0; v < tune.voices.size(); ++v) {
+        const VoiceState& voice = tune.voices[v];
+        // Both offsets already point past what is playing: seqOffset at the next sequence row,
+        // patternPos at the next pattern row once the first has been read.
+        view.voices[v] = {
+            .sequenceRow = static_cast<std::uint16_t>(voice.seqOffset / fc14::kRowSize - 1),
+            .patternRow =
+                static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1),
+            .volume = static_cast<std::uint8_t>(tune.mixerChannels[v].volume),
+            .on = tune.mixerChannels[v].active != 0,
+        };
+    }
+    return view;
+}
+
+// The tick the playback's mixer calls: the replayer's tick, the tick's record, and the mutes.
+void PlaybackTick(Tune& tune) {
+    Playback& playback = *static_cast<Playback*>(tune.owner);
+    FcTick(tune);
+    playback.keptTicks[playback.ticksRun % kKeptTicks] = ViewOfTick(tune);
+    ++playback.ticksRun;
+    // The replayer sets every channel's volume on every tick, so a voice unmuted now is heard
+    // again from the next tick on.
+    for (std::size_t v = 0; v < tune.mixerChannels.size(); ++v) {
+        if ((playback.mutedVoices >> v) & 1) {
+            tune.mixerChannels[v].volume = 0;
+        }
+    }
+}
+
+// Sample i of a length-T playback whose last F samples fade: s * (T - i) / F from T - F on, so
+// the fade ends one step above silence at the last sample. Taken toward zero, as C++ divides.
+std::int16_t Faded(const Playback& playback, std::int16_t sample, std::uint64_t index) {
+    const std::uint64_t left = playback.length - index;
+    if (left >= playback.fadeSamples) {
+        return sample;
+    }
+    return static_cast<std::int16_t>(static_cast<std::int64_t>(sample) *
+                                     static_cast<std::int64_t>(left) /
+                                     static_cast<std::int64_t>(playback.fadeSamples));
+}
+
+StartResult StartFromTheBeginning(Playback& playback) {
+    playback.tune.owner = &playback;
+    playback.ticksRun = 0;
+    return TuneStart(playback.tune, playback.image, PlaybackTick);
+}
+
+// From a tune just started: renders silently the calls before the one that holds `position`.
+void RenderUpTo(Playback& playback, std::uint64_t position) {
+    for (std::uint64_t call = 0; call < position / kChunk; ++call) {
+        MixerRender(playback.tune, playback.chunk.data(), kRenderChunk);
+    }
+    playback.chunkRendered = false;
+    playback.chunkTaken = position % kChunk;
+    playback.position = position;
+}
+
+}  // namespace
+
+StartResult PlaybackStart(Playback& playback, std::span<const std::uint8_t> image,
+                          std::uint64_t length, std::uint64_t fadeSamples, std::uint64_t position) {
+    playback.image = image;
+    playback.length = length;
+    playback.fadeSamples = length == kEndless ? 0 : std::min(fadeSamples, length);
+    const StartResult started = StartFromTheBeginning(playback);
+    if (started == StartResult::started) {
+        RenderUpTo(playback, position);
+    }
+    return started;
+}
+
+void PlaybackSeek(Playback& playback, std::uint64_t position) {
+    StartFromTheBeginning(playback);
+    RenderUpTo(playback, position);
+}
+
+std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out) {
+    const std::uint64_t left = playback.length - std::min(playback.position, playback.length);
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left));
+    for (std::size_t done = 0; done < wanted;) {
+        if (!playback.chunkRendered || playback.chunkTaken == kChunk) {
+            MixerRender(playback.tune, playback.chunk.data(), kRenderChunk);
+            playback.chunkTaken = playback.chunkRendered ? 0 : playback.chunkTaken;
+            playback.chunkRendered = true;
+        }
+        const auto take = static_cast<std::size_t>(
+            std::min<std::uint64_t>(wanted - done, kChunk - playback.chunkTaken));
+        for (std::size_t i = 0; i < take; ++i) {
+            out[done + i] =
+                Faded(playback, playback.chunk[playback.chunkTaken + i], playback.position + i);
+        }
+        playback.chunkTaken += take;
+        playback.position += take;
+        done += take;
+    }
+    return wanted;
+}
+
+void PlaybackFree(Playback& playback) {
+    TuneFree(playback.tune);
+}
+
+TickView TickViewAt(const Playback& playback, std::uint64_t sample) {
+    if (playback.ticksRun == 0) {
+        return {};
+    }
+    const std::uint64_t oldest =
+        playback.ticksRun > kKeptTicks ? playback.ticksRun - kKeptTicks : 0;
+    const std::uint64_t tick = std::clamp(sample / kSamplesPerTick, oldest, playback.ticksRun - 1);
+    return playback.keptTicks[tick % kKeptTicks];
+}
+
+}  // namespace zantor

@@ -1,0 +1,73 @@
+// A tune played from any position, as every front end hands out its samples: the render's own
+// samples from that position on, up to the asked-for length, with voices muted at will, the
+// fade-out at the end, and a record of what each tick left of every voice. The replayer cannot
+// seek, so a start anywhere but 0 replays the tune silently up to it, in the same calls of 16384
+// samples as ever.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+#include "tune/tune.h"
+#include "tune/tune_start.h"
+
+namespace zantor {
+
+// The length of a playback that loops for ever.
+inline constexpr std::uint64_t kEndless = std::numeric_limits<std::uint64_t>::max();
+
+// What one tick left of a voice and its channel.
+struct VoiceView {
+    std::uint16_t sequenceRow;  // the sequence row the voice plays
+    std::uint8_t patternRow;    // its row in that row's pattern
+    std::uint8_t volume;        // the channel's volume, 0..64, before any mute
+    bool on;                    // the channel plays
+};
+
+struct TickView {
+    std::uint16_t speed;  // ticks a row
+    std::array<VoiceView, 4> voices;
+};
+
+// About five seconds of ticks: more than any player runs ahead of what the listener hears.
+inline constexpr std::size_t kKeptTicks = 256;
+
+struct Playback {
+    Tune tune;
+    std::span<const std::uint8_t> image;
+    std::uint64_t length;       // samples in all, or kEndless
+    std::uint64_t fadeSamples;  // the last fadeSamples of the length fade out; 0 for none
+    std::uint64_t position;     // the next sample to hand out, counted from the start
+    // Voices (bit v for voice v, 0..3) that are not heard. The replayer plays them as ever and
+    // their channels run on, but each tick leaves a muted voice's channel at volume 0, so that it
+    // adds nothing to the mix and the other voices' samples stay exactly as they were.
+    std::uint8_t mutedVoices;
+    // The latest render call; its samples before chunkTaken have been handed out. After a start
+    // or a seek the call that holds the position is rendered only when the first sample is read,
+    // so that mutes set before then govern it.
+    std::array<std::int16_t, kRenderChunk> chunk;
+    std::uint64_t chunkTaken;
+    bool chunkRendered;
+    std::array<TickView, kKeptTicks> keptTicks;
+    std::uint64_t ticksRun;  // since the module was started
+};
+
+// Starts the module (the image must outlive the playback) at `position` of a playback of
+// `length` samples whose last `fadeSamples` fade out. Keeps the mutes the playback has.
+StartResult PlaybackStart(Playback& playback, std::span<const std::uint8_t> image,
+                          std::uint64_t length, std::uint64_t fadeSamples, std::uint64_t position);
+// Goes on from `position` instead, with the mutes as they are now. Only after a start.
+void PlaybackSeek(Playback& playback, std::uint64_t position);
+// Fills the start of `out` with the next samples, none past the length; returns how many.
+std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out);
+// Releases what the start took.
+void PlaybackFree(Playback& playback);
+
+// What the tick that governs sample `sample` (counted from the start) left. Only the latest
+// ticks are kept; a sample outside them gets the nearest kept tick.
+TickView TickViewAt(const Playback& playback, std::uint64_t sample);
+
+}  // namespace zantor

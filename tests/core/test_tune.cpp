@@ -1,0 +1,4 @@
+// The tests' tune, cleared at the program's start as static storage is.
+#include "test_tune.h"
+
+Tune tune{};

@@ -1,0 +1,6 @@
+// The one tune the core's unit tests play, as the Windows program plays its one tune.
+#pragma once
+
+#include "tune/tune.h"
+
+extern Tune tune;
