@@ -2,9 +2,9 @@
 // promise that a failed render leaves no file behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,14 +68,37 @@ class Fc14Cli : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs fc14 with args, after the environment assignments in `environment`.
-    Outcome Fc14(const std::string& args, const std::string& environment = "") const {
-        const fs::path out = dir_ / "stdout";
-        const fs::path err = dir_ / "stderr";
-        const std::string command = environment + std::string(FC14_PATH) + " " + args + " >" +
-                                    out.string() + " 2>" + err.string();
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+    // Starts fc14 with args through the shell, after the shell words in `prefix` (environment
+    // assignments, a umask, a cd). Its standard error goes to the folder's "stderr", its standard
+    // output to "stdout" or, given one, to the descriptor `stdoutFd`.
+    pid_t Start(const std::string& args, const std::string& prefix = "", int stdoutFd = -1) const {
+        std::string command =
+            prefix + "exec " + std::string(FC14_PATH) + " " + args + " 2>" + Path("stderr");
+        if (stdoutFd < 0) {
+            command += " >" + Path("stdout");
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (stdoutFd >= 0) {
+                dup2(stdoutFd, STDOUT_FILENO);
+            }
+            execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+            _exit(127);
+        }
+        return pid;
+    }
+    // Waits for a started fc14; returns its status as a shell tells it, 128 plus the signal
+    // for a program that a signal ended.
+    static int Wait(pid_t pid) {
+        int raw = 0;
+        if (pid < 0 || waitpid(pid, &raw, 0) != pid) {
+            return -1;
+        }
+        return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+    }
+    Outcome Fc14(const std::string& args, const std::string& prefix = "") const {
+        const int status = Wait(Start(args, prefix));
+        return {status, ReadAll(dir_ / "stdout"), ReadAll(dir_ / "stderr")};
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
