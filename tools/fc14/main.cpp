@@ -1,22 +1,15 @@
 // fc14: renders Future Composer 1.4 modules to WAV files, plays them, and tells what a module
 // holds.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "command_line.h"
 #include "load_module.h"
 #include "module_analysis.h"
 #include "module_limits.h"
+#include "output_file.h"
 #ifdef FC14_PLAYS_SOUND
 #include "play_files.h"
 #endif
@@ -56,6 +49,7 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
+// Stops at the first write that fails, which CommitOutput then reports.
 void WriteRender(std::FILE* out, const ModuleImage& image, const Request& request) {
     const std::uint64_t samples = RequestedSamples(request, image.view());
     if (!request.raw) {
@@ -65,7 +59,7 @@ void WriteRender(std::FILE* out, const ModuleImage& image, const Request& reques
     RenderSamples(image.view(), samples, request.fadeSamples,
                   [out](std::span<const std::int16_t> chunk) {
                       WriteSamples(out, chunk);
-                      return true;
+                      return std::ferror(out) == 0;
                   });
 }
 
@@ -80,35 +74,13 @@ int Render(const std::vector<std::string>& args) {
     if (!image) {
         return Fail(error);
     }
-    if (request.output == "-") {
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        WriteRender(stdout, *image, request);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            return Fail("cannot write to standard output: " + std::string(std::strerror(errno)));
-        }
-        return 0;
+    OutputFile output;
+    if (!OpenOutput(request.output, request.inputs[0], output, error)) {
+        return Fail(error);
     }
-    // Written under a temporary name and renamed when complete, so that a failed render
-    // leaves no partial file behind.
-    const std::string partial = request.output + ".partial";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr) {
-        return Fail("cannot write " + request.output + ": " + std::strerror(errno));
-    }
-    WriteRender(out, *image, request);
-    const bool written = std::ferror(out) == 0;
-    const int writeErrno = errno;
-    if (std::fclose(out) != 0 || !written) {
-        std::remove(partial.c_str());
-        return Fail("cannot write " + request.output + ": " + std::strerror(writeErrno));
-    }
-    std::error_code renameError;
-    std::filesystem::rename(partial, request.output, renameError);
-    if (renameError) {
-        std::remove(partial.c_str());
-        return Fail("cannot write " + request.output + ": " + renameError.message());
+    WriteRender(output.stream, *image, request);
+    if (!CommitOutput(output, error)) {
+        return Fail(error);
     }
     return 0;
 }
