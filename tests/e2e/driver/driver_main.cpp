@@ -1,11 +1,14 @@
 // zantor-driver: drives a running zantor.exe from a second process, as a user's clicks and
 // keys would, and prints what it finds. One step per run; the test harness chains the steps.
 // Every wait polls with a bound; a step that fails prints what was on the screen and exits 1.
+// Arguments and output are UTF-8, so that file names and titles outside the ANSI code page
+// pass whole.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "window_search.h"
 
@@ -124,10 +127,10 @@ int Dialog(const std::string& title, DWORD timeoutMs) {
         return Fail("no dialog titled \"" + title + "\" was shown");
     }
     if (HWND text = GetDlgItem(dialog, kMessageBoxText)) {
-        std::printf("text=%s\n", WindowTitle(text).c_str());
+        std::printf("text=%s\n", ControlText(text).c_str());
     }
     if (HWND folder = GetDlgItem(dialog, kFolderField)) {
-        std::printf("folder=%s\n", WindowTitle(folder).c_str());
+        std::printf("folder=%s\n", ControlText(folder).c_str());
     }
     PrintRect(dialog);
     PrintControls(dialog);
@@ -192,7 +195,8 @@ int Choose(const std::string& title, const std::string& path, DWORD timeoutMs) {
     if (!PollUntil(timeoutMs, [&] { return (edit = FileNameEdit(dialog)) != nullptr; })) {
         return Fail("the open-file dialog has no file-name field");
     }
-    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    const std::wstring name = Wide(path);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     if (!WaitGone(dialog, timeoutMs)) {
         return Fail("the open-file dialog is still open after choosing \"" + path + "\"");
@@ -218,7 +222,8 @@ int PostKey(const std::string& title, int id, WPARAM key) {
 // hold PATH: opens the file without sharing it, so that no other program can open it, and
 // keeps it so until standard input ends.
 int Hold(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return Fail("cannot open \"" + path + "\" (error " + std::to_string(GetLastError()) + ")");
     }
@@ -240,15 +245,20 @@ int Usage() {
     return 2;
 }
 
-DWORD Number(const char* text) {
-    return std::strtoul(text, nullptr, 0);
+DWORD Number(const std::string& text) {
+    return std::strtoul(text.c_str(), nullptr, 0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The wide entry point: the narrow arguments would come in the ANSI code page.
+int wmain(int argc, wchar_t** wideArgv) {
     // Unbuffered, so that the harness reads each line as soon as it is printed.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::vector<std::string> argv;
+    for (int i = 0; i < argc; ++i) {
+        argv.push_back(Utf8(wideArgv[i]));
+    }
     const std::string verb = argc > 1 ? argv[1] : "";
     const auto id = [&](int index) { return static_cast<int>(Number(argv[index])); };
     if (verb == "main-window" && argc == 3) {
