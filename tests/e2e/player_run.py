@@ -198,6 +198,10 @@ class PlayerRun:
     def expect_gone(self, title):
         self.drive("gone", title, STEP_MS)
 
+    def expect_texts_fit(self, title, points, face):
+        """Checks that every static text of the dialog fits its control in the dialog's font."""
+        self.drive("text-fits", title, points, face, STEP_MS)
+
     def hold(self, dos_path):
         """Keeps a file open without sharing, until the returned process's input is closed."""
         holder = self.session.start([self.config.driver, "hold", dos_path], "holder",

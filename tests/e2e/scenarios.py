@@ -24,6 +24,8 @@ TITLE_A = "Playing:longer t"  # "Playing:" and the first 8 characters of "longer
 TITLE_B = "Playing:SUNRISE"
 TITLE_DEMO = "Playing:demo"
 TITLE_JAPANESE = "Playing:日本の曲"
+# The About box's font, as its template names it.
+ABOUT_FONT = (10, "Arial")
 # More than the ring holds: a capture this much longer than at some moment proves that buffers
 # handed back after that moment were rendered and queued again.
 BEYOND_RING = (capture.RING_BUFFERS + 2) * capture.BUFFER_SAMPLES
@@ -210,6 +212,7 @@ def scenario_about(config):
         run.command(ABOUT)
         _, output = run.dialog("")
         about_box_texts(output)
+        run.expect_texts_fit("", *ABOUT_FONT)
         run.wait_captured(run.captured() + BEYOND_RING)
         run.expect_title(TITLE_A)
 

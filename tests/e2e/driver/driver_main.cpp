@@ -204,6 +204,83 @@ int Choose(const std::string& title, const std::string& path, DWORD timeoutMs) {
     return 0;
 }
 
+// The width and height a static control's text takes when the control draws it in `font`:
+// broken at words into lines of the control's width and aligned as its style says. False when
+// the control is not one that draws its text so.
+bool StaticTextExtent(HWND control, HFONT font, SIZE& needed) {
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    UINT format = DT_EXPANDTABS | DT_WORDBREAK | ((style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0);
+    switch (style & SS_TYPEMASK) {
+        case SS_LEFT:
+            format |= DT_LEFT;
+            break;
+        case SS_CENTER:
+            format |= DT_CENTER;
+            break;
+        case SS_RIGHT:
+            format |= DT_RIGHT;
+            break;
+        default:
+            return false;
+    }
+    RECT client{};
+    GetClientRect(control, &client);
+    RECT text{0, 0, client.right, 0};
+    const std::wstring content = Wide(ControlText(control));
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(screen, font);
+    DrawTextW(screen, content.c_str(), -1, &text, format | DT_CALCRECT);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    needed = {text.right - text.left, text.bottom - text.top};
+    return true;
+}
+
+struct FitSearch {
+    HFONT font;
+    int tooLarge;
+};
+
+BOOL CALLBACK CheckStaticText(HWND control, LPARAM param) {
+    auto* search = reinterpret_cast<FitSearch*>(param);
+    SIZE needed{};
+    if (WindowClass(control) != "Static" || !StaticTextExtent(control, search->font, needed)) {
+        return TRUE;
+    }
+    RECT client{};
+    GetClientRect(control, &client);
+    const bool fits = needed.cx <= client.right && needed.cy <= client.bottom;
+    std::printf("  %s id=%d text=\"%s\" needs=%ldx%ld has=%ldx%ld\n", fits ? "fits" : "CUT",
+                GetDlgCtrlID(control), ControlText(control).c_str(), needed.cx, needed.cy,
+                client.right, client.bottom);
+    search->tooLarge += fits ? 0 : 1;
+    return TRUE;
+}
+
+// text-fits TITLE POINTS FACE MS: checks that the text of every static control of the dialog
+// TITLE fits its control, measured in the dialog's font (FACE at POINTS), which this process
+// makes as the dialog manager makes it from the template.
+int TextFits(const std::string& title, int points, const std::string& face, DWORD timeoutMs) {
+    HWND dialog = WaitDialog(title, timeoutMs);
+    if (!dialog) {
+        return Fail("no dialog titled \"" + title + "\" was shown");
+    }
+    HDC screen = GetDC(nullptr);
+    const int pixels = MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    FitSearch search{
+        CreateFontW(-pixels, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                    PROOF_QUALITY, FF_DONTCARE, Wide(face).c_str()),
+        0};
+    EnumChildWindows(dialog, CheckStaticText, reinterpret_cast<LPARAM>(&search));
+    DeleteObject(search.font);
+    if (search.tooLarge != 0) {
+        return Fail(std::to_string(search.tooLarge) + " text(s) of dialog \"" + title +
+                    "\" do not fit their control");
+    }
+    return 0;
+}
+
 // post-key TITLE ID VK: posts a press and release of the virtual key VK to the control ID of
 // the dialog TITLE, the control that has the keyboard focus, as the keyboard would.
 int PostKey(const std::string& title, int id, WPARAM key) {
@@ -241,7 +318,7 @@ int Usage() {
         "usage: zantor-driver main-window MS | expect-title TEXT MS | command ID | close |\n"
         "         sync MS | dialog TITLE MS | no-dialog TITLE | gone TITLE MS |\n"
         "         press TITLE ID MS | close-dialog TITLE MS | choose TITLE PATH MS |\n"
-        "         post-key TITLE ID VK | hold PATH | seen\n");
+        "         post-key TITLE ID VK | text-fits TITLE POINTS FACE MS | hold PATH | seen\n");
     return 2;
 }
 
@@ -297,6 +374,9 @@ int wmain(int argc, wchar_t** wideArgv) {
     }
     if (verb == "post-key" && argc == 5) {
         return PostKey(argv[2], id(3), Number(argv[4]));
+    }
+    if (verb == "text-fits" && argc == 6) {
+        return TextFits(argv[2], id(3), argv[4], Number(argv[5]));
     }
     if (verb == "hold" && argc == 3) {
         return Hold(argv[2]);
