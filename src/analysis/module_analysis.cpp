@@ -1,11 +1,11 @@
 // Follows a module's numbers the way the replayer would, without playing it.
 #include "analysis/module_analysis.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "replay/module_format.h"
+#include "replay/module_header.h"
 
 namespace zantor {
 
@@ -39,28 +39,19 @@ Areas ReadAreas(const Reader& file) {
             file.Number(kVolSeqOffsetField, 4)};
 }
 
-std::uint32_t PlayedRows(const Reader& file) {
-    return std::min<std::uint32_t>(file.Number(kSequenceLengthField, 4) / kRowSize, kMaxRows);
-}
-
-void ReadHeader(const Reader& file, ModuleAnalysis& analysis) {
-    analysis.sequenceLength = file.Number(kSequenceLengthField, 4);
-    analysis.rows = PlayedRows(file);
-    const std::uint8_t speed = file.Byte(kHeaderSize + kSpeedInRow);
-    analysis.initialSpeed = speed == 0 ? 3 : speed;
-    std::uint64_t slot = file.Number(kSampleOffsetField, 4);
+void ReadHeader(std::span<const std::uint8_t> image, ModuleAnalysis& analysis) {
+    analysis.sequenceLength = ReadBigEndian(image, kSequenceLengthField, 4);
+    analysis.rows = ReadPlayedRows(image);
+    analysis.initialSpeed = ReadInitialSpeed(image);
+    const std::array<SoundRecord, kSampleSlots> slots = ReadSampleSlots(image);
     for (std::size_t i = 0; i < kSampleSlots; ++i) {
-        const std::uint64_t descriptor = kSampleInfoField + kSampleDescriptorSize * i;
-        SampleSlotInfo& info = analysis.slots[i];
-        info.offset = slot;
-        info.length = static_cast<std::uint16_t>(file.Number(descriptor, 2));
-        info.repeatStart = static_cast<std::uint16_t>(file.Number(descriptor + 2, 2));
-        info.repeatLength = static_cast<std::uint16_t>(file.Number(descriptor + 4, 2));
-        info.holdsPack = HasMagic(file.Image(), slot, kPackMagic);
-        slot += 2 * static_cast<std::uint64_t>(info.length) + 2;
+        const SoundRecord& slot = slots[i];
+        analysis.slots[i] = {slot.offset, slot.length, slot.repeatStart, slot.repeatLength,
+                             HasMagic(image, slot.offset, kPackMagic)};
     }
+    const std::array<SoundRecord, kWaveforms> waveforms = ReadWaveforms(image);
     for (std::size_t w = 0; w < kWaveforms; ++w) {
-        analysis.waveLengths[w] = file.Byte(kWaveLengthField + w);
+        analysis.waveLengths[w] = static_cast<std::uint8_t>(waveforms[w].length);
     }
 }
 
@@ -132,7 +123,7 @@ std::array<std::optional<NotePlace>, 256> FollowSequence(const Reader& file, con
     std::array<std::optional<NotePlace>, 256> firstNotes{};
     // A pattern played with a sound transpose it was played with before reaches nothing new.
     std::vector<std::uint8_t> walked(256 * 256, 0);
-    const std::uint32_t rows = PlayedRows(file);
+    const std::uint32_t rows = ReadPlayedRows(file.Image());
     for (std::uint32_t row = 0; row < rows; ++row) {
         for (std::uint8_t voice = 0; voice < 4; ++voice) {
             const SequencePlace entry{row, voice};
@@ -404,7 +395,7 @@ void WalkModule(std::span<const std::uint8_t> image, ModuleVisitor& visitor) {
 
 ModuleAnalysis AnalyseModule(std::span<const std::uint8_t> image) {
     ModuleAnalysis analysis{};
-    ReadHeader(Reader(image), analysis);
+    ReadHeader(image, analysis);
     AnalysisVisitor visitor(analysis);
     WalkModule(image, visitor);
     return analysis;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "replay/module_format.h"
+#include "replay/module_header.h"
 
 namespace zantor {
 
@@ -211,40 +212,36 @@ std::string RepeatOutside(const std::string& what, std::uint16_t length, std::ui
 
 void CheckPack(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis,
                std::size_t slot, LimitChecker& checker) {
-    const std::uint64_t pack = analysis.slots[slot].offset;
     for (std::size_t k = 0; k < kPackEntries; ++k) {
-        const std::uint64_t record = pack + 4 + kPackEntrySize * k;
-        const std::uint64_t data = pack + kPackDataOffset + ReadBigEndian(image, record, 4);
-        const auto length = static_cast<std::uint16_t>(ReadBigEndian(image, record + 4, 2));
+        const SoundRecord entry = ReadPackEntry(image, analysis.slots[slot].offset, k);
         const std::string what = Format("sample pack in slot %zu, entry %zu", slot, k);
-        checker.CheckInside(what, data, 2 * static_cast<std::uint64_t>(length));
-        const auto repeatStart = static_cast<std::uint16_t>(ReadBigEndian(image, record + 6, 2));
-        const auto repeatLength = static_cast<std::uint16_t>(ReadBigEndian(image, record + 8, 2));
-        if (analysis.packEntriesUsed[slot][k] && !RepeatInside(length, repeatStart, repeatLength)) {
-            checker.Add(RepeatOutside(what, length, repeatStart, repeatLength));
+        checker.CheckInside(what, entry.offset, 2 * static_cast<std::uint64_t>(entry.length));
+        if (analysis.packEntriesUsed[slot][k] &&
+            !RepeatInside(entry.length, entry.repeatStart, entry.repeatLength)) {
+            checker.Add(RepeatOutside(what, entry.length, entry.repeatStart, entry.repeatLength));
         }
     }
 }
 
 void CheckSounds(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis,
                  LimitChecker& checker) {
+    const std::array<SoundRecord, kSampleSlots> slots = ReadSampleSlots(image);
     for (std::size_t i = 0; i < kSampleSlots; ++i) {
-        const SampleSlotInfo& slot = analysis.slots[i];
+        const SoundRecord& slot = slots[i];
         const std::string what = Format("sample slot %zu", i);
         checker.CheckInside(what, slot.offset, 2 * static_cast<std::uint64_t>(slot.length));
         if (analysis.instrumentsUsed[i] &&
             !RepeatInside(slot.length, slot.repeatStart, slot.repeatLength)) {
             checker.Add(RepeatOutside(what, slot.length, slot.repeatStart, slot.repeatLength));
         }
-        if (slot.holdsPack) {
+        if (analysis.slots[i].holdsPack) {
             CheckPack(image, analysis, i, checker);
         }
     }
-    std::uint64_t wave = ReadBigEndian(image, kWaveOffsetField, 4);
+    const std::array<SoundRecord, kWaveforms> waveforms = ReadWaveforms(image);
     for (std::size_t w = 0; w < kWaveforms; ++w) {
-        const std::uint64_t bytes = 2 * static_cast<std::uint64_t>(analysis.waveLengths[w]);
-        checker.CheckInside(Format("waveform %zu", w), wave, bytes);
-        wave += bytes;
+        checker.CheckInside(Format("waveform %zu", w), waveforms[w].offset,
+                            2 * static_cast<std::uint64_t>(waveforms[w].length));
     }
 }
 
