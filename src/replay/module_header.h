@@ -45,4 +45,17 @@ constexpr std::uint64_t SlotBytes(const SoundRecord& slot) {
     return 2 * static_cast<std::uint64_t>(slot.length) + 2;
 }
 
+// True when a repeat part lies inside its sound: it ends no later than the sound does
+// (repeatStart + 2 x repeatLength <= 2 x length, in bytes). The one word at byte 0 is inside any
+// sound, an empty one included: a repeat of one word or less is how a sound that plays once is
+// written (the channel plays that word once more on each tick and stops), and the word of an
+// empty slot is the 2 bytes after it, which the slot takes.
+constexpr bool RepeatLiesInside(const SoundRecord& sound) {
+    if (sound.repeatStart == 0 && sound.repeatLength == 1) {
+        return true;
+    }
+    return sound.repeatStart + 2 * static_cast<std::uint64_t>(sound.repeatLength) <=
+           2 * static_cast<std::uint64_t>(sound.length);
+}
+
 }  // namespace fc14

@@ -137,6 +137,34 @@ TEST(ModuleHeader, InitialSpeedIsRow0sSpeedByteWith0MeaningThree) {
     EXPECT_EQ(fc14::ReadInitialSpeed(bytes), 3);
 }
 
+TEST(ModuleHeader, ARepeatPartLiesInsideWhenItEndsWithItsSoundOrIsTheOneWordAtByte0) {
+    struct RepeatCase {
+        std::uint16_t length, repeatStart, repeatLength;
+        bool inside;
+    };
+    const RepeatCase cases[] = {
+        {32, 0, 32, true},
+        {32, 2, 31, true},
+        {32, 2, 32, false},  // ends at byte 64, 66
+        {16, 20, 16, false},
+        {32, 64, 0, true},
+        {32, 65, 0, false},
+        {0, 0, 0, true},
+        {0, 0, 1, true},  // an empty sound that plays once
+        {0, 1, 0, false},
+        {0, 4, 1, false},
+        {0, 0, 2, false},
+        {65535, 0, 65535, true},
+        {65535, 65535, 32768, false},  // the sums do not wrap at 16 bits
+        {1, 0xFFFF, 0xFFFF, false},
+    };
+    for (const RepeatCase& c : cases) {
+        EXPECT_EQ(fc14::RepeatLiesInside({0, c.length, c.repeatStart, c.repeatLength}), c.inside)
+            << c.length << " words, repeat from byte " << c.repeatStart << " for " << c.repeatLength
+            << " words";
+    }
+}
+
 TEST(ModuleHeader, AHeaderCutShortReadsZeroPastItsEnd) {
     Bytes bytes = Header();
     PutBigEndian(bytes, fc14::kSampleOffsetField, 4, 0x01020304);
