@@ -61,6 +61,12 @@ bool LeavesBlock(std::size_t position, std::size_t bytes) {
     return position + bytes >= kBlockSize;
 }
 
+// For a step that leaves the block: true when its own `bytes` bytes reach byte 64, false when
+// it ends at byte 63 and only the step after it would begin at byte 64.
+bool ReadsPastBlock(std::size_t position, std::size_t bytes) {
+    return position + bytes > kBlockSize;
+}
+
 // The places a walk has reached (positions of one volume sequence, or places across all
 // frequency sequences) and, for each place whose byte leads on without ending the step or pass
 // (a jump, 0xE7, 0xE8 0), the place it leads to. A chain of such links that comes back to
@@ -168,16 +174,16 @@ void FollowVolumeData(const Reader& file, const Areas& areas, std::uint8_t numbe
     LinkedPlaces places(kBlockSize);
     std::vector<std::uint8_t> pending;
     bool runsPast = false;
-    const auto reportRunsPast = [&](std::uint8_t position) {
+    const auto reportRunsPast = [&](std::uint8_t position, std::size_t bytes) {
         if (!runsPast) {
             runsPast = true;
-            visitor.VolumeRunsPast(number, position);
+            visitor.VolumeRunsPast(number, position, ReadsPastBlock(position, bytes));
         }
     };
     // A step of `bytes` bytes at position; the next step begins after it, inside the block.
     const auto continueAfter = [&](std::uint8_t position, std::size_t bytes) {
         if (LeavesBlock(position, bytes)) {
-            reportRunsPast(position);
+            reportRunsPast(position, bytes);
         } else if (places.Reach(position + bytes)) {
             pending.push_back(static_cast<std::uint8_t>(position + bytes));
         }
@@ -195,7 +201,7 @@ void FollowVolumeData(const Reader& file, const Areas& areas, std::uint8_t numbe
                     static_cast<std::uint8_t>(file.Byte(base + position + 1) & 0x3F);
                 visitor.VolumeJump(number, position, target);
                 if (LeavesBlock(position, 1)) {
-                    reportRunsPast(position);
+                    reportRunsPast(position, 2);  // the jump's target byte lies past the block
                 }
                 // A target below the first data byte lands outside the block; not followed.
                 if (target >= kVolumeDataOffset) {
@@ -268,16 +274,17 @@ class FrequencyWalk {
         places_.Link(from, to);
         Push(to);
     }
-    void ReportRunsPast(std::uint8_t sequence, std::uint8_t position) {
+    // A step of `bytes` bytes at position that leaves the block.
+    void ReportRunsPast(std::uint8_t sequence, std::uint8_t position, std::size_t bytes) {
         if (!runsPast_[sequence]) {
             runsPast_.set(sequence);
-            visitor_.FrequencyRunsPast(sequence, position);
+            visitor_.FrequencyRunsPast(sequence, position, ReadsPastBlock(position, bytes));
         }
     }
     // A pass that ends after `bytes` bytes at position; the next tick's pass begins after them.
     void ContinueAfter(std::uint8_t sequence, std::uint8_t position, std::size_t bytes) {
         if (LeavesBlock(position, bytes)) {
-            ReportRunsPast(sequence, position);
+            ReportRunsPast(sequence, position, bytes);
         } else {
             Push(Place(sequence, position + bytes, true));
         }
@@ -295,7 +302,7 @@ class FrequencyWalk {
         }
         if (tested && command == kCmdJump) {
             if (LeavesBlock(position, 1)) {
-                ReportRunsPast(sequence, position);
+                ReportRunsPast(sequence, position, 2);  // the target byte lies past the block
             }
             LinkTo(place, Place(sequence, argument(1) & 0x3F, false));
             return;
@@ -316,7 +323,7 @@ class FrequencyWalk {
                 return;
             case kCmdSequenceJump:
                 if (LeavesBlock(position, 1)) {
-                    ReportRunsPast(sequence, position);
+                    ReportRunsPast(sequence, position, 2);
                 }
                 ReachSequence(argument(1), {false, sequence, position});
                 places_.Link(place, Place(argument(1), 0, true));
@@ -325,7 +332,7 @@ class FrequencyWalk {
                 if (argument(1) != 0) {
                     ContinueAfter(sequence, position, 2);
                 } else if (LeavesBlock(position, 2)) {
-                    ReportRunsPast(sequence, position);
+                    ReportRunsPast(sequence, position, 2);
                 } else {
                     LinkTo(place, Place(sequence, position + 2, true));
                 }

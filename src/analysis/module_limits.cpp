@@ -63,6 +63,14 @@ std::string Describe(const FreqSeqNamer& namer) {
                   namer.sequence);
 }
 
+// How a step at `position` leaves its 64-byte block.
+std::string StepPastBlock(std::uint8_t position, bool readsPast) {
+    if (readsPast) {
+        return Format("the step at byte %u reads byte 64", position);
+    }
+    return Format("after the step at byte %u the next one would begin at byte 64", position);
+}
+
 class LimitChecker : public ModuleVisitor {
   public:
     LimitChecker(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis)
@@ -127,11 +135,9 @@ class LimitChecker : public ModuleVisitor {
         }
     }
 
-    void VolumeRunsPast(std::uint8_t sequence, std::uint8_t position) override {
-        Add(
-            Format("volume sequence %u: its data run past the end of the 64-byte block (the "
-                   "step at byte %u goes beyond byte 63)",
-                   sequence, position));
+    void VolumeRunsPast(std::uint8_t sequence, std::uint8_t position, bool readsPast) override {
+        Add(Format("volume sequence %u: its data run past the end of the 64-byte block (%s)",
+                   sequence, StepPastBlock(position, readsPast).c_str()));
     }
 
     void VolumeEndlessJumps(std::uint8_t sequence, std::uint8_t position) override {
@@ -166,11 +172,9 @@ class LimitChecker : public ModuleVisitor {
         }
     }
 
-    void FrequencyRunsPast(std::uint8_t sequence, std::uint8_t position) override {
-        Add(
-            Format("frequency sequence %u: runs past the end of its 64-byte block (the step at "
-                   "byte %u goes beyond byte 63)",
-                   sequence, position));
+    void FrequencyRunsPast(std::uint8_t sequence, std::uint8_t position, bool readsPast) override {
+        Add(Format("frequency sequence %u: runs past the end of its 64-byte block (%s)", sequence,
+                   StepPastBlock(position, readsPast).c_str()));
     }
 
     void FrequencyEndlessChain(std::uint8_t sequence, std::uint8_t position) override {

@@ -177,6 +177,13 @@ ModuleParts PatternPastEnd() {
     return parts;
 }
 
+// Volumes up to byte 61, then a volume slide whose third byte would be byte 64.
+std::vector<std::uint8_t> VolumeSlideAtByte62() {
+    std::vector<std::uint8_t> data(62 - kVolumeDataOffset, 40);
+    data.insert(data.end(), {kCmdSlide, 1});
+    return data;
+}
+
 Bytes FreqDataPastBlock() {
     FreqSequence sequence(kBlockSize, 0x00);  // pitch values to the end of the block
     sequence[0] = kCmdInstrumentStart;
@@ -282,10 +289,16 @@ std::vector<CorpusModule> BrokenModules() {
          {"volume sequence 0, byte 6: 0xE0 jumps to byte 2, before the first data byte 5"}},
         {"volume-data-past-block",
          Build(WithVolumeData(std::vector<std::uint8_t>(kBlockSize - kVolumeDataOffset, 40))),
-         {"volume sequence 0: its data run past the end of the 64-byte block"}},
+         {"volume sequence 0: its data run past the end of the 64-byte block (after the step at "
+          "byte 63 the next one would begin at byte 64)"}},
+        {"volume-slide-past-block",
+         Build(WithVolumeData(VolumeSlideAtByte62())),
+         {"volume sequence 0: its data run past the end of the 64-byte block (the step at byte 62 "
+          "reads byte 64)"}},
         {"frequency-data-past-block",
          FreqDataPastBlock(),
-         {"frequency sequence 0: runs past the end of its 64-byte block"}},
+         {"frequency sequence 0: runs past the end of its 64-byte block (after the step at byte "
+          "63 the next one would begin at byte 64)"}},
         {"volume-0xE0-to-itself",
          Build(WithVolumeData({kCmdJump, 5})),
          {"volume sequence 0, byte 5: 0xE0 jumps come back to it"}},
