@@ -1,0 +1,229 @@
+// The ZANTOR library in WebAssembly (zantor.wasm) and its C interface for JavaScript. The page
+// uses it to check modules and read their summary; the audio worklet uses it to render. The
+// module is standalone: it imports only the two functions below, so no emscripten loader is needed.
+
+// zantor_status values the page needs.
+const OK = 0;
+const NO_MEMORY = 5;
+// zantor_set_length's "for ever" (UINT64_MAX).
+const ENDLESS = 2n ** 64n - 1n;
+// Room for the largest struct the interface fills (the summary) and the pointers it returns.
+const SCRATCH_BYTES = 8192;
+
+function imports() {
+    return {
+        // Views on the memory are made afresh at each use, so a growth needs no notice.
+        env: {emscripten_notify_memory_growth() {}},
+        wasi_snapshot_preview1: {
+            proc_exit(code) {
+                throw new WebAssembly.RuntimeError(`the ZANTOR library stopped (exit ${code})`);
+            },
+        },
+    };
+}
+
+// For the page, where compiling a module of this size must not block.
+export async function loadLibrary(bytes) {
+    const {instance} = await WebAssembly.instantiate(bytes, imports());
+    return new Library(instance.exports);
+}
+
+// For the audio worklet, whose renderer must be ready before its first render call.
+export function loadLibraryNow(bytes) {
+    return new Library(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports()).exports);
+}
+
+// Reads "name bytes" lines into a map.
+function parseLayout(text) {
+    const places = new Map();
+    for (const line of text.trim().split('\n')) {
+        const [name, bytes] = line.split(' ');
+        places.set(name, Number(bytes));
+    }
+    return places;
+}
+
+function usedNumbers(bytes) {
+    return Array.from(bytes, (flag) => flag !== 0);
+}
+
+class Library {
+    constructor(exports) {
+        this.c = exports;
+        exports._initialize?.();
+        this.scratch = exports.malloc(SCRATCH_BYTES);
+        this.renderBuffer = 0;
+        this.renderCapacity = 0;
+        this.layout = parseLayout(this.string(exports.zantor_web_layout()));
+    }
+
+    bytes() {
+        return new Uint8Array(this.c.memory.buffer);
+    }
+
+    view() {
+        return new DataView(this.c.memory.buffer);
+    }
+
+    at(place) {
+        const bytes = this.layout.get(place);
+        if (bytes === undefined) {
+            throw new Error(`zantor.wasm does not describe ${place}`);
+        }
+        return bytes;
+    }
+
+    // A NUL-terminated string of the library's. An audio worklet has no TextDecoder; the only
+    // string it reads is the layout, which is ASCII.
+    string(pointer) {
+        const bytes = this.bytes();
+        let end = pointer;
+        while (bytes[end] !== 0) {
+            end += 1;
+        }
+        const text = bytes.subarray(pointer, end);
+        return typeof TextDecoder === 'function'
+            ? new TextDecoder().decode(text)
+            : String.fromCharCode(...text);
+    }
+
+    check(status, call) {
+        if (status !== OK) {
+            throw new Error(`${call}: ${this.statusMessage(status)}`);
+        }
+    }
+
+    statusMessage(status) {
+        return this.string(this.c.zantor_status_message(status));
+    }
+
+    // Opens a tune from a module's bytes: {tune} or {status}, the zantor_status that says why not.
+    open(moduleBytes) {
+        const data = this.c.malloc(Math.max(moduleBytes.length, 1));
+        if (data === 0) {
+            return {status: NO_MEMORY};
+        }
+        this.bytes().set(moduleBytes, data);
+        const status = this.c.zantor_open(data, moduleBytes.length, this.scratch);
+        this.c.free(data);
+        if (status !== OK) {
+            return {status};
+        }
+        return {tune: this.view().getUint32(this.scratch, true)};
+    }
+
+    close(tune) {
+        this.view().setUint32(this.scratch, tune, true);
+        this.c.zantor_close(this.scratch);
+    }
+
+    // `samples` is a number of samples, or null for a tune that loops for ever.
+    setLength(tune, samples, fadeSamples = 0) {
+        const length = samples === null ? ENDLESS : BigInt(samples);
+        this.check(this.c.zantor_set_length(tune, length, BigInt(fadeSamples)), 'zantor_set_length');
+    }
+
+    position(tune) {
+        return Number(this.c.zantor_position(tune));
+    }
+
+    seek(tune, position) {
+        this.check(this.c.zantor_seek(tune, BigInt(position)), 'zantor_seek');
+    }
+
+    // Bit v of `voices` mutes voice v + 1.
+    setMutes(tune, voices) {
+        this.check(this.c.zantor_set_mutes(tune, voices), 'zantor_set_mutes');
+    }
+
+    mutes(tune) {
+        return this.c.zantor_mutes(tune);
+    }
+
+    // Renders up to `count` samples: the samples rendered, a view that the next call reuses.
+    render(tune, count) {
+        if (count > this.renderCapacity) {
+            this.c.free(this.renderBuffer);
+            this.renderBuffer = this.c.malloc(count * 2);
+            this.renderCapacity = count;
+        }
+        const written = this.scratch;
+        this.check(this.c.zantor_render(tune, this.renderBuffer, count, written), 'zantor_render');
+        const rendered = this.view().getUint32(written, true);
+        return new Int16Array(this.c.memory.buffer, this.renderBuffer, rendered);
+    }
+
+    measurePasses(tune, passes) {
+        this.check(this.c.zantor_measure_passes(tune, passes, this.scratch), 'zantor_measure_passes');
+        const view = this.view();
+        const at = (field) => this.scratch + this.at(`zantor_pass_length.${field}`);
+        return {
+            samples: Number(view.getBigUint64(at('samples'), true)),
+            ticks: view.getUint32(at('ticks'), true),
+            complete: view.getInt32(at('complete'), true) !== 0,
+        };
+    }
+
+    // What the tick that governs sample `sample` left of each voice.
+    tickViewAt(tune, sample) {
+        this.check(this.c.zantor_tick_view_at(tune, BigInt(sample), this.scratch), 'zantor_tick_view_at');
+        const view = this.view();
+        const voicesAt = this.scratch + this.at('zantor_tick_view.voices');
+        const voiceSize = this.at('zantor_voice_view');
+        const voices = [];
+        for (let v = 0; v < 4; v += 1) {
+            const at = (field) => voicesAt + v * voiceSize + this.at(`zantor_voice_view.${field}`);
+            voices.push({
+                sequenceRow: view.getUint16(at('sequence_row'), true),
+                patternRow: view.getUint8(at('pattern_row')),
+                volume: view.getUint8(at('volume')),
+                on: view.getInt32(at('on'), true) !== 0,
+            });
+        }
+        return {speed: view.getUint16(this.scratch + this.at('zantor_tick_view.speed'), true), voices};
+    }
+
+    summaryOf(tune) {
+        this.check(this.c.zantor_summary_of(tune, this.scratch), 'zantor_summary_of');
+        const view = this.view();
+        const bytes = this.bytes();
+        const field = (name) => this.scratch + this.at(`zantor_summary.${name}`);
+        const flags = (at, count) => usedNumbers(bytes.subarray(at, at + count));
+        const slotSize = this.at('zantor_sample_slot');
+        const slots = [];
+        for (let i = 0; i < 10; i += 1) {
+            const at = (name) => field('slots') + i * slotSize + this.at(`zantor_sample_slot.${name}`);
+            slots.push({
+                offset: Number(view.getBigUint64(at('offset'), true)),
+                length: view.getUint16(at('length'), true),
+                repeatStart: view.getUint16(at('repeat_start'), true),
+                repeatLength: view.getUint16(at('repeat_length'), true),
+                holdsPack: view.getUint8(at('holds_pack')) !== 0,
+                played: view.getUint8(at('played')) !== 0,
+                packEntriesUsed: flags(at('pack_entries_used'), 256),
+            });
+        }
+        return {
+            sequenceLength: view.getUint32(field('sequence_length'), true),
+            rows: view.getUint32(field('rows'), true),
+            initialSpeed: view.getUint8(field('initial_speed')),
+            patternsUsed: flags(field('patterns_used'), 256),
+            volumeSequencesUsed: flags(field('volume_sequences_used'), 256),
+            frequencySequencesUsed: flags(field('frequency_sequences_used'), 256),
+            slots,
+            waveLengths: Array.from(bytes.subarray(field('wave_lengths'), field('wave_lengths') + 80)),
+            waveformsUsed: flags(field('waveforms_used'), 80),
+        };
+    }
+
+    // The limits of the format that the tune's file breaks, one line each.
+    limits(tune) {
+        this.check(this.c.zantor_limit_count(tune, this.scratch), 'zantor_limit_count');
+        const count = this.view().getUint32(this.scratch, true);
+        const lines = [];
+        for (let i = 0; i < count; i += 1) {
+            lines.push(this.string(this.c.zantor_limit(tune, i)));
+        }
+        return lines;
+    }
+}

@@ -1,0 +1,43 @@
+// A file the user gives the page, read and checked by the library: what the playlist keeps of it
+// (its bytes, one pass's length, the `fc14 info` text), or the one line that says why it cannot play.
+import {moduleInfo} from './module_info.js';
+
+const TOO_SHORT = 3;  // zantor_status ZANTOR_ERROR_TOO_SHORT
+const FIRST_ROW_END = 193;  // bytes the header and the first sequence row need
+
+function readError(name, error) {
+    const reason = error?.name === 'NotFoundError'
+        ? 'it is no longer there, or it is a folder'
+        : 'the browser could not read it';
+    return `cannot read ${name}: ${reason}`;
+}
+
+function openError(library, name, size, status) {
+    if (status === TOO_SHORT) {
+        return `${name}: too short for a Future Composer 1.4 module (${size} bytes; its header ` +
+            `and first row need ${FIRST_ROW_END})`;
+    }
+    return `${name}: ${library.statusMessage(status)}`;
+}
+
+// {module: {name, bytes, pass, info}} for a file that plays, {error: line} for one that does not.
+export async function readModule(library, file) {
+    let bytes;
+    try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+        return {error: readError(file.name, error)};
+    }
+    const {tune, status} = library.open(bytes);
+    if (tune === undefined) {
+        return {error: openError(library, file.name, bytes.length, status)};
+    }
+    try {
+        const pass = library.measurePasses(tune, 1);
+        const info = moduleInfo(file.name, bytes.length, library.summaryOf(tune), pass,
+            library.limits(tune));
+        return {module: {name: file.name, bytes, pass, info}};
+    } finally {
+        library.close(tune);
+    }
+}

@@ -1,0 +1,76 @@
+// Where the fields of the C interface's structs lie in the library's memory, for the page's
+// JavaScript: it reads them where the compiler put them, by name, instead of laying them out again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "zantor/zantor.h"
+
+namespace {
+
+struct Place {
+    const char* name;  // "struct.field" for a field's offset, "struct" for the struct's size
+    std::size_t bytes;
+};
+
+#define ZANTOR_FIELD(type, field)               \
+    Place {                                     \
+#type "." #field, offsetof(type, field) \
+    }
+#define ZANTOR_SIZE(type)   \
+    Place {                 \
+#type, sizeof(type) \
+    }
+
+constexpr Place kPlaces[] = {
+    ZANTOR_SIZE(zantor_pass_length),
+    ZANTOR_FIELD(zantor_pass_length, samples),
+    ZANTOR_FIELD(zantor_pass_length, ticks),
+    ZANTOR_FIELD(zantor_pass_length, complete),
+    ZANTOR_SIZE(zantor_voice_view),
+    ZANTOR_FIELD(zantor_voice_view, sequence_row),
+    ZANTOR_FIELD(zantor_voice_view, pattern_row),
+    ZANTOR_FIELD(zantor_voice_view, volume),
+    ZANTOR_FIELD(zantor_voice_view, on),
+    ZANTOR_SIZE(zantor_tick_view),
+    ZANTOR_FIELD(zantor_tick_view, speed),
+    ZANTOR_FIELD(zantor_tick_view, voices),
+    ZANTOR_SIZE(zantor_sample_slot),
+    ZANTOR_FIELD(zantor_sample_slot, offset),
+    ZANTOR_FIELD(zantor_sample_slot, length),
+    ZANTOR_FIELD(zantor_sample_slot, repeat_start),
+    ZANTOR_FIELD(zantor_sample_slot, repeat_length),
+    ZANTOR_FIELD(zantor_sample_slot, holds_pack),
+    ZANTOR_FIELD(zantor_sample_slot, played),
+    ZANTOR_FIELD(zantor_sample_slot, pack_entries_used),
+    ZANTOR_SIZE(zantor_summary),
+    ZANTOR_FIELD(zantor_summary, sequence_length),
+    ZANTOR_FIELD(zantor_summary, rows),
+    ZANTOR_FIELD(zantor_summary, initial_speed),
+    ZANTOR_FIELD(zantor_summary, patterns_used),
+    ZANTOR_FIELD(zantor_summary, volume_sequences_used),
+    ZANTOR_FIELD(zantor_summary, frequency_sequences_used),
+    ZANTOR_FIELD(zantor_summary, slots),
+    ZANTOR_FIELD(zantor_summary, wave_lengths),
+    ZANTOR_FIELD(zantor_summary, waveforms_used),
+};
+
+#undef ZANTOR_FIELD
+#undef ZANTOR_SIZE
+
+}  // namespace
+
+// "name bytes" lines, one a place. Made on the first call; the text stays valid for good.
+extern "C" const char* zantor_web_layout(void) {
+    static const std::string text = [] {
+        std::string lines;
+        for (const Place& place : kPlaces) {
+            lines += place.name;
+            lines += ' ';
+            lines += std::to_string(place.bytes);
+            lines += '\n';
+        }
+        return lines;
+    }();
+    return text.c_str();
+}
