@@ -1,0 +1,279 @@
+"""The scenarios of the web player: the built page (build/web/site) in real headless Chromium,
+fed through its file input and its keys as a user would, its sound taken from the page's own
+audio path (the AudioWorklet renderer in an OfflineAudioContext at 22050 Hz) and compared
+sample for sample with fc14 render, its texts with fc14 info. Each scenario proves one
+behaviour; CTest runs each as its own test:
+
+  PYTHONPATH=tests/common scenarios.py --site DIR --fc14 FC14 --demo DEMO --second MODULE
+      --broken MODULE --out DIR SCENARIO"""
+
+import argparse
+import array
+import dataclasses
+import os
+import shutil
+import subprocess
+import sys
+
+import captured_sound
+from selenium.webdriver.common.keys import Keys
+from web_page import Failure, PageRun
+
+RATE = captured_sound.RATE
+
+
+@dataclasses.dataclass
+class Setting:
+    site: str
+    fc14: str
+    demo: str
+    second: str  # a short module to follow the demo in a playlist
+    broken: str  # a module that plays but breaks limits of the format
+    out: str
+    scenario: str
+
+    def page(self):
+        return PageRun(self.site, os.path.join(self.out, self.scenario))
+
+    def render(self, module, *options):
+        return captured_sound.render(self.fc14, module, list(options))
+
+    def info(self, module):
+        """fc14 info's lines for a module, run beside it so that it names the file as the page
+        does: by its name alone. (lines of stdout, the line of stderr)"""
+        done = subprocess.run([self.fc14, "info", os.path.basename(module)], text=True,
+                              cwd=os.path.dirname(os.path.abspath(module)),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        return done.stdout.splitlines(), done.stderr.strip().removeprefix("fc14: ")
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def check_sound(what, page_samples, reference):
+    """The page's floats must be the render's int16 / 32768, every one, and as many."""
+    expected = array.array("f", (sample / 32768 for sample in reference))
+    if page_samples == expected:
+        return
+    shared = min(len(page_samples), len(expected))
+    for i in range(shared):
+        if page_samples[i] != expected[i]:
+            raise Failure(f"{what}: the page's sound departs from fc14 render at sample {i} "
+                          f"({i / RATE:.3f} s): {page_samples[i] * 32768} instead of "
+                          f"{reference[i]}")
+    raise Failure(f"{what}: the page gives {captured_sound.duration(len(page_samples))}, "
+                  f"fc14 render {captured_sound.duration(len(reference))}")
+
+
+def name(module):
+    return os.path.basename(module)
+
+
+def seconds_shown(page):
+    """The time heard as the page shows it, in seconds ("1:05 / 0:29" gives 65)."""
+    heard = page.text("time").split(" / ")[0]
+    minutes, seconds = heard.split(":")
+    return 60 * int(minutes) + int(seconds)
+
+
+def wait_playing(page, module, number):
+    page.wait_for(f"{name(module)} playing as {number}",
+                  lambda: page.text("title") == name(module) and page.text("state") == "playing"
+                  and page.text("file-number").startswith(f"({number} of"))
+
+
+def sound(setting):
+    """The demo and a second module from the file input: each one's pass through the page's
+    audio path is fc14 render's, its summary is fc14 info's, and Save WAV writes the file that
+    fc14 render writes. A damaged module's summary ends with the same limit lines."""
+    with setting.page() as page:
+        page.add_files([setting.demo, setting.second, setting.broken])
+        page.wait_for("three files in the playlist", lambda: len(page.playlist()) == 3)
+        expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
+        for index, module in enumerate([setting.demo, setting.second, setting.broken]):
+            check_sound(name(module), page.render(index), setting.render(module))
+            page.element("playlist").find_elements("tag name", "button")[index].click()
+            wait_playing(page, module, index + 1)
+            lines, _ = setting.info(module)
+            shown = page.text("info").splitlines()
+            expect(shown == lines, f"the page describes {name(module)} as\n" + "\n".join(shown) +
+                   "\nbut fc14 info says\n" + "\n".join(lines))
+        expect(any(line.startswith("limits: ") and "broken" in line for line in shown),
+               f"{name(setting.broken)} shows no broken limits: {shown}")
+
+        page.element("playlist").find_elements("tag name", "button")[0].click()
+        wait_playing(page, setting.demo, 1)
+        page.click("save")
+        saved = page.download("demo.wav")
+        reference = os.path.join(page.work, "fc14-demo.wav")
+        subprocess.run([setting.fc14, "render", setting.demo, "-o", reference], check=True,
+                       timeout=60)
+        with open(reference, "rb") as rendered:
+            expect(saved == rendered.read(), "Save WAV does not write the file fc14 render writes")
+
+
+def mute(setting):
+    """Key 2 mutes voice 2: the page says so, its meter rests, and the sound is fc14 render
+    --mute 2; the button unmutes it again."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        page.press("2")
+        page.wait_for("voice 2 shown muted",
+                      lambda: page.element("where-2").text == "muted"
+                      and page.element("meter-2").get_attribute("value") == "0")
+        expect(page.driver.find_elements("css selector", "button.mute")[1]
+               .get_attribute("aria-pressed") == "true", "the voice 2 button is not pressed")
+        check_sound("voice 2 muted", page.render(0), setting.render(setting.demo, "--mute", "2"))
+        page.driver.find_elements("css selector", "button.mute")[1].click()
+        page.wait_for("voice 2 playing again", lambda: page.element("where-2").text != "muted")
+        check_sound("no voice muted", page.render(0), setting.render(setting.demo))
+
+
+def bad_files(setting):
+    """A file that is no module, an empty one and one too short each get fc14's own line on the
+    page and stay out of the playlist; the player plays on and takes the next good file."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        folder = os.path.join(page.work, "files")
+        os.makedirs(folder)
+        contents = {"notes.txt": b"Not a module, just some words.\n", "empty.fc4": b"",
+                    "short.fc4": b"FC14" + bytes(6)}
+        for file, data in contents.items():
+            path = os.path.join(folder, file)
+            with open(path, "wb") as out:
+                out.write(data)
+            _, line = setting.info(path)
+            expect(line.startswith(file + ": "), f"fc14 info names no reason for {file}: {line}")
+            page.add_files([path])
+            page.wait_for(f"the line for {file}", lambda: page.error_lines() == [line])
+            expect(page.playlist() == ["demo.fc4 (0:29)"],
+                   f"the playlist is {page.playlist()} after {file}")
+            expect(page.text("title") == "demo.fc4" and page.text("state") == "playing",
+                   f"the demo is not playing on after {file}")
+        start = seconds_shown(page)
+        page.wait_for("the demo's time moving on", lambda: seconds_shown(page) > start)
+        page.add_files([setting.second])
+        page.wait_for("the second module in the playlist", lambda: len(page.playlist()) == 2)
+        expect(page.error_lines() == [], f"errors still shown: {page.error_lines()}")
+
+
+def no_library(setting):
+    """A copy of the page without zantor.wasm says so in one line, at once and when given a file."""
+    site = os.path.join(setting.out, "site-without-library")
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(setting.site, site, ignore=shutil.ignore_patterns("zantor.wasm"))
+    line = "The player failed: zantor.wasm could not be loaded (404 File not found)"
+    with PageRun(site, os.path.join(setting.out, setting.scenario)) as page:
+        page.wait_for("the line that the library is missing", lambda: page.error_lines() == [line])
+        page.driver.execute_script("document.getElementById('errors').replaceChildren()")
+        page.add_files([setting.demo])
+        page.wait_for("the line again when a file is given", lambda: page.error_lines() == [line])
+        expect(page.playlist() == [], f"the playlist is {page.playlist()}")
+
+
+def playlist(setting):
+    """Two files dropped on the page make a playlist. Looping for ever, the demo runs on past its
+    pass; after one pass, the playlist moves on to the next file, and stops after its last. n and
+    p move along it."""
+    with setting.page() as page:
+        page.drop_files([setting.demo, setting.second])
+        wait_playing(page, setting.demo, 1)
+        page.click("loop")
+        page.drag_seek_bar(28 * RATE)
+        page.wait_for("the demo looping past its pass (0:29)",
+                      lambda: seconds_shown(page) >= 31, bound=30)
+        expect(page.text("title") == "demo.fc4", "the demo did not loop")
+        page.press("n")
+        wait_playing(page, setting.second, 2)
+        page.press("p")
+        wait_playing(page, setting.demo, 1)
+        page.click("loop")
+        page.drag_seek_bar(28 * RATE)
+        wait_playing(page, setting.second, 2)
+        page.wait_for("the player stopped after the last file",
+                      lambda: page.text("state") == "stopped")
+        expect(page.text("title") == name(setting.second),
+               f"the player stopped on {page.text('title')}")
+
+
+def seek(setting):
+    """The seek bar and the arrow keys land where asked: the time shown is there and the samples
+    that follow it are fc14 render's from there."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        page.press(" ")
+        page.wait_for("the demo paused", lambda: page.text("state") == "paused")
+        reference = setting.render(setting.demo)
+        steps = [("the seek bar", lambda: page.drag_seek_bar(12 * RATE), 12),
+                 ("the right arrow", lambda: page.press(Keys.ARROW_RIGHT), 22),
+                 ("the left arrow", lambda: page.press(Keys.ARROW_LEFT), 12)]
+        for what, act, second in steps:
+            act()
+            page.wait_for(f"0:{second} shown after {what}",
+                          lambda: page.text("time") == f"0:{second} / 0:29")
+            start = second * RATE
+            check_sound(f"from 0:{second}", page.render(0, start, 5 * RATE),
+                        reference[start:start + 5 * RATE])
+        page.press(" ")
+        page.wait_for("the demo playing on from 0:12", lambda: seconds_shown(page) in (13, 14))
+
+
+def live(setting):
+    """While the demo plays the page shows its name, the time moving and the voices' meters
+    moving; the volume keys step the volume. A screenshot of it is kept."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        times = set()
+        meters = set()
+
+        def watch():
+            times.add(page.text("time"))
+            meters.add(page.meters())
+            return len(times) >= 3 and len(meters) >= 5
+
+        page.wait_for("the time and the meters moving", watch)
+        expect(any(sum(shown) > 0 for shown in meters), f"the meters never move: {meters}")
+        page.press("-")
+        page.wait_for("90% after -", lambda: page.text("volume-text") == "90%")
+        page.press("+")
+        page.wait_for("100% after +", lambda: page.text("volume-text") == "100%")
+        page.wait_for("four voices shown playing",
+                      lambda: all(page.element(f"where-{v}").text.startswith("seq ")
+                                  for v in range(1, 5)))
+        shot = page.screenshot("playing.png")
+        shutil.copyfile(shot, os.path.join(setting.out, "playing.png"))
+
+
+SCENARIOS = {scenario.__name__: scenario for scenario in [
+    sound, mute, bad_files, no_library, playlist, seek, live]}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--fc14", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--second", required=True)
+    parser.add_argument("--broken", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    setting = Setting(args.site, args.fc14, args.demo, args.second, args.broken, args.out,
+                      args.scenario)
+    try:
+        SCENARIOS[args.scenario](setting)
+    except (Failure, captured_sound.SoundMismatch) as failure:
+        print(f"{args.scenario}: FAILED: {failure}")
+        return 1
+    print(f"{args.scenario}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
