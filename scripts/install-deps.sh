@@ -15,6 +15,9 @@ packages=(
   # The end-to-end suite: 32-bit Wine with its fonts, a virtual X display, and the X library of
   # Debian's Python for the drag source and the screenshots.
   wine wine64 wine32:i386 fonts-wine xvfb python3-xlib
+  # The web player: the library compiled to WebAssembly, and its suite in headless Chromium
+  # driven by Debian's selenium.
+  emscripten chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -10,6 +10,10 @@ scripts/install-deps.sh
 cmake --preset win32
 cmake --build --preset win32 -j"$jobs"
 
+# The web page; the web suite in the debug tests plays it in headless Chromium.
+cmake --preset web
+cmake --build --preset web -j"$jobs"
+
 cmake --preset debug
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
