@@ -32,8 +32,8 @@ class Setting:
     out: str
     scenario: str
 
-    def page(self):
-        return PageRun(self.site, os.path.join(self.out, self.scenario))
+    def page(self, autoplay=True):
+        return PageRun(self.site, os.path.join(self.out, self.scenario), autoplay)
 
     def render(self, module, *options):
         return captured_sound.render(self.fc14, module, list(options))
@@ -161,6 +161,19 @@ def bad_files(setting):
         expect(page.error_lines() == [], f"errors still shown: {page.error_lines()}")
 
 
+def held_sound(setting):
+    """A browser that holds sound back until a click on the page: a file given before any click
+    is shown, the page asks for play, and play starts the sound."""
+    with setting.page(autoplay=False) as page:
+        page.add_files([setting.demo])
+        page.wait_for("the page asking for play",
+                      lambda: page.text("title") == "demo.fc4" and page.text("state") ==
+                      "waiting for the browser: press play to hear it")
+        page.click("play")
+        wait_playing(page, setting.demo, 1)
+        page.wait_for("the demo's time moving", lambda: seconds_shown(page) >= 1)
+
+
 def no_library(setting):
     """A copy of the page without zantor.wasm says so in one line, at once and when given a file."""
     site = os.path.join(setting.out, "site-without-library")
@@ -251,7 +264,7 @@ def live(setting):
 
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
-    sound, mute, bad_files, no_library, playlist, seek, live]}
+    sound, mute, bad_files, held_sound, no_library, playlist, seek, live]}
 
 
 def main():

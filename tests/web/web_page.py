@@ -51,14 +51,15 @@ def fresh_folder(path):
     return path
 
 
-def chromium_options(profile, downloads):
+def chromium_options(profile, downloads, autoplay):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     arguments = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", f"--user-data-dir={profile}", "--window-size=900,1100",
-                 # Without it a live AudioContext waits for a click that never comes.
-                 "--autoplay-policy=no-user-gesture-required"]
+                 "--disable-sync", f"--user-data-dir={profile}", "--window-size=900,1100"]
+    if autoplay:
+        # Without it a live AudioContext waits for a click on the page before it sounds.
+        arguments.append("--autoplay-policy=no-user-gesture-required")
     if os.geteuid() == 0:
         arguments.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
     for argument in arguments:
@@ -70,7 +71,7 @@ def chromium_options(profile, downloads):
 
 
 class PageRun:
-    def __init__(self, site, work):
+    def __init__(self, site, work, autoplay=True):
         if not os.path.isfile(os.path.join(site, "index.html")):
             raise Failure(f"the web page is not built in {site}: run `cmake --preset web && "
                           "cmake --build --preset web` first")
@@ -80,6 +81,7 @@ class PageRun:
         self.work = fresh_folder(work)
         self.downloads = fresh_folder(os.path.join(work, "downloads"))
         self.site = site
+        self.autoplay = autoplay
         self.server = None
         self.driver = None
 
@@ -92,7 +94,8 @@ class PageRun:
             raise Failure(f"serve.py did not say where it serves: {self.url!r}")
         profile = fresh_folder(os.path.join(self.work, "profile"))
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER),
-                                       options=chromium_options(profile, self.downloads))
+                                       options=chromium_options(profile, self.downloads,
+                                                                self.autoplay))
         self.driver.set_script_timeout(WAIT_SECONDS)
         self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": self.downloads})

@@ -81,7 +81,11 @@ let output = null;
 async function liveOutput() {
     const {bytes} = await libraryReady;
     if (output === null) {
-        output = new LiveOutput(SOUND, bytes, onReport, (line) => showErrors([line]));
+        output = new LiveOutput(SOUND, bytes, {
+            onReport,
+            onChange: show,
+            onFailure: (line) => showErrors([line]),
+        });
     }
     return output;
 }

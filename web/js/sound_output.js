@@ -39,13 +39,14 @@ export async function renderOffline(sound, libraryBytes, tune, count) {
 }
 
 // The sound the user hears: one context for as long as the page lives, one renderer a tune.
-// onReport gets the renderer's reports ({id, position, ended, mutes, view}); onFailure a line
-// when the renderer fails.
+// onReport gets the renderer's reports ({id, position, ended, mutes, view}), onChange a call when
+// the context starts or stops sounding, and onFailure a line when the renderer fails.
 export class LiveOutput {
-    constructor(sound, libraryBytes, onReport, onFailure) {
+    constructor(sound, libraryBytes, {onReport, onChange, onFailure}) {
         this.sound = sound;
         this.libraryBytes = libraryBytes;
         this.onReport = onReport;
+        this.onChange = onChange;
         this.onFailure = onFailure;
         this.context = null;
         this.ready = null;
@@ -57,6 +58,7 @@ export class LiveOutput {
     prepare() {
         if (this.ready === null) {
             this.context = new AudioContext({sampleRate: this.sound.sampleRate});
+            this.context.onstatechange = () => this.onChange();
             this.ready = this.context.audioWorklet.addModule(WORKLET);
         }
         return this.ready;
@@ -68,7 +70,9 @@ export class LiveOutput {
         this.path = buildPath(this.context, this.sound, this.libraryBytes, tune, this.volume);
         this.path.renderer.port.onmessage = (event) => this.onReport(event.data);
         this.path.renderer.onprocessorerror = () => this.onFailure('the sound renderer failed');
-        await this.context.resume();
+        // Not waited for: without a click on the page a browser may hold the sound back until
+        // the next one, and the page says so meanwhile.
+        this.context.resume();
     }
 
     // Ends the tune that plays; the renderer then lets its processor go.
