@@ -134,21 +134,28 @@ def mute(setting):
 
 def bad_files(setting):
     """A file that is no module, an empty one and one too short each get fc14's own line on the
-    page and stay out of the playlist; the player plays on and takes the next good file."""
+    page, and a folder the browser cannot read gets one too; none joins the playlist, the player
+    plays on and takes the next good file."""
     with setting.page() as page:
         page.add_files([setting.demo])
         wait_playing(page, setting.demo, 1)
         folder = os.path.join(page.work, "files")
-        os.makedirs(folder)
+        os.makedirs(os.path.join(folder, "a-folder.fc4"))
         contents = {"notes.txt": b"Not a module, just some words.\n", "empty.fc4": b"",
                     "short.fc4": b"FC14" + bytes(6)}
+        cases = []
         for file, data in contents.items():
             path = os.path.join(folder, file)
             with open(path, "wb") as out:
                 out.write(data)
             _, line = setting.info(path)
             expect(line.startswith(file + ": "), f"fc14 info names no reason for {file}: {line}")
-            page.add_files([path])
+            cases.append((file, line))
+        # A browser cannot tell a folder from a file that has gone since it was picked.
+        cases.append(("a-folder.fc4",
+                      "cannot read a-folder.fc4: it is no longer there, or it is a folder"))
+        for file, line in cases:
+            page.add_files([os.path.join(folder, file)])
             page.wait_for(f"the line for {file}", lambda: page.error_lines() == [line])
             expect(page.playlist() == ["demo.fc4 (0:29)"],
                    f"the playlist is {page.playlist()} after {file}")
