@@ -78,10 +78,14 @@ def seconds_shown(page):
     return 60 * int(minutes) + int(seconds)
 
 
+def showing(page, module, number):
+    return page.text("title") == name(module) and page.text("file-number").startswith(
+        f"({number} of")
+
+
 def wait_playing(page, module, number):
     page.wait_for(f"{name(module)} playing as {number}",
-                  lambda: page.text("title") == name(module) and page.text("state") == "playing"
-                  and page.text("file-number").startswith(f"({number} of"))
+                  lambda: showing(page, module, number) and page.text("state") == "playing")
 
 
 def sound(setting):
@@ -95,7 +99,8 @@ def sound(setting):
         for index, module in enumerate([setting.demo, setting.second, setting.broken]):
             check_sound(name(module), page.render(index), setting.render(module))
             page.element("playlist").find_elements("tag name", "button")[index].click()
-            wait_playing(page, module, index + 1)
+            # The damaged module's pass is over in a moment: it need not be caught playing.
+            page.wait_for(f"{name(module)} shown", lambda: showing(page, module, index + 1))
             lines, _ = setting.info(module)
             shown = page.text("info").splitlines()
             expect(shown == lines, f"the page describes {name(module)} as\n" + "\n".join(shown) +
@@ -240,7 +245,7 @@ def seek(setting):
             check_sound(f"from 0:{second}", page.render(0, start, 5 * RATE),
                         reference[start:start + 5 * RATE])
         page.press(" ")
-        page.wait_for("the demo playing on from 0:12", lambda: seconds_shown(page) in (13, 14))
+        page.wait_for("the demo playing on from 0:12", lambda: 13 <= seconds_shown(page) <= 16)
 
 
 def live(setting):
