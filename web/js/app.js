@@ -3,7 +3,7 @@
 // and shows its reports. `player` is the page's own interface, which its controls call.
 import {loadLibrary} from './library.js';
 import {readModule} from './module_file.js';
-import {LiveOutput, SOUNDS, renderOffline} from './sound_output.js';
+import {LiveOutput, renderOffline, SOUNDS} from './sound_output.js';
 import {minutes} from './time_text.js';
 import {wavFile} from './wav_file.js';
 
@@ -104,14 +104,15 @@ function show() {
     page.title.textContent = module ? module.name : 'No module';
     page.fileNumber.textContent = module ? `(${state.current + 1} of ${state.modules.length})` : '';
     const waiting = state.mode === 'playing' && output !== null && !output.running();
-    page.state.textContent = waiting ? 'waiting for the browser: press play to hear it' : state.mode;
+    page.state.textContent =
+        waiting ? 'waiting for the browser: press play to hear it' : state.mode;
     page.play.textContent = state.mode === 'playing' && !waiting ? 'Pause' : 'Play';
     page.speed.textContent = state.view ? `speed ${state.view.speed}` : '';
     const pass = module ? module.pass.samples : 0;
     page.seek.max = String(pass);
     if (!state.seeking) {
-        page.seek.value = String(pass > 0 && state.position > pass ? state.position % pass
-            : state.position);
+        page.seek.value =
+            String(pass > 0 && state.position > pass ? state.position % pass : state.position);
     }
     const heard = state.seeking ? Number(page.seek.value) : state.position;
     page.time.textContent = `${minutes(heard)} / ${minutes(pass)}`;
@@ -123,8 +124,11 @@ function show() {
         const muted = (state.heardMutes & (1 << v)) !== 0;
         const voice = state.view?.voices[v];
         page.meters[v].value = voice && voice.on && !muted ? voice.volume : 0;
-        page.wheres[v].textContent = !voice ? '' : muted ? 'muted'
-            : `seq ${voice.sequenceRow} row ${voice.patternRow}`;
+        let where = '';
+        if (voice) {
+            where = muted ? 'muted' : `seq ${voice.sequenceRow} row ${voice.patternRow}`;
+        }
+        page.wheres[v].textContent = where;
     });
     [...page.playlist.children].forEach((item, i) => {
         item.classList.toggle('current', i === state.current);
@@ -292,8 +296,8 @@ export const player = {
     async render(index, start = 0, count = state.modules[index].pass.samples - start) {
         const {bytes} = await libraryReady;
         const module = state.modules[index];
-        const tune = {id: 0, bytes: module.bytes, start, mutes: state.mutes,
-            length: module.pass.samples};
+        const tune =
+            {id: 0, bytes: module.bytes, start, mutes: state.mutes, length: module.pass.samples};
         const [samples] = await renderOffline(SOUND, bytes, tune, count);
         return samples;
     },

@@ -82,9 +82,8 @@ class Library {
             end += 1;
         }
         const text = bytes.subarray(pointer, end);
-        return typeof TextDecoder === 'function'
-            ? new TextDecoder().decode(text)
-            : String.fromCharCode(...text);
+        return typeof TextDecoder === 'function' ? new TextDecoder().decode(text) :
+                                                   String.fromCharCode(...text);
     }
 
     check(status, call) {
@@ -120,7 +119,8 @@ class Library {
     // `samples` is a number of samples, or null for a tune that loops for ever.
     setLength(tune, samples, fadeSamples = 0) {
         const length = samples === null ? ENDLESS : BigInt(samples);
-        this.check(this.c.zantor_set_length(tune, length, BigInt(fadeSamples)), 'zantor_set_length');
+        this.check(
+            this.c.zantor_set_length(tune, length, BigInt(fadeSamples)), 'zantor_set_length');
     }
 
     position(tune) {
@@ -154,7 +154,8 @@ class Library {
     }
 
     measurePasses(tune, passes) {
-        this.check(this.c.zantor_measure_passes(tune, passes, this.scratch), 'zantor_measure_passes');
+        this.check(
+            this.c.zantor_measure_passes(tune, passes, this.scratch), 'zantor_measure_passes');
         const view = this.view();
         const at = (field) => this.scratch + this.at(`zantor_pass_length.${field}`);
         return {
@@ -166,7 +167,8 @@ class Library {
 
     // What the tick that governs sample `sample` left of each voice.
     tickViewAt(tune, sample) {
-        this.check(this.c.zantor_tick_view_at(tune, BigInt(sample), this.scratch), 'zantor_tick_view_at');
+        this.check(
+            this.c.zantor_tick_view_at(tune, BigInt(sample), this.scratch), 'zantor_tick_view_at');
         const view = this.view();
         const voicesAt = this.scratch + this.at('zantor_tick_view.voices');
         const voiceSize = this.at('zantor_voice_view');
@@ -180,7 +182,10 @@ class Library {
                 on: view.getInt32(at('on'), true) !== 0,
             });
         }
-        return {speed: view.getUint16(this.scratch + this.at('zantor_tick_view.speed'), true), voices};
+        return {
+            speed: view.getUint16(this.scratch + this.at('zantor_tick_view.speed'), true),
+            voices
+        };
     }
 
     summaryOf(tune) {
@@ -192,7 +197,8 @@ class Library {
         const slotSize = this.at('zantor_sample_slot');
         const slots = [];
         for (let i = 0; i < 10; i += 1) {
-            const at = (name) => field('slots') + i * slotSize + this.at(`zantor_sample_slot.${name}`);
+            const at = (name) =>
+                field('slots') + i * slotSize + this.at(`zantor_sample_slot.${name}`);
             slots.push({
                 offset: Number(view.getBigUint64(at('offset'), true)),
                 length: view.getUint16(at('length'), true),
@@ -211,7 +217,8 @@ class Library {
             volumeSequencesUsed: flags(field('volume_sequences_used'), 256),
             frequencySequencesUsed: flags(field('frequency_sequences_used'), 256),
             slots,
-            waveLengths: Array.from(bytes.subarray(field('wave_lengths'), field('wave_lengths') + 80)),
+            waveLengths:
+                Array.from(bytes.subarray(field('wave_lengths'), field('wave_lengths') + 80)),
             waveformsUsed: flags(field('waveforms_used'), 80),
         };
     }

@@ -22,11 +22,13 @@ function listNumbers(used) {
 function slotLine(slot, i) {
     let text;
     if (slot.holdsPack) {
-        text = `sample pack, ${slot.length} words; entries used: ${listNumbers(slot.packEntriesUsed)}`;
+        const entries = listNumbers(slot.packEntriesUsed);
+        text = `sample pack, ${slot.length} words; entries used: ${entries}`;
     } else if (slot.length === 0) {
         text = 'empty';
     } else {
-        text = `${slot.length} words, repeat from byte ${slot.repeatStart} for ${slot.repeatLength} words`;
+        const repeat = `repeat from byte ${slot.repeatStart} for ${slot.repeatLength} words`;
+        text = `${slot.length} words, ${repeat}`;
     }
     return `  ${i}: ${text}${slot.played ? ' (played)' : ''}`;
 }
@@ -45,16 +47,19 @@ function limitLines(limits) {
     if (limits.length === 0) {
         return ['limits: well formed, every limit of the format holds'];
     }
-    return [`limits: ${limits.length} broken, the file is damaged:`, ...limits.map((l) => `  ${l}`)];
+    return [
+        `limits: ${limits.length} broken, the file is damaged:`, ...limits.map((l) => `  ${l}`)
+    ];
 }
 
 // The lines of `fc14 info NAME` for a file of `size` bytes.
 export function moduleInfo(name, size, summary, pass, limits) {
+    const more = pass.complete ? '' : 'more than ';
     return [
         `file: ${name} (${size} bytes)`,
         `sequence rows: ${summary.rows}`,
         `initial speed: ${summary.initialSpeed} ticks per row`,
-        `one pass: ${pass.complete ? '' : 'more than '}${minutes(pass.samples)} (${pass.ticks} ticks)`,
+        `one pass: ${more}${minutes(pass.samples)} (${pass.ticks} ticks)`,
         `patterns used: ${listNumbers(summary.patternsUsed)}`,
         `volume sequences used: ${listNumbers(summary.volumeSequencesUsed)}`,
         `frequency sequences used: ${listNumbers(summary.frequencySequencesUsed)}`,

@@ -10,8 +10,8 @@ export function wavFile(samples, rate) {
     text(8, 'WAVE');
     text(12, 'fmt ');
     file.setUint32(16, 16, true);  // size of the format chunk
-    file.setUint16(20, 1, true);  // PCM
-    file.setUint16(22, 1, true);  // mono
+    file.setUint16(20, 1, true);   // PCM
+    file.setUint16(22, 1, true);   // mono
     file.setUint32(24, rate, true);
     file.setUint32(28, rate * 2, true);
     file.setUint16(32, 2, true);
