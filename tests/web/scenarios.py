@@ -252,8 +252,9 @@ def live(setting):
     """While the demo plays the page shows its name, the time moving and the voices' meters
     moving; the volume keys step the volume. A screenshot of it is kept."""
     with setting.page() as page:
-        page.add_files([setting.demo])
+        page.add_files([setting.demo, setting.second])
         wait_playing(page, setting.demo, 1)
+        expect(page.text("file-number") == "(1 of 2)", f"the page shows {page.text('file-number')}")
         times = set()
         meters = set()
 
