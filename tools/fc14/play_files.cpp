@@ -159,8 +159,7 @@ Outcome PlayTune(const ModuleImage& image, const Request& request, std::size_t i
     Tune tune{.passSamples = std::uint64_t{MeasurePasses(image.view(), 1).ticks} * kSamplesPerTick,
               .streamStart = 0,
               .paused = false};
-    // One pass is the usual request; measuring it once is enough, and a damaged file can take
-    // seconds to measure.
+    // One pass is the usual request; measuring it once is enough.
     const bool onePass = !request.samples && request.loops == 1;
     const std::uint64_t length =
         onePass ? tune.passSamples : RequestedSamples(request, image.view());

@@ -88,18 +88,7 @@ std::string Minutes(std::uint64_t samples) {
 }
 
 PassLength MeasurePasses(std::span<const std::uint8_t> image, std::uint32_t passes) {
-    if (StartSession(image) != StartResult::started) {
-        return {0, false};
-    }
-    const std::uint64_t cap = static_cast<std::uint64_t>(kHourInTicks);
-    for (std::uint64_t tick = 1; tick <= cap + 1; ++tick) {
-        FcTick();
-        if (std::all_of(sequenceLoops.begin(), sequenceLoops.end(),
-                        [passes](std::uint32_t loops) { return loops >= passes; })) {
-            return {static_cast<std::uint32_t>(tick - 1), true};
-        }
-    }
-    return {kHourInTicks, false};
+    return zantor::MeasurePasses(image, passes, kHourInTicks);
 }
 
 }  // namespace fc14tool

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "length/pass_length.h"
+
 namespace fc14tool {
 
 inline constexpr std::uint32_t kSampleRate = 22050;
@@ -52,14 +54,11 @@ TickView TickViewAt(std::uint64_t sample);
 // A length of samples as minutes and seconds, "M:SS", as the tool shows every length.
 std::string Minutes(std::uint64_t samples);
 
-struct PassLength {
-    std::uint32_t ticks;  // ticks of the asked-for number of passes, at most an hour
-    bool complete;        // false when the cap cut it
-};
+using PassLength = zantor::PassLength;
 
-// The length of `passes` passes of the tune: the ticks before the first tick at which every
-// voice has gone from its last sequence row back to row 0 `passes` times. Replays the module
-// from its start; a module that is not started gives 0 ticks.
+// The length of `passes` passes of the tune, at most an hour: the ticks before the first tick at
+// which every voice has gone from its last sequence row back to row 0 `passes` times. Runs the
+// sequencer alone and leaves the session as it was; a module that is not started gives 0 ticks.
 PassLength MeasurePasses(std::span<const std::uint8_t> image, std::uint32_t passes);
 
 }  // namespace fc14tool
