@@ -423,10 +423,19 @@ std::vector<fc14hostile::CorpusModule> CorpusModules() {
     return modules;
 }
 
+// The heaviest files, whose every tick makes the most jumps a tick may, are replayed only for
+// the few ticks that the corpus gives them: an hour of them takes the replay minutes. Their
+// passes last longer than an hour (at least 23 rows of 32 at 255 ticks, or 5041 rows of 32 at
+// 3), which the sequencer-only measurement must say.
 TEST(PassLength, HostileCorpusMatchesTheReplay) {
     for (const fc14hostile::CorpusModule& module : CorpusModules()) {
         SCOPED_TRACE(module.name);
-        ExpectSameAsReplay(module.bytes, kHour);
+        if (module.ticksToPlay != 0) {
+            ExpectSameAsReplay(module.bytes, module.ticksToPlay);
+            EXPECT_EQ(MeasurePasses(module.bytes, 1, kHour), (PassLength{kHour, false}));
+        } else {
+            ExpectSameAsReplay(module.bytes, kHour);
+        }
     }
 }
 
