@@ -127,7 +127,9 @@ typedef struct zantor_pass_length {
 
 /* The length of `passes` passes of the tune: from its start up to the first tick at which every
  * voice has gone from its last sequence row back to row 0 `passes` times, at most one hour.
- * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. Does not move the tune. */
+ * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. The measure replays the module on
+ * a tune of its own, and gives ZANTOR_ERROR_NO_MEMORY when that cannot have its memory. Does not
+ * move the tune. */
 ZANTOR_API zantor_status zantor_measure_passes(const zantor_tune* tune, uint32_t passes,
                                                zantor_pass_length* length);
 
@@ -174,13 +176,16 @@ typedef struct zantor_summary {
     uint8_t waveforms_used[80]; /* played by a frequency sequence the tune reaches */
 } zantor_summary;
 
-/* Fills *summary. */
+/* Fills *summary, or gives ZANTOR_ERROR_NO_MEMORY when the memory to examine the module cannot be
+ * had. */
 ZANTOR_API zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary);
 
 /* The limits of a well-formed module that the tune's file breaks: *count is how many (0 for a
  * well-formed module). Each is one line saying what is broken, where, and the number at fault;
- * zantor_limit gives line `index` (0 to count - 1; others give null). The lines are owned by the
- * tune and stay valid until it is closed. Found on the first call. */
+ * zantor_limit gives line `index` (0 to count - 1; others give null, as does a null tune). The
+ * lines are owned by the tune and stay valid until it is closed. Found on the first call; when
+ * the memory for that cannot be had, zantor_limit_count gives ZANTOR_ERROR_NO_MEMORY,
+ * zantor_limit null, and the next call tries again. */
 ZANTOR_API zantor_status zantor_limit_count(zantor_tune* tune, size_t* count);
 ZANTOR_API const char* zantor_limit(zantor_tune* tune, size_t index);
 

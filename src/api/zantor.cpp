@@ -216,6 +216,11 @@ zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passe
         return ZANTOR_ERROR_OUT_OF_RANGE;
     }
     const zantor::PassLength measured = zantor::MeasurePasses(tune->Image(), passes);
+    // The image started when the tune was opened, so the tune the measure replays on can fail
+    // to start only for want of memory: then it gives no ticks and no complete pass.
+    if (measured.ticks == 0 && !measured.complete) {
+        return ZANTOR_ERROR_NO_MEMORY;
+    }
     length->ticks = measured.ticks;
     length->samples = std::uint64_t{measured.ticks} * kSamplesPerTick;
     length->complete = measured.complete ? 1 : 0;
