@@ -14,6 +14,11 @@ cmake --preset debug
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
 
+# Two tunes rendering on two threads at once, under ThreadSanitizer: any state they share fails.
+cmake --preset tsan
+cmake --build --preset tsan -j"$jobs" --target zantor_api_thread_tests
+ctest --preset tsan -L threads --no-tests=error
+
 # Hostile modules under AddressSanitizer and UndefinedBehaviorSanitizer: every file of the
 # broken-module corpus played and examined, then a minute of each fuzz target on top of the corpus.
 cmake --preset asan
