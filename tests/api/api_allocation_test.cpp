@@ -33,13 +33,22 @@ void* Allocate(std::size_t size) {
     return std::malloc(size == 0 ? 1 : size);
 }
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void* AllocateOrThrow(std::size_t size) {
     if (void* block = Allocate(size)) {
         return block;
     }
     throw std::bad_alloc();
+}
+
+}  // namespace
+
+// Every form of new and delete, so that each block comes from malloc and goes back to free,
+// whichever runtime (the sanitizers' as well) supplies the forms not given here.
+void* operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return Allocate(size);
@@ -50,7 +59,19 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 void operator delete(void* block) noexcept {
     std::free(block);
 }
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
 void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 
