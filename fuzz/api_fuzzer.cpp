@@ -164,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A seek replays from the start: with the mutes as they were, the same samples again.
     Check(zantor_seek(tune, controls.seekTarget) == ZANTOR_OK, "a seek within ten seconds failed");
     const std::vector<std::int16_t> again = Render(tune, kAfterSeekSamples, controls.laterCalls);
+    Check(again.size() == kAfterSeekSamples, "an endless tune ended after a seek");
     if (controls.seekTarget + kAfterSeekSamples <= kFirstSamples) {
         Check(std::equal(again.begin(), again.end(), first.begin() + controls.seekTarget),
               "the samples after a seek, or in other call sizes, differ");
