@@ -1,14 +1,21 @@
-// Runs the real fc14 program: its error paths, its WAV header, the length options and the
-// promise that a failed render leaves no file behind.
+// Runs the real fc14 program: its error paths, the inputs it reads (files, pipes, standard
+// input), its WAV header, the length options and the promise that a failed render leaves no
+// file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/module_builder.h"
@@ -56,6 +63,63 @@ std::vector<std::uint8_t> OneRowModule() {
     return BuildModule(parts).bytes;
 }
 
+// Asks `done` every few milliseconds until it holds or `limit` has passed; returns whether it
+// held, so that a fault shows as a failed check instead of a test that hangs.
+template <typename Done>
+bool WaitFor(Done done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// fc14 running in the background with its output in files, for a test that acts while it runs;
+// killed at the end if it has not ended by then.
+class Background {
+  public:
+    Background(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::vector<char*> argv{const_cast<char*>(FC14_PATH)};
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            if (std::freopen(out.c_str(), "w", stdout) != nullptr &&
+                std::freopen(err.c_str(), "w", stderr) != nullptr) {
+                execv(FC14_PATH, argv.data());
+            }
+            _exit(127);
+        }
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    ~Background() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The exit status once it has ended, or -1 when it is still running after `limit`.
+    int Wait(std::chrono::seconds limit) {
+        int status = 0;
+        const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+        if (!ended) {
+            return -1;
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
 class Fc14Cli : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -68,11 +132,12 @@ class Fc14Cli : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs fc14 with args, after the environment assignments in `environment`.
-    Outcome Fc14(const std::string& args, const std::string& environment = "") const {
+    // Runs fc14 with args in a shell line that has `before` in front of the program:
+    // environment assignments, or a command piped into it.
+    Outcome Fc14(const std::string& args, const std::string& before = "") const {
         const fs::path out = dir_ / "stdout";
         const fs::path err = dir_ / "stderr";
-        const std::string command = environment + std::string(FC14_PATH) + " " + args + " >" +
+        const std::string command = before + std::string(FC14_PATH) + " " + args + " >" +
                                     out.string() + " 2>" + err.string();
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
@@ -297,6 +362,86 @@ TEST_F(Fc14Cli, PlaySendsTheRenderedSamplesToTheSoundDevice) {
     ASSERT_GE(played.size(), offset + rendered.size());
     EXPECT_EQ(played.substr(offset, rendered.size()), rendered);
     EXPECT_EQ(played.find_first_not_of('\0', offset + rendered.size()), std::string::npos);
+}
+
+// Standard input ("-", or /dev/stdin) and pipes are read to their end as the module: a pipe
+// brings a large file in many reads, and the sound is the file's own.
+TEST_F(Fc14Cli, StandardInputAndPipesAreReadToTheirEnd) {
+    std::vector<std::uint8_t> padded = OneRowModule();
+    padded.resize(padded.size() + 300000);  // bytes after the module are part of the file
+    WriteAll(dir_ / "padded.fc4", padded);
+    const std::string tune = Path("tune.fc4");
+    const std::string padding = Path("padded.fc4");
+    const std::string size = std::to_string(fs::file_size(tune));
+    struct Case {
+        std::string args;
+        std::string before;
+        std::string fileLine;
+    };
+    const std::vector<Case> cases = {
+        {"info - <" + tune, "", "file: standard input (" + size + " bytes)\n"},
+        {"info -", "cat " + tune + " | ", "file: standard input (" + size + " bytes)\n"},
+        {"info /dev/stdin", "cat " + tune + " | ", "file: /dev/stdin (" + size + " bytes)\n"},
+        {"info -", "cat " + padding + " | ",
+         "file: standard input (" + std::to_string(padded.size()) + " bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Fc14(c.args, c.before);
+        EXPECT_EQ(run.status, 0) << c.before << c.args << ": " << run.err;
+        EXPECT_EQ(run.out.rfind(c.fileLine, 0), 0u) << c.before << c.args << ":\n" << run.out;
+    }
+    const Outcome fromFile = Fc14("render " + tune + " -o - --raw --samples 3000");
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    const Outcome piped = Fc14("render - -o - --raw --samples 3000", "cat " + padding + " | ");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, fromFile.out);
+    const Outcome nothing = Fc14("info -", "true | ");
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "fc14: standard input: the file is empty\n");
+}
+
+// A pipe given by name is read like any pipe. One that no program writes to yet is waited for,
+// and said to be, so that fc14 never sits silent; the writer may come late.
+TEST_F(Fc14Cli, ANamedPipeIsWaitedForOutLoudUntilItsWriterComes) {
+    const fs::path fifo = dir_ / "pipe.fc4";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::uint8_t> module = OneRowModule();
+    for (const bool writes : {true, false}) {
+        fs::remove(dir_ / "stdout");
+        fs::remove(dir_ / "stderr");
+        Background info({"info", fifo.string()}, dir_ / "stdout", dir_ / "stderr");
+        const std::string notice =
+            "fc14: waiting for a program to write to " + fifo.string() + "\n";
+        EXPECT_TRUE(
+            WaitFor([&] { return ReadAll(dir_ / "stderr") == notice; }, std::chrono::seconds(20)))
+            << "stderr: " << ReadAll(dir_ / "stderr");
+        // Opening without blocking succeeds only once fc14 holds the pipe open for reading.
+        int writer = -1;
+        ASSERT_TRUE(
+            WaitFor([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+                    std::chrono::seconds(20)))
+            << "fc14 never opened the pipe";
+        if (writes) {
+            ASSERT_EQ(write(writer, module.data(), module.size()),
+                      static_cast<ssize_t>(module.size()));
+        }
+        close(writer);
+        const int status = info.Wait(std::chrono::seconds(20));
+        const std::string out = ReadAll(dir_ / "stdout");
+        const std::string err = ReadAll(dir_ / "stderr");
+        if (writes) {
+            EXPECT_EQ(status, 0) << err;
+            EXPECT_EQ(out.rfind("file: " + fifo.string() + " (" + std::to_string(module.size()) +
+                                    " bytes)\n",
+                                0),
+                      0u)
+                << out;
+            EXPECT_EQ(err, notice);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(err, notice + "fc14: " + fifo.string() + ": the file is empty\n");
+        }
+    }
 }
 
 }  // namespace

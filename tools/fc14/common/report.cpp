@@ -1,9 +1,11 @@
-// The usage text and the two ways of failing.
+// The usage text, the two ways of failing, and the one way of saying anything on standard
+// error.
 #include "report.h"
 
 #include <cstdio>
 
 #include "play_usage.h"
+#include "printable.h"
 
 namespace fc14tool {
 
@@ -24,13 +26,18 @@ std::string UsageText() {
            "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n";
 }
 
+void Say(const std::string& message) {
+    std::fprintf(stderr, "fc14: %s\n", Printable(message).c_str());
+}
+
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "fc14: %s\n", message.c_str());
+    Say(message);
     return 1;
 }
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "fc14: %s\n%s", message.c_str(), UsageText().c_str());
+    Say(message);
+    std::fputs(UsageText().c_str(), stderr);
     return 2;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "load_module.h"
+#include "printable.h"
 #include "report.h"
 
 namespace fc14tool {
@@ -93,7 +94,7 @@ int InfoCommand(const std::vector<std::string>& args) {
     zantor_summary_of(tune, &summary);
     const zantor_pass_length pass = PassLength(tune, 1);
 
-    std::printf("file: %s (%llu bytes)\n", args[0].c_str(),
+    std::printf("file: %s (%llu bytes)\n", Printable(InputName(args[0])).c_str(),
                 static_cast<unsigned long long>(module->size));
     std::printf("sequence rows: %u\n", summary.rows);
     std::printf("initial speed: %u ticks per row\n", summary.initial_speed);
