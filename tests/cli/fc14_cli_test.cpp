@@ -1,6 +1,6 @@
-// Runs the real fc14 program: its error paths, the inputs it reads (files, pipes, standard
-// input), its WAV header, the length options and the promise that a failed render leaves no
-// file behind.
+// Runs the real fc14 program: its help and its error paths, the inputs it reads (files, pipes,
+// standard input), its WAV header, the length options and the promise that a failed render
+// leaves no file behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -156,31 +157,81 @@ TEST_F(Fc14Cli, HelpAndVersionSucceed) {
     EXPECT_EQ(version.out.rfind("fc14 ", 0), 0u);
 }
 
-TEST_F(Fc14Cli, UsageMistakesFailWithAMessage) {
-    const std::vector<std::string> mistakes = {
-        "",
-        "dance",
-        "render " + Path("tune.fc4"),
-        "render -o " + Path("a.wav"),
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 10 --loops 2",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --loops 0",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --seconds -1",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 12x",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --fast",
-        "info",
-        "play",
-        "play " + Path("tune.fc4") + " -o " + Path("a.wav"),
-        "play " + Path("tune.fc4") + " --raw",
-        "play " + Path("tune.fc4") + " --mute 5",
-        "play " + Path("tune.fc4") + " --loops 0 --fade 2",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --mute 1,,2",
+// Each command's help, wherever --help stands and whatever else is there, is that command's
+// own: its synopsis first, and a line for every option it takes.
+TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
+    struct Case {
+        std::string args;
+        std::string synopsis;
+        std::vector<std::string> options;
     };
-    for (const std::string& args : mistakes) {
+    const std::vector<Case> cases = {
+        {"render --help",
+         "usage: fc14 render IN -o OUT.wav",
+         {"-o OUT", "--raw", "--seconds S", "--samples N", "--loops N", "--mute VOICES",
+          "--fade S"}},
+        {"render " + Path("tune.fc4") + " --fast -h", "usage: fc14 render", {}},
+        {"info --help", "usage: fc14 info IN", {}},
+        {"info -h " + Path("tune.fc4"), "usage: fc14 info", {}},
+        {"play --help",
+         "usage: fc14 play FILE...",
+         {"--seconds S", "--samples N", "--loops N", "--mute VOICES", "--fade S", "--quiet"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Fc14(c.args);
+        EXPECT_EQ(run.status, 0) << c.args;
+        EXPECT_EQ(run.err, "") << c.args;
+        EXPECT_EQ(run.out.rfind(c.synopsis, 0), 0u) << c.args << ":\n" << run.out;
+        for (const std::string& option : c.options) {
+            EXPECT_NE(run.out.find("\n  " + option), std::string::npos) << c.args << ": " << option;
+        }
+    }
+}
+
+// A mistake gets one line that names it and points to the help of the command it was made in,
+// never the whole usage.
+TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
+    const std::string tune = Path("tune.fc4");
+    const std::string render = "render " + tune + " -o " + Path("a.wav");
+    const std::vector<std::pair<std::string, std::string>> mistakes = {
+        {"", ""},
+        {"dance", ""},
+        {"render " + tune, "render"},
+        {"render -o " + Path("a.wav"), "render"},
+        {render + " --samples 10 --loops 2", "render"},
+        {render + " --loops 0", "render"},
+        {render + " --seconds -1", "render"},
+        {render + " --samples 12x", "render"},
+        {render + " --fast", "render"},
+        {render + " --mute 1,,2", "render"},
+        {render + " -o " + Path("b.wav"), "render"},
+        {render + " --mute 1 --mute 2", "render"},
+        {render + " --mute 1,1", "render"},
+        {"info", "info"},
+        {"info --json", "info"},
+        {"info --jsn " + tune, "info"},
+        {"info " + tune + " " + tune, "info"},
+        {"info --json --json " + tune, "info"},
+        {"play", "play"},
+        {"play " + tune + " -o " + Path("a.wav"), "play"},
+        {"play " + tune + " --raw", "play"},
+        {"play " + tune + " --mute 5", "play"},
+        {"play " + tune + " --loops 0 --fade 2", "play"},
+    };
+    for (const auto& [args, command] : mistakes) {
         const Outcome run = Fc14(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.err.rfind("fc14: ", 0), 0u) << args;
+        const std::string pointer =
+            "; see fc14 " + (command.empty() ? "" : command + " ") + "--help\n";
+        EXPECT_TRUE(run.err.ends_with(pointer)) << args << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
+        EXPECT_EQ(run.out, "") << args;
         EXPECT_FALSE(fs::exists(dir_ / "a.wav")) << args;
     }
+    EXPECT_EQ(Fc14("info --jsn " + tune).err, "fc14: unknown option --jsn; see fc14 info --help\n");
+    EXPECT_EQ(Fc14(render + " -o " + Path("b.wav")).err,
+              "fc14: -o is given twice; see fc14 render --help\n");
 }
 
 TEST_F(Fc14Cli, BadInputsNameTheFileAndTheReasonAndLeaveNoOutput) {
@@ -441,6 +492,64 @@ TEST_F(Fc14Cli, ANamedPipeIsWaitedForOutLoudUntilItsWriterComes) {
             EXPECT_EQ(status, 1);
             EXPECT_EQ(err, notice + "fc14: " + fifo.string() + ": the file is empty\n");
         }
+    }
+}
+
+// The name of a file comes from outside: its control characters, C1 ones written in UTF-8 too,
+// reach the terminal as '?' wherever fc14 prints the name; its letters stay as they are.
+TEST_F(Fc14Cli, NamesAreShownWithoutTheirControlCharacters) {
+    const std::string name = "\x1b]0;owned\x07t\xc3\xa9te\nnew\xc2\x9bline";
+    const std::string shown = "?]0;owned?t\xc3\xa9te?new?line";
+    fs::copy_file(dir_ / "tune.fc4", dir_ / (name + ".fc4"));
+    fs::copy_file(std::string(CORPUS_DIR) + "/broken/file-ends-inside-sample.fc4",
+                  dir_ / (name + "-damaged.fc4"));
+    const auto quoted = [this](const std::string& file) { return "'" + Path(file) + "'"; };
+
+    const Outcome info = Fc14("info " + quoted(name + ".fc4"));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("file: " + Path(shown + ".fc4") + " (", 0), 0u) << info.out;
+
+    const Outcome missing = Fc14("info " + quoted(name + "-missing.fc4"));
+    EXPECT_EQ(missing.err, "fc14: cannot read " + Path(shown + "-missing.fc4") +
+                               ": No such file or directory\n");
+    const Outcome render = Fc14("render " + quoted(name + "-damaged.fc4") + " -o " + Path("a.wav"));
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(render.err, "fc14: " + Path(shown + "-damaged.fc4") +
+                              " is damaged: 1 limit broken, see fc14 info " +
+                              Path(shown + "-damaged.fc4") + "\n");
+    const Outcome unknown = Fc14("info --\x1b[2J " + quoted(name + ".fc4"));
+    EXPECT_EQ(unknown.err, "fc14: unknown option --?[2J; see fc14 info --help\n");
+}
+
+// A file that breaks limits of the format is played and rendered as it is, with one line that
+// says so and where to read more; a well-formed one gets no line.
+TEST_F(Fc14Cli, RenderAndPlayTellOfADamagedFileAndGoOn) {
+    struct Case {
+        std::string file;
+        std::string notice;
+    };
+    const std::string broken = std::string(CORPUS_DIR) + "/broken/";
+    const std::vector<Case> cases = {
+        {broken + "instrument-above-89.fc4", "3 limits broken"},
+        {broken + "file-ends-inside-sample.fc4", "1 limit broken"},
+        {DEMO_MODULE, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = c.notice.empty()
+                                         ? ""
+                                         : "fc14: " + c.file + " is damaged: " + c.notice +
+                                               ", see fc14 info " + c.file + "\n";
+        const Outcome render =
+            Fc14("render " + c.file + " -o " + Path("a.raw") + " --raw --samples 2205");
+        EXPECT_EQ(render.status, 0) << c.file;
+        EXPECT_EQ(render.err, expected);
+        EXPECT_EQ(fs::file_size(dir_ / "a.raw"), 4410u) << c.file;
+        const Outcome play =
+            Fc14("play " + c.file + " --samples 2205",
+                 "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Path("device.raw") + " ");
+        EXPECT_EQ(play.status, 0) << c.file;
+        EXPECT_EQ(play.err, expected);
+        EXPECT_GE(fs::file_size(dir_ / "device.raw"), 4410u) << c.file;
     }
 }
 

@@ -136,4 +136,14 @@ std::optional<LoadedModule> LoadModule(const std::string& path, std::string& err
     }
     return std::nullopt;
 }
+
+std::string DamageNotice(const std::string& path, zantor_tune* tune) {
+    std::size_t broken = 0;
+    if (zantor_limit_count(tune, &broken) != ZANTOR_OK || broken == 0) {
+        return {};
+    }
+    return InputName(path) + " is damaged: " + std::to_string(broken) +
+           (broken == 1 ? " limit" : " limits") + " broken, see fc14 info " + path;
+}
+
 }  // namespace fc14tool

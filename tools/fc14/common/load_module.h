@@ -27,4 +27,8 @@ std::string InputName(const std::string& path);
 std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
                                        const std::function<void(const std::string&)>& say = Say);
 
+// The one line that tells a user that the module at `path` breaks limits of the format, and
+// where to read which; nothing for a well-formed module.
+std::string DamageNotice(const std::string& path, zantor_tune* tune);
+
 }  // namespace fc14tool

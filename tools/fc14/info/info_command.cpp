@@ -7,6 +7,8 @@
 #include "load_module.h"
 #include "printable.h"
 #include "report.h"
+#include "run_command.h"
+#include "usage.h"
 
 namespace fc14tool {
 
@@ -78,14 +80,10 @@ void PrintLimits(zantor_tune* tune) {
     }
 }
 
-}  // namespace
-
-int InfoCommand(const std::vector<std::string>& args) {
-    if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-')) {
-        return UsageError("info needs exactly one input file");
-    }
+int Inform(const Request& request) {
+    const std::string& path = request.inputs[0];
     std::string error;
-    const std::optional<LoadedModule> module = LoadModule(args[0], error);
+    const std::optional<LoadedModule> module = LoadModule(path, error);
     if (!module) {
         return Fail(error);
     }
@@ -94,7 +92,7 @@ int InfoCommand(const std::vector<std::string>& args) {
     zantor_summary_of(tune, &summary);
     const zantor_pass_length pass = PassLength(tune, 1);
 
-    std::printf("file: %s (%llu bytes)\n", Printable(InputName(args[0])).c_str(),
+    std::printf("file: %s (%llu bytes)\n", Printable(InputName(path)).c_str(),
                 static_cast<unsigned long long>(module->size));
     std::printf("sequence rows: %u\n", summary.rows);
     std::printf("initial speed: %u ticks per row\n", summary.initial_speed);
@@ -109,6 +107,12 @@ int InfoCommand(const std::vector<std::string>& args) {
     PrintWaveforms(summary);
     PrintLimits(tune);
     return 0;
+}
+
+}  // namespace
+
+int InfoCommand(const std::vector<std::string>& args) {
+    return RunCommand("info", args, InfoHelp, Inform);
 }
 
 }  // namespace fc14tool

@@ -262,6 +262,11 @@ int PlayFiles(const Request& request) {
                 reported[index] = true;
             }
         } else {
+            if (const std::string damage = DamageNotice(request.inputs[index], module->tune.get());
+                !damage.empty() && !reported[index]) {
+                Report(damage, screen);
+                reported[index] = true;
+            }
             outcome = PlayTune(module->tune.get(), request, index, screen, mutedVoices);
         }
         if (outcome == Outcome::quit || outcome == Outcome::interrupted) {

@@ -16,6 +16,8 @@
 #include "command_line.h"
 #include "load_module.h"
 #include "report.h"
+#include "run_command.h"
+#include "usage.h"
 #include "wav_writer.h"
 
 namespace fc14tool {
@@ -36,20 +38,16 @@ void WriteRender(std::FILE* out, zantor_tune* tune, const Request& request) {
     }
 }
 
-}  // namespace
-
-int RenderCommand(const std::vector<std::string>& args) {
-    Request request;
-    request.command = "render";
-    if (const std::string problem = ParseRequest(args, request); !problem.empty()) {
-        return UsageError(problem);
-    }
+int Render(const Request& request) {
     std::string error;
     const std::optional<LoadedModule> module = LoadModule(request.inputs[0], error);
     if (!module) {
         return Fail(error);
     }
     zantor_tune* tune = module->tune.get();
+    if (const std::string damage = DamageNotice(request.inputs[0], tune); !damage.empty()) {
+        Say(damage);
+    }
     if (request.output == "-") {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);
@@ -81,6 +79,12 @@ int RenderCommand(const std::vector<std::string>& args) {
         return Fail("cannot write " + request.output + ": " + renameError.message());
     }
     return 0;
+}
+
+}  // namespace
+
+int RenderCommand(const std::vector<std::string>& args) {
+    return RunCommand("render", args, RenderHelp, Render);
 }
 
 }  // namespace fc14tool
