@@ -1,6 +1,6 @@
 // Runs the real fc14 program: its help and its error paths, the inputs it reads (files, pipes,
-// standard input), its WAV header, the length options and the promise that a failed render
-// leaves no file behind.
+// standard input), its WAV header, the length options, info's text and JSON, and the promise
+// that a failed render leaves no file behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,7 +174,7 @@ TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
          {"-o OUT", "--raw", "--seconds S", "--samples N", "--loops N", "--mute VOICES",
           "--fade S"}},
         {"render " + Path("tune.fc4") + " --fast -h", "usage: fc14 render", {}},
-        {"info --help", "usage: fc14 info IN", {}},
+        {"info --help", "usage: fc14 info [--json] IN", {"--json"}},
         {"info -h " + Path("tune.fc4"), "usage: fc14 info", {}},
         {"play --help",
          "usage: fc14 play FILE...",
@@ -550,6 +553,133 @@ TEST_F(Fc14Cli, RenderAndPlayTellOfADamagedFileAndGoOn) {
         EXPECT_EQ(play.status, 0) << c.file;
         EXPECT_EQ(play.err, expected);
         EXPECT_GE(fs::file_size(dir_ / "device.raw"), 4410u) << c.file;
+    }
+}
+
+// A length of one is "1 word", as a person would write it.
+TEST_F(Fc14Cli, InfoCountsOneWordInTheSingular) {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 1, 1}}};
+    parts.patterns = {{{24, 0}}, {}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {48, 0xE1}}};
+    parts.freqSequences = {{0xE2, 10, 0x00, 0xE1}};
+    parts.samples[0] = {.data = Square(1, 100), .repeatStart = 0, .repeatLength = 1};
+    parts.waveforms[0] = Square(1, 100);
+    WriteAll(dir_ / "words.fc4", BuildModule(parts).bytes);
+    const Outcome run = Fc14("info " + Path("words.fc4"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  0: 1 word, repeat from byte 0 for 1 word\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("waveforms used: 0 (1 word)\n"), std::string::npos) << run.out;
+}
+
+// "0-3, 7, 9-10" as the numbers it names; "none" as none.
+std::vector<unsigned> NumbersOf(const std::string& text) {
+    std::vector<unsigned> numbers;
+    if (text == "none") {
+        return numbers;
+    }
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        unsigned first = 0;
+        unsigned last = 0;
+        const int read = std::sscanf(item.c_str(), " %u-%u", &first, &last);
+        for (unsigned n = first; n <= (read == 2 ? last : first); ++n) {
+            numbers.push_back(n);
+        }
+    }
+    return numbers;
+}
+
+// The text's value after "label: " on its line.
+std::string TextField(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find("\n" + label + ": ");
+    if (at == std::string::npos && text.rfind(label + ": ", 0) != 0) {
+        ADD_FAILURE() << "no " << label << " in:\n" << text;
+        return {};
+    }
+    const std::size_t start = (at == std::string::npos ? 0 : at + 1) + label.size() + 2;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The JSON tells what the text tells: every field is checked against the text's line for it,
+// for the demo (well formed, with a sample pack) and for damaged files.
+TEST_F(Fc14Cli, InfoJsonTellsWhatTheTextTells) {
+    const std::string broken = std::string(CORPUS_DIR) + "/broken/";
+    for (const std::string& file : {std::string(DEMO_MODULE), broken + "instrument-above-89.fc4",
+                                    broken + "sample-pack-entry-past-end-of-file.fc4"}) {
+        SCOPED_TRACE(file);
+        const Outcome text = Fc14("info " + file);
+        const Outcome json = Fc14("info --json " + file);
+        ASSERT_EQ(text.status, 0);
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1) << "one line";
+        const nlohmann::json info = nlohmann::json::parse(json.out);
+        const std::string& t = text.out;
+
+        EXPECT_EQ(TextField(t, "file"), info["file"].get<std::string>() + " (" +
+                                            std::to_string(info["size"].get<std::uint64_t>()) +
+                                            " bytes)");
+        EXPECT_EQ(info["size"], fs::file_size(file));
+        EXPECT_EQ(TextField(t, "sequence rows"), std::to_string(info["rows"].get<unsigned>()));
+        EXPECT_EQ(TextField(t, "initial speed"),
+                  std::to_string(info["initial_speed"].get<unsigned>()) + " ticks per row");
+        const nlohmann::json& pass = info["pass"];
+        EXPECT_EQ(TextField(t, "one pass"),
+                  std::string(pass["complete"].get<bool>() ? "" : "more than ") +
+                      pass["text"].get<std::string>() + " (" +
+                      std::to_string(pass["ticks"].get<unsigned>()) + " ticks)");
+        EXPECT_EQ(pass["samples"].get<std::uint64_t>(), pass["ticks"].get<std::uint64_t>() * 441);
+        EXPECT_EQ(NumbersOf(TextField(t, "patterns used")), info["patterns_used"]);
+        EXPECT_EQ(NumbersOf(TextField(t, "volume sequences used")), info["volume_sequences_used"]);
+        EXPECT_EQ(NumbersOf(TextField(t, "frequency sequences used")),
+                  info["frequency_sequences_used"]);
+
+        ASSERT_EQ(info["slots"].size(), 10u);
+        const std::regex slotLine(
+            R"(  (\d+): (?:(empty)|sample pack, (\d+) words?; entries used: ([^(\n]*)|(\d+) words?, repeat from byte (\d+) for (\d+) words?)( \(played\))?(?=\n))");
+        std::size_t slotsRead = 0;
+        for (std::sregex_iterator line(t.begin(), t.end(), slotLine), end; line != end; ++line) {
+            const std::smatch& m = *line;
+            const nlohmann::json& slot = info["slots"].at(std::stoul(m[1]));
+            EXPECT_EQ(slot["played"].get<bool>(), m[8].matched) << m[0];
+            EXPECT_EQ(slot["sample_pack"].get<bool>(), m[3].matched) << m[0];
+            if (m[2].matched) {
+                EXPECT_EQ(slot["length_words"], 0) << m[0];
+            } else if (m[3].matched) {
+                EXPECT_EQ(slot["length_words"], std::stoul(m[3])) << m[0];
+                EXPECT_EQ(NumbersOf(m[4]), slot["pack_entries_used"]) << m[0];
+            } else {
+                EXPECT_EQ(slot["length_words"], std::stoul(m[5])) << m[0];
+                EXPECT_EQ(slot["repeat_start_bytes"], std::stoul(m[6])) << m[0];
+                EXPECT_EQ(slot["repeat_length_words"], std::stoul(m[7])) << m[0];
+            }
+            ++slotsRead;
+        }
+        EXPECT_EQ(slotsRead, 10u);
+
+        std::string waveforms;
+        for (const nlohmann::json& waveform : info["waveforms_used"]) {
+            const unsigned words = waveform["length_words"].get<unsigned>();
+            waveforms += (waveforms.empty() ? "" : ", ") +
+                         std::to_string(waveform["number"].get<unsigned>()) + " (" +
+                         std::to_string(words) + (words == 1 ? " word)" : " words)");
+        }
+        EXPECT_EQ(TextField(t, "waveforms used"), waveforms.empty() ? "none" : waveforms);
+
+        const std::string limitsLine = TextField(t, "limits");
+        const std::vector<std::string> limits = info["limits"];
+        EXPECT_EQ(info["well_formed"].get<bool>(), limits.empty());
+        if (limits.empty()) {
+            EXPECT_EQ(limitsLine, "well formed, every limit of the format holds");
+        } else {
+            EXPECT_EQ(limitsLine, std::to_string(limits.size()) + " broken, the file is damaged:");
+            std::string listed;
+            for (const std::string& limit : limits) {
+                listed += "  " + limit + "\n";
+            }
+            EXPECT_TRUE(t.ends_with(":\n" + listed)) << t;
+        }
     }
 }
 

@@ -88,10 +88,11 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"play", {"a.fc4", "--fade", "1", "--fade", "1"}, "--fade is given twice"},
         {"play", {"a.fc4", "--seconds", "1", "--seconds", "2"}, "--seconds is given twice"},
         {"play", {"a.fc4", "--quiet", "--quiet"}, "--quiet is given twice"},
+        {"info", {"--json", "a.fc4", "--json"}, "--json is given twice"},
         {"info", {"--jsn", "a.fc4"}, "unknown option --jsn"},
         {"info", {"a.fc4", "--seconds", "3"}, "unknown option --seconds"},
         {"info", {"a.fc4", "b.fc4"}, "only one input file, please"},
-        {"info", {}, "info needs an input file"},
+        {"info", {"--json"}, "info needs an input file"},
         {"render", {"a.fc4", "-o", "x.wav", "--json"}, "unknown option --json"},
     };
     for (const Case& c : cases) {
@@ -103,13 +104,16 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
     }
 }
 
-// "-" is standard input, for render as for play.
-TEST(CommandLine, EveryCommandTakesStandardInput) {
+// "-" is standard input, for info and render as for play.
+TEST(CommandLine, InfoTakesOneFileAndJsonAndEveryCommandTakesStandardInput) {
+    const Parsed info = Parse("info", {"--json", "-"});
+    ASSERT_EQ(info.problem, "");
+    EXPECT_TRUE(info.request.json);
+    EXPECT_EQ(info.request.inputs, std::vector<std::string>{"-"});
     const Parsed render = Parse("render", {"-", "-o", "-"});
     ASSERT_EQ(render.problem, "");
     EXPECT_EQ(render.request.inputs, std::vector<std::string>{"-"});
     EXPECT_EQ(render.request.output, "-");
-    EXPECT_EQ(Parse("info", {"-"}).request.inputs, std::vector<std::string>{"-"});
 }
 
 // Help wins over everything else on the line, mistakes included, so that a user who is stuck

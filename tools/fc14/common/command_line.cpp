@@ -24,9 +24,10 @@ struct OptionRule {
 
 constexpr OptionRule kOptionRules[] = {
     {"-o", true, true, false, false},       {"--raw", false, true, false, false},
-    {"--quiet", false, false, true, false}, {"--seconds", true, true, true, false},
-    {"--samples", true, true, true, false}, {"--loops", true, true, true, false},
-    {"--mute", true, true, true, false},    {"--fade", true, true, true, false},
+    {"--quiet", false, false, true, false}, {"--json", false, false, false, true},
+    {"--seconds", true, true, true, false}, {"--samples", true, true, true, false},
+    {"--loops", true, true, true, false},   {"--mute", true, true, true, false},
+    {"--fade", true, true, true, false},
 };
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
@@ -137,8 +138,10 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
 void SetFlag(const std::string& option, Request& request) {
     if (option == "--raw") {
         request.raw = true;
-    } else {
+    } else if (option == "--quiet") {
         request.quiet = true;
+    } else {
+        request.json = true;
     }
 }
 

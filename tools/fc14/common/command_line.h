@@ -26,6 +26,7 @@ struct Request {
     std::uint64_t fadeSamples = 0;         // the end of the length that fades out
     bool raw = false;                      // render only: no WAV header
     bool quiet = false;                    // play only: no status output
+    bool json = false;                     // info only: one JSON object instead of the text
     bool help = false;                     // the command's help asked for; nothing else is read
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 const char* const kRenderSynopsis =
     "fc14 render IN -o OUT.wav [LENGTH] [--mute VOICES] [--fade S] [--raw]";
-const char* const kInfoSynopsis = "fc14 info IN";
+const char* const kInfoSynopsis = "fc14 info [--json] IN";
 
 }  // namespace
 
@@ -31,7 +31,8 @@ std::string UsageText() {
            "        samples; -o -: standard output). Without a length it renders one pass of\n"
            "        the tune; --loops N renders N passes; both stop at one hour.\n" +
            kPlayHelp +
-           "info    lists what the module holds and what its tune uses, and how long one pass is.\n"
+           "info    lists what the module holds and what its tune uses, and how long one pass is\n"
+           "        (--json: the same as one JSON object).\n"
            "IN and FILE may be - (standard input) or a pipe.\n"
            "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n";
 }
@@ -52,7 +53,8 @@ std::string InfoHelp() {
            "\n"
            "\n"
            "Lists what the module IN (- for standard input) holds and what its tune uses, how\n"
-           "long one pass is, and each limit of the format the file breaks.\n" +
+           "long one pass is, and each limit of the format the file breaks.\n"
+           "  --json         the same as one JSON object, on one line\n" +
            HelpOptionLine();
 }
 
