@@ -17,7 +17,7 @@ namespace fc14tool {
 namespace {
 
 constexpr std::size_t kHeadSize = std::size(fc14::kModuleMagic);
-constexpr std::size_t kFirstPipeBlock = 64 * 1024;
+constexpr std::size_t kFirstPipeBlock = std::size_t{64} * 1024;
 
 // The bytes read so far, in one block that grows as a pipe brings more.
 struct Bytes {
