@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
+  # fc14 info --json, and the tests that read it.
+  nlohmann-json3-dev
   python3
   # The player's terminal suite runs fc14 play in a tmux pane.
   tmux
