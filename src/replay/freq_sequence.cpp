@@ -65,14 +65,8 @@ void StartPackEntry(Tune& tune, VoiceState& voice, std::int32_t channel, std::ui
     if (!ModuleHoldsPack(tune, pack)) {
         return;
     }
-    InstrumentEntry entry = kSilentInstrument;
-    if (entryNumber < kPackEntries) {
-        const ModuleAddress at = pack + 4 + kPackEntrySize * entryNumber;
-        entry.data = pack + kPackDataOffset + ModuleNumber(tune, at, 4);
-        entry.length = static_cast<std::uint16_t>(ModuleNumber(tune, at + 4, 2));
-        entry.repeatStart = static_cast<std::uint16_t>(ModuleNumber(tune, at + 6, 2));
-        entry.repeatLength = static_cast<std::uint16_t>(ModuleNumber(tune, at + 8, 2));
-    }
+    const InstrumentEntry entry =
+        entryNumber < kPackEntries ? ModulePackEntry(tune, pack, entryNumber) : kSilentInstrument;
     SetSound(tune, voice, channel, entry);
     RestartVolumeSequence(voice);
 }
