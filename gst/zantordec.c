@@ -540,7 +540,7 @@ static void zantor_dec_class_init(ZantorDecClass* klass) {
     gst_element_class_set_static_metadata(
         element_class, "Future Composer 1.4 decoder", "Codec/Decoder/Audio",
         "Plays Amiga Future Composer 1.4 modules as 22050 Hz mono sound, sample for sample",
-        "ZANTOR maintainers <maintainers@users.noreply.c-seed-5f1ec28c.example>");
+        "ZANTOR <zantor@example.org>");
 }
 
 static void zantor_dec_init(ZantorDec* self) {
