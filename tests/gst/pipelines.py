@@ -8,7 +8,9 @@ import gi
 
 gi.require_version("Gst", "1.0")
 gi.require_version("GstApp", "1.0")
-from gi.repository import Gst, GstApp  # noqa: E402  (after require_version)
+# GstApp gives the appsink and appsrc of a parsed pipeline their methods (try_pull_sample,
+# push_buffer).
+from gi.repository import Gst, GstApp  # noqa: E402,F401
 
 from gst_env import GstFailure  # noqa: E402
 
