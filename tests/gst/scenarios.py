@@ -73,9 +73,10 @@ class Suite:
         return self.path(name)
 
     def render(self, loops=1):
+        """fc14 render's samples of the demo: one pass as it renders by default, or `loops`."""
         if loops not in self._renders:
-            self._renders[loops] = captured_sound.render(self.fc14, self.demo,
-                                                         ["--loops", str(loops)])
+            options = [] if loops == 1 else ["--loops", str(loops)]
+            self._renders[loops] = captured_sound.render(self.fc14, self.demo, options)
         return self._renders[loops]
 
     def demo_bytes(self):
