@@ -209,7 +209,7 @@ zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passe
     if (passes < 1 || passes > kMaxPasses) {
         return ZANTOR_ERROR_OUT_OF_RANGE;
     }
-    const zantor::PassLength measured = zantor::MeasurePasses(tune->Image(), passes);
+    const zantor::PassLength measured = zantor::MeasurePasses(tune->Image(), passes, zantor::kHourInTicks);
     length->ticks = measured.ticks;
     length->samples = std::uint64_t{measured.ticks} * kSamplesPerTick;
     length->complete = measured.complete ? 1 : 0;
