@@ -123,6 +123,22 @@ TEST(HostileCorpus, CommittedFilesAreWhatTheTablesWrite) {
     ExpectDirectoryHolds(kCorpus / "seeds", fc14hostile::SeedModules());
 }
 
+// A pass that jumps in a loop for ever is cut where it comes back; once a voice's loop is known,
+// its later ticks cost what any tick costs until a note starts it elsewhere, so that an hour of
+// such a file plays in a moment. Walking the 256-place loop on every tick would cost thousands of
+// reads a tick.
+TEST(HostileCorpus, ALoopThatNeverEndsIsWalkedOnceNotEveryTick) {
+    for (const char* name : {"frequency-0xE7-chain-through-256-sequences",
+                             "frequency-0xE7-to-itself-in-every-voice"}) {
+        const std::filesystem::path file = kCorpus / "broken" / (std::string(name) + ".fc4");
+        const ModuleImage image = LoadFileImage(file.c_str());
+        ASSERT_TRUE(image) << file;
+        const fc14work::TickWork work = PlayMeasured(image, 300);
+        ASSERT_GT(work.ticks, 0u) << name;
+        EXPECT_LT(work.reads / work.ticks, 500u) << name;
+    }
+}
+
 class BrokenModule : public testing::TestWithParam<CorpusModule> {};
 
 TEST_P(BrokenModule, PlaysWithinTheTickBoundAndInfoNamesWhatItBreaks) {
