@@ -6,7 +6,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zantor)
 set(CPACK_PACKAGE_VERSION ${ZANTOR_LIBRARY_VERSION})
-set(CPACK_PACKAGE_CONTACT "ZANTOR maintainers <maintainers@users.noreply.c-seed-5f1ec28c.example>")
+set(CPACK_PACKAGE_CONTACT "ZANTOR maintainers <zantor@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for Amiga Future Composer 1.4 music modules")
 set(CPACK_PACKAGE_DESCRIPTION "fc14 plays Future Composer 1.4 modules (files that begin with FC14, \
 usually .fc4) through the sound card, renders them to WAV files sample for sample, and tells \

@@ -1,6 +1,6 @@
 # What `cmake --install` puts under its prefix: fc14; libzantor.a and libzantor.so.1 with their
 # header and the pkg-config and CMake files that find them; fc14's man page and bash completion;
-# the README and the example program.
+# the README, the licence and the example program.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS fc14)
@@ -31,9 +31,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/fc14.1 DESTINATION ${CMAKE_INSTALL_MANDI
 install(FILES ${PROJECT_SOURCE_DIR}/doc/fc14.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME fc14)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/render_wav.c ${PROJECT_SOURCE_DIR}/examples/demo.fc4
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -17,12 +17,15 @@ namespace fc14work {
 // The most module reads one tick may make, from the core's own limits on a tick's work. A voice
 // makes at most one row step (the end test, the sequence advance, the row, the portamento
 // parameter and the five header bytes of a volume sequence: 13 reads); one frequency-sequence
-// pass, which the replayer cuts after 32768 jumps, so at most 32769 rounds of at most 6 reads
-// (end test, jump target, command, two arguments, fetch); and one volume step, cut after 64
-// jumps, so at most 65 rounds of at most 3 reads. Four voices make a tick.
+// pass, which the replayer cuts after 32768 jumps or where it first comes back to a place: at
+// most 32769 steps of 2 reads (the command and its argument), and for a walk that came back at
+// most twice that many again to find the first place it came back to, then the command that ends
+// the pass (5 reads: the end test, the command, two arguments, the fetch); and one volume step,
+// cut at the latest at its 65th jump, so at most 66 rounds of at most 3 reads. Four voices make a
+// tick.
 inline constexpr std::uint64_t kRowStepReads = 13;
-inline constexpr std::uint64_t kFreqPassReads = 6 * (32768 + 1);
-inline constexpr std::uint64_t kVolumeStepReads = 3 * (64 + 1);
+inline constexpr std::uint64_t kFreqPassReads = 3 * 2 * (32768 + 1) + 5;
+inline constexpr std::uint64_t kVolumeStepReads = 3 * (65 + 1);
 inline constexpr std::uint64_t kMaxReadsPerTick =
     4 * (kRowStepReads + kFreqPassReads + kVolumeStepReads);
 

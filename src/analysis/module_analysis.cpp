@@ -1,11 +1,11 @@
 // Follows a module's numbers the way the replayer would, without playing it.
 #include "analysis/module_analysis.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "replay/module_format.h"
+#include "replay/module_header.h"
 
 namespace zantor {
 
@@ -39,28 +39,19 @@ Areas ReadAreas(const Reader& file) {
             file.Number(kVolSeqOffsetField, 4)};
 }
 
-std::uint32_t PlayedRows(const Reader& file) {
-    return std::min<std::uint32_t>(file.Number(kSequenceLengthField, 4) / kRowSize, kMaxRows);
-}
-
-void ReadHeader(const Reader& file, ModuleAnalysis& analysis) {
-    analysis.sequenceLength = file.Number(kSequenceLengthField, 4);
-    analysis.rows = PlayedRows(file);
-    const std::uint8_t speed = file.Byte(kHeaderSize + kSpeedInRow);
-    analysis.initialSpeed = speed == 0 ? 3 : speed;
-    std::uint64_t slot = file.Number(kSampleOffsetField, 4);
+void ReadHeader(std::span<const std::uint8_t> image, ModuleAnalysis& analysis) {
+    analysis.sequenceLength = ReadBigEndian(image, kSequenceLengthField, 4);
+    analysis.rows = ReadPlayedRows(image);
+    analysis.initialSpeed = ReadInitialSpeed(image);
+    const std::array<SoundRecord, kSampleSlots> slots = ReadSampleSlots(image);
     for (std::size_t i = 0; i < kSampleSlots; ++i) {
-        const std::uint64_t descriptor = kSampleInfoField + kSampleDescriptorSize * i;
-        SampleSlotInfo& info = analysis.slots[i];
-        info.offset = slot;
-        info.length = static_cast<std::uint16_t>(file.Number(descriptor, 2));
-        info.repeatStart = static_cast<std::uint16_t>(file.Number(descriptor + 2, 2));
-        info.repeatLength = static_cast<std::uint16_t>(file.Number(descriptor + 4, 2));
-        info.holdsPack = HasMagic(file.Image(), slot, kPackMagic);
-        slot += 2 * static_cast<std::uint64_t>(info.length) + 2;
+        const SoundRecord& slot = slots[i];
+        analysis.slots[i] = {slot.offset, slot.length, slot.repeatStart, slot.repeatLength,
+                             HasMagic(image, slot.offset, kPackMagic)};
     }
+    const std::array<SoundRecord, kWaveforms> waveforms = ReadWaveforms(image);
     for (std::size_t w = 0; w < kWaveforms; ++w) {
-        analysis.waveLengths[w] = file.Byte(kWaveLengthField + w);
+        analysis.waveLengths[w] = static_cast<std::uint8_t>(waveforms[w].length);
     }
 }
 
@@ -68,6 +59,12 @@ void ReadHeader(const Reader& file, ModuleAnalysis& analysis) {
 // block's byte 63.
 bool LeavesBlock(std::size_t position, std::size_t bytes) {
     return position + bytes >= kBlockSize;
+}
+
+// For a step that leaves the block: true when its own `bytes` bytes reach byte 64, false when
+// it ends at byte 63 and only the step after it would begin at byte 64.
+bool ReadsPastBlock(std::size_t position, std::size_t bytes) {
+    return position + bytes > kBlockSize;
 }
 
 // The places a walk has reached (positions of one volume sequence, or places across all
@@ -132,7 +129,7 @@ std::array<std::optional<NotePlace>, 256> FollowSequence(const Reader& file, con
     std::array<std::optional<NotePlace>, 256> firstNotes{};
     // A pattern played with a sound transpose it was played with before reaches nothing new.
     std::vector<std::uint8_t> walked(256 * 256, 0);
-    const std::uint32_t rows = PlayedRows(file);
+    const std::uint32_t rows = ReadPlayedRows(file.Image());
     for (std::uint32_t row = 0; row < rows; ++row) {
         for (std::uint8_t voice = 0; voice < 4; ++voice) {
             const SequencePlace entry{row, voice};
@@ -177,16 +174,16 @@ void FollowVolumeData(const Reader& file, const Areas& areas, std::uint8_t numbe
     LinkedPlaces places(kBlockSize);
     std::vector<std::uint8_t> pending;
     bool runsPast = false;
-    const auto reportRunsPast = [&](std::uint8_t position) {
+    const auto reportRunsPast = [&](std::uint8_t position, std::size_t bytes) {
         if (!runsPast) {
             runsPast = true;
-            visitor.VolumeRunsPast(number, position);
+            visitor.VolumeRunsPast(number, position, ReadsPastBlock(position, bytes));
         }
     };
     // A step of `bytes` bytes at position; the next step begins after it, inside the block.
     const auto continueAfter = [&](std::uint8_t position, std::size_t bytes) {
         if (LeavesBlock(position, bytes)) {
-            reportRunsPast(position);
+            reportRunsPast(position, bytes);
         } else if (places.Reach(position + bytes)) {
             pending.push_back(static_cast<std::uint8_t>(position + bytes));
         }
@@ -204,7 +201,7 @@ void FollowVolumeData(const Reader& file, const Areas& areas, std::uint8_t numbe
                     static_cast<std::uint8_t>(file.Byte(base + position + 1) & 0x3F);
                 visitor.VolumeJump(number, position, target);
                 if (LeavesBlock(position, 1)) {
-                    reportRunsPast(position);
+                    reportRunsPast(position, 2);  // the jump's target byte lies past the block
                 }
                 // A target below the first data byte lands outside the block; not followed.
                 if (target >= kVolumeDataOffset) {
@@ -277,16 +274,17 @@ class FrequencyWalk {
         places_.Link(from, to);
         Push(to);
     }
-    void ReportRunsPast(std::uint8_t sequence, std::uint8_t position) {
+    // A step of `bytes` bytes at position that leaves the block.
+    void ReportRunsPast(std::uint8_t sequence, std::uint8_t position, std::size_t bytes) {
         if (!runsPast_[sequence]) {
             runsPast_.set(sequence);
-            visitor_.FrequencyRunsPast(sequence, position);
+            visitor_.FrequencyRunsPast(sequence, position, ReadsPastBlock(position, bytes));
         }
     }
     // A pass that ends after `bytes` bytes at position; the next tick's pass begins after them.
     void ContinueAfter(std::uint8_t sequence, std::uint8_t position, std::size_t bytes) {
         if (LeavesBlock(position, bytes)) {
-            ReportRunsPast(sequence, position);
+            ReportRunsPast(sequence, position, bytes);
         } else {
             Push(Place(sequence, position + bytes, true));
         }
@@ -304,7 +302,7 @@ class FrequencyWalk {
         }
         if (tested && command == kCmdJump) {
             if (LeavesBlock(position, 1)) {
-                ReportRunsPast(sequence, position);
+                ReportRunsPast(sequence, position, 2);  // the target byte lies past the block
             }
             LinkTo(place, Place(sequence, argument(1) & 0x3F, false));
             return;
@@ -325,7 +323,7 @@ class FrequencyWalk {
                 return;
             case kCmdSequenceJump:
                 if (LeavesBlock(position, 1)) {
-                    ReportRunsPast(sequence, position);
+                    ReportRunsPast(sequence, position, 2);
                 }
                 ReachSequence(argument(1), {false, sequence, position});
                 places_.Link(place, Place(argument(1), 0, true));
@@ -334,7 +332,7 @@ class FrequencyWalk {
                 if (argument(1) != 0) {
                     ContinueAfter(sequence, position, 2);
                 } else if (LeavesBlock(position, 2)) {
-                    ReportRunsPast(sequence, position);
+                    ReportRunsPast(sequence, position, 2);
                 } else {
                     LinkTo(place, Place(sequence, position + 2, true));
                 }
@@ -404,7 +402,7 @@ void WalkModule(std::span<const std::uint8_t> image, ModuleVisitor& visitor) {
 
 ModuleAnalysis AnalyseModule(std::span<const std::uint8_t> image) {
     ModuleAnalysis analysis{};
-    ReadHeader(Reader(image), analysis);
+    ReadHeader(image, analysis);
     AnalysisVisitor visitor(analysis);
     WalkModule(image, visitor);
     return analysis;

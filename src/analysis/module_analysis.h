@@ -75,8 +75,10 @@ class ModuleVisitor {
     // A reachable 0xE0 in volume data, with its target (x AND 0x3F).
     virtual void VolumeJump(std::uint8_t /*sequence*/, std::uint8_t /*position*/,
                             std::uint8_t /*target*/) {}
-    // The volume data run past byte 63: the step at `position` reads or continues beyond it.
-    virtual void VolumeRunsPast(std::uint8_t /*sequence*/, std::uint8_t /*position*/) {}
+    // The volume data run past byte 63: the step at `position` reads byte 64 (`readsPast`), or
+    // ends at byte 63 so that the next step would begin at byte 64.
+    virtual void VolumeRunsPast(std::uint8_t /*sequence*/, std::uint8_t /*position*/,
+                                bool /*readsPast*/) {}
     // 0xE0 jumps that come back to `position` without reaching anything else.
     virtual void VolumeEndlessJumps(std::uint8_t /*sequence*/, std::uint8_t /*position*/) {}
     // Once per frequency sequence reached, with what first named it.
@@ -85,9 +87,10 @@ class ModuleVisitor {
     virtual void SoundCommand(std::uint8_t /*sequence*/, std::uint8_t /*position*/,
                               std::uint8_t /*command*/, std::uint8_t /*first*/,
                               std::uint8_t /*second*/) {}
-    // The frequency sequence runs past byte 63: the step at `position` reads or continues
-    // beyond it.
-    virtual void FrequencyRunsPast(std::uint8_t /*sequence*/, std::uint8_t /*position*/) {}
+    // The frequency sequence runs past byte 63: the step at `position` reads byte 64
+    // (`readsPast`), or ends at byte 63 so that the next step would begin at byte 64.
+    virtual void FrequencyRunsPast(std::uint8_t /*sequence*/, std::uint8_t /*position*/,
+                                   bool /*readsPast*/) {}
     // A chain of 0xE0, 0xE7 and 0xE8 0 that comes back to `position` of `sequence` without a
     // fetch, an end or a hold: a pass that would never end.
     virtual void FrequencyEndlessChain(std::uint8_t /*sequence*/, std::uint8_t /*position*/) {}

@@ -1,6 +1,8 @@
 // Checks a module against the limits of a well-formed module: the sequence's size, every place
-// the reachable numbers lead to lying inside the file, instrument and pack entry numbers,
-// volume jump targets, and sequences that end within their block and in finite chains.
+// the reachable numbers lead to lying inside the file, every sample slot, waveform and pack
+// entry lying inside it with its repeat part inside its sound (played or not), instrument and
+// pack entry numbers, volume jump targets, and sequences that end within their block and in
+// finite chains.
 #include "analysis/module_limits.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdio>
 
 #include "replay/module_format.h"
+#include "replay/module_header.h"
 
 namespace zantor {
 
@@ -32,6 +35,17 @@ std::string Format(const char* format, ...) {
     return text;
 }
 
+// "1 word", "16 words".
+std::string Words(unsigned count) {
+    return Format("%u word%s", count, count == 1 ? "" : "s");
+}
+
+// Ends a line about a sound, so that damage where the tune is heard can be told from damage in
+// a sound it never plays.
+const char* PlayedMark(bool played) {
+    return played ? " (played)" : " (not played)";
+}
+
 std::string Describe(const SequencePlace& entry) {
     return Format("sequence row %u, voice %u", entry.row, entry.voice);
 }
@@ -49,6 +63,14 @@ std::string Describe(const FreqSeqNamer& namer) {
                   namer.sequence);
 }
 
+// How a step at `position` leaves its 64-byte block.
+std::string StepPastBlock(std::uint8_t position, bool readsPast) {
+    if (readsPast) {
+        return Format("the step at byte %u reads byte 64", position);
+    }
+    return Format("after the step at byte %u the next one would begin at byte 64", position);
+}
+
 class LimitChecker : public ModuleVisitor {
   public:
     LimitChecker(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis)
@@ -60,14 +82,16 @@ class LimitChecker : public ModuleVisitor {
 
     std::vector<std::string> TakeLines() { return std::move(lines_); }
 
-    // Whether bytes [start, start + count) lie in the file; if not, says so about `what`.
-    bool CheckInside(const std::string& what, std::uint64_t start, std::uint64_t count) {
+    // Whether bytes [start, start + count) lie in the file; if not, says so about `what`,
+    // with `mark` at the end of the line.
+    bool CheckInside(const std::string& what, std::uint64_t start, std::uint64_t count,
+                     const char* mark = "") {
         if (count == 0 || start + count <= size_) {
             return true;
         }
-        Add(Format("%s: bytes %llu to %llu run past the end of the file (%zu bytes)", what.c_str(),
-                   static_cast<unsigned long long>(start),
-                   static_cast<unsigned long long>(start + count - 1), size_));
+        Add(Format("%s: bytes %llu to %llu run past the end of the file (%zu bytes)%s",
+                   what.c_str(), static_cast<unsigned long long>(start),
+                   static_cast<unsigned long long>(start + count - 1), size_, mark));
         return false;
     }
 
@@ -111,11 +135,9 @@ class LimitChecker : public ModuleVisitor {
         }
     }
 
-    void VolumeRunsPast(std::uint8_t sequence, std::uint8_t position) override {
-        Add(
-            Format("volume sequence %u: its data run past the end of the 64-byte block (the "
-                   "step at byte %u goes beyond byte 63)",
-                   sequence, position));
+    void VolumeRunsPast(std::uint8_t sequence, std::uint8_t position, bool readsPast) override {
+        Add(Format("volume sequence %u: its data run past the end of the 64-byte block (%s)",
+                   sequence, StepPastBlock(position, readsPast).c_str()));
     }
 
     void VolumeEndlessJumps(std::uint8_t sequence, std::uint8_t position) override {
@@ -150,11 +172,9 @@ class LimitChecker : public ModuleVisitor {
         }
     }
 
-    void FrequencyRunsPast(std::uint8_t sequence, std::uint8_t position) override {
-        Add(
-            Format("frequency sequence %u: runs past the end of its 64-byte block (the step at "
-                   "byte %u goes beyond byte 63)",
-                   sequence, position));
+    void FrequencyRunsPast(std::uint8_t sequence, std::uint8_t position, bool readsPast) override {
+        Add(Format("frequency sequence %u: runs past the end of its 64-byte block (%s)", sequence,
+                   StepPastBlock(position, readsPast).c_str()));
     }
 
     void FrequencyEndlessChain(std::uint8_t sequence, std::uint8_t position) override {
@@ -197,54 +217,49 @@ void CheckSequence(const ModuleAnalysis& analysis, std::size_t size, LimitChecke
     }
 }
 
-// A repeat part lies inside its sound when it ends no later than the sound does.
-bool RepeatInside(std::uint16_t length, std::uint16_t repeatStart, std::uint16_t repeatLength) {
-    return repeatStart + 2 * static_cast<std::uint64_t>(repeatLength) <=
-           2 * static_cast<std::uint64_t>(length);
-}
-
-std::string RepeatOutside(const std::string& what, std::uint16_t length, std::uint16_t repeatStart,
-                          std::uint16_t repeatLength) {
-    return Format("%s: its repeat part (from byte %u, %u words) lies outside its %u words",
-                  what.c_str(), repeatStart, repeatLength, length);
-}
-
-void CheckPack(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis,
-               std::size_t slot, LimitChecker& checker) {
-    const std::uint64_t pack = analysis.slots[slot].offset;
-    for (std::size_t k = 0; k < kPackEntries; ++k) {
-        const std::uint64_t record = pack + 4 + kPackEntrySize * k;
-        const std::uint64_t data = pack + kPackDataOffset + ReadBigEndian(image, record, 4);
-        const auto length = static_cast<std::uint16_t>(ReadBigEndian(image, record + 4, 2));
-        const std::string what = Format("sample pack in slot %zu, entry %zu", slot, k);
-        checker.CheckInside(what, data, 2 * static_cast<std::uint64_t>(length));
-        const auto repeatStart = static_cast<std::uint16_t>(ReadBigEndian(image, record + 6, 2));
-        const auto repeatLength = static_cast<std::uint16_t>(ReadBigEndian(image, record + 8, 2));
-        if (analysis.packEntriesUsed[slot][k] && !RepeatInside(length, repeatStart, repeatLength)) {
-            checker.Add(RepeatOutside(what, length, repeatStart, repeatLength));
-        }
+// A sound's repeat part outside its sound data: a slot's or a pack entry's.
+void CheckRepeat(const std::string& what, const SoundRecord& sound, bool played,
+                 LimitChecker& checker) {
+    if (!RepeatLiesInside(sound)) {
+        checker.Add(Format("%s: its repeat part (from byte %u, %s) lies outside its %s%s",
+                           what.c_str(), sound.repeatStart, Words(sound.repeatLength).c_str(),
+                           Words(sound.length).c_str(), PlayedMark(played)));
     }
 }
 
+// Every entry of the pack in a slot, whether an 0xE9 plays it or not.
+void CheckPack(std::span<const std::uint8_t> image, std::uint64_t pack, std::size_t slot,
+               const ModuleAnalysis& analysis, LimitChecker& checker) {
+    for (std::size_t k = 0; k < kPackEntries; ++k) {
+        const SoundRecord entry = ReadPackEntry(image, pack, k);
+        const bool played = analysis.packEntriesUsed[slot][k];
+        const std::string what = Format("sample pack in slot %zu, entry %zu", slot, k);
+        checker.CheckInside(what, entry.offset, 2 * static_cast<std::uint64_t>(entry.length),
+                            PlayedMark(played));
+        CheckRepeat(what, entry, played, checker);
+    }
+}
+
+// Every sample slot (its sound data and the 2 bytes after it), pack entry and waveform lies in
+// the file, and every repeat part in its sound, whether the tune plays it or not.
 void CheckSounds(std::span<const std::uint8_t> image, const ModuleAnalysis& analysis,
                  LimitChecker& checker) {
+    const std::array<SoundRecord, kSampleSlots> slots = ReadSampleSlots(image);
     for (std::size_t i = 0; i < kSampleSlots; ++i) {
-        const SampleSlotInfo& slot = analysis.slots[i];
+        const SoundRecord& slot = slots[i];
+        const bool played = analysis.instrumentsUsed[i];
         const std::string what = Format("sample slot %zu", i);
-        checker.CheckInside(what, slot.offset, 2 * static_cast<std::uint64_t>(slot.length));
-        if (analysis.instrumentsUsed[i] &&
-            !RepeatInside(slot.length, slot.repeatStart, slot.repeatLength)) {
-            checker.Add(RepeatOutside(what, slot.length, slot.repeatStart, slot.repeatLength));
-        }
-        if (slot.holdsPack) {
-            CheckPack(image, analysis, i, checker);
+        checker.CheckInside(what, slot.offset, SlotBytes(slot), PlayedMark(played));
+        CheckRepeat(what, slot, played, checker);
+        if (analysis.slots[i].holdsPack) {
+            CheckPack(image, slot.offset, i, analysis, checker);
         }
     }
-    std::uint64_t wave = ReadBigEndian(image, kWaveOffsetField, 4);
+    const std::array<SoundRecord, kWaveforms> waveforms = ReadWaveforms(image);
     for (std::size_t w = 0; w < kWaveforms; ++w) {
-        const std::uint64_t bytes = 2 * static_cast<std::uint64_t>(analysis.waveLengths[w]);
-        checker.CheckInside(Format("waveform %zu", w), wave, bytes);
-        wave += bytes;
+        checker.CheckInside(Format("waveform %zu", w), waveforms[w].offset,
+                            2 * static_cast<std::uint64_t>(waveforms[w].length),
+                            PlayedMark(analysis.instrumentsUsed[kSampleSlots + w]));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mixer/mixer.h"
+#include "mixer/tick_clock.h"
 #include "tune/tune.h"
 
 namespace {
@@ -23,26 +24,10 @@ void MixerRender(Tune& tune, std::int16_t* buffer, std::int32_t count) {
         return;
     }
     std::fill(buffer, buffer + count, std::int16_t{0});
-    std::uint32_t remaining = static_cast<std::uint32_t>(count);
-    std::int16_t* place = buffer;
-    while (remaining > 0) {
-        const std::uint32_t chunk =
-            std::min(tune.mixer.samplesPerTick - tune.mixer.tickSampleCount, remaining);
-        tune.mixer.tickSampleCount += chunk;
-        // The tick runs just before the chunk that completes its period, so its register
-        // writes govern that chunk.
-        if (tune.mixer.tickSampleCount >= tune.mixer.samplesPerTick) {
-            if (tune.mixer.tickCallback != nullptr) {
-                tune.mixer.tickCallback(tune);
-            }
-            tune.mixer.tickSampleCount -= tune.mixer.samplesPerTick;
-        }
-        for (std::int32_t channel = 0; channel < 4; ++channel) {
-            MixerMixChannel(tune, channel, place, static_cast<std::int32_t>(chunk));
-        }
-        place += chunk;
-        remaining -= chunk;
-    }
+    MixerRunClock(tune, count,
+                  [&tune, buffer](std::int32_t channel, std::uint32_t offset, std::int32_t n) {
+                      MixerMixChannel(tune, channel, buffer + offset, n);
+                  });
 }
 
 void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n) {

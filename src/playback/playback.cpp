@@ -63,10 +63,11 @@ StartResult StartFromTheBeginning(Playback& playback) {
     return TuneStart(playback.tune, playback.image, PlaybackTick);
 }
 
-// From a tune just started: renders silently the calls before the one that holds `position`.
+// From a tune just started: replays the calls before the one that holds `position`, in the same
+// calls of 16384 as ever but without mixing them, since none of their samples is heard.
 void RenderUpTo(Playback& playback, std::uint64_t position) {
     for (std::uint64_t call = 0; call < position / kChunk; ++call) {
-        MixerRender(playback.tune, playback.chunk.data(), kRenderChunk);
+        MixerSkip(playback.tune, kRenderChunk);
     }
     playback.chunkRendered = false;
     playback.chunkTaken = position % kChunk;

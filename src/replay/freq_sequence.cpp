@@ -1,5 +1,7 @@
 // One voice's frequency-sequence step: it chooses the sound (sample slot, waveform or pack
 // entry), gives the tick's pitch value, and writes period and volume to the voice's channel.
+#include <optional>
+
 #include "mixer/mixer.h"
 #include "replay/module_format.h"
 #include "replay/module_memory.h"
@@ -10,10 +12,13 @@ using namespace fc14;
 
 namespace {
 
-// A pass ends at a fetch, an end mark or a hold. In a well-formed module a chain of jumps never
-// comes back to a place it has been, and a place is one of the 256 x 64 bytes of the sequence
-// area, reached with or without the end-mark test: fewer than this many jumps. A longer chain
-// is cut and the pass ends as at an 0xE1.
+// A pass ends at a fetch, an end mark or a hold; 0xE0, 0xE7 and 0xE8 0 lead on to another
+// place of the sequence area in the same pass. A place is a sequence, a position and whether the
+// byte there is tested for 0xE0 and 0xE1 (not after an 0xE0). A walk that comes back to a place
+// it has passed can never end: it is cut at the first place it comes back to, and the pass ends
+// there as at an 0xE1. In a well-formed module no walk comes back to a place, and a place is
+// one of the 256 x 64 bytes of the area, reached with or without the test; a longer walk runs
+// past the blocks through holds of 0 and is cut after this many steps all the same.
 constexpr int kMaxFreqJumps = 2 * 256 * 64;
 
 // What an instrument number above 89 or a pack entry above 19 plays: one silent word.
@@ -60,14 +65,8 @@ void StartPackEntry(Tune& tune, VoiceState& voice, std::int32_t channel, std::ui
     if (!ModuleHoldsPack(tune, pack)) {
         return;
     }
-    InstrumentEntry entry = kSilentInstrument;
-    if (entryNumber < kPackEntries) {
-        const ModuleAddress at = pack + 4 + kPackEntrySize * entryNumber;
-        entry.data = pack + kPackDataOffset + ModuleNumber(tune, at, 4);
-        entry.length = static_cast<std::uint16_t>(ModuleNumber(tune, at + 4, 2));
-        entry.repeatStart = static_cast<std::uint16_t>(ModuleNumber(tune, at + 6, 2));
-        entry.repeatLength = static_cast<std::uint16_t>(ModuleNumber(tune, at + 8, 2));
-    }
+    const InstrumentEntry entry =
+        entryNumber < kPackEntries ? ModulePackEntry(tune, pack, entryNumber) : kSilentInstrument;
     SetSound(tune, voice, channel, entry);
     RestartVolumeSequence(voice);
 }
@@ -77,9 +76,84 @@ void Fetch(const Tune& tune, VoiceState& voice) {
     ++voice.freqPos;
 }
 
-// Handles the byte at freqPos, which a jump may have reached; returns true when the pass has to
-// start again (0xE7, 0xE8 0) and false when it has ended.
-bool HandleFreqByte(Tune& tune, VoiceState& voice, std::int32_t channel) {
+struct FreqPlace {
+    ModuleAddress sequence;
+    std::uint16_t position;
+    bool tested;  // the byte is tested for 0xE0 and 0xE1: not after an 0xE0
+
+    bool operator==(const FreqPlace&) const = default;
+};
+
+std::uint8_t PlaceByte(const Tune& tune, const FreqPlace& place, std::uint16_t offset) {
+    return ModuleByte(tune, place.sequence + place.position + offset);
+}
+
+// Where the command at `place` leads in the same pass: an 0xE0 (at a tested place), an 0xE7 or
+// an 0xE8 0; none when the pass ends at it.
+std::optional<FreqPlace> NextPlace(const Tune& tune, const FreqPlace& place) {
+    const std::uint8_t command = PlaceByte(tune, place, 0);
+    if (place.tested && command == kCmdJump) {
+        return FreqPlace{place.sequence,
+                         static_cast<std::uint16_t>(PlaceByte(tune, place, 1) & 0x3F), false};
+    }
+    if (place.tested && command == kCmdEnd) {
+        return std::nullopt;
+    }
+    if (command == kCmdSequenceJump) {
+        return FreqPlace{tune.song.freqSeqBase + kBlockSize * PlaceByte(tune, place, 1), 0, true};
+    }
+    if (command == kCmdHold && PlaceByte(tune, place, 1) == 0) {
+        return FreqPlace{place.sequence, static_cast<std::uint16_t>(place.position + 2), true};
+    }
+    return std::nullopt;
+}
+
+// Watches a walk for its first return to a place (Brent's cycle finding: one comparison a
+// step, no memory of the places passed).
+class ReturnWatch {
+  public:
+    explicit ReturnWatch(const FreqPlace& start) : mark_(start) {}
+
+    // Takes the walk's next place; true when the walk has come back to a place it passed.
+    bool Returned(const FreqPlace& place) {
+        ++sinceMark_;
+        if (place == mark_) {
+            return true;
+        }
+        if (sinceMark_ == markSpan_) {
+            mark_ = place;
+            markSpan_ *= 2;
+            sinceMark_ = 0;
+        }
+        return false;
+    }
+    // The length of the loop the walk has come back around.
+    std::uint32_t LoopLength() const { return sinceMark_; }
+
+  private:
+    FreqPlace mark_;
+    std::uint32_t markSpan_ = 1;
+    std::uint32_t sinceMark_ = 0;
+};
+
+// The first place a walk from `start` comes back to, given the length of its loop.
+FreqPlace FirstReturn(const Tune& tune, const FreqPlace& start, std::uint32_t loopLength) {
+    FreqPlace behind = start;
+    FreqPlace ahead = start;
+    for (std::uint32_t step = 0; step < loopLength; ++step) {
+        ahead = *NextPlace(tune, ahead);
+    }
+    while (behind != ahead) {
+        behind = *NextPlace(tune, behind);
+        ahead = *NextPlace(tune, ahead);
+    }
+    return behind;
+}
+
+// Carries out the command at freqPos that ends the pass, which a jump may have reached: an
+// instrument, a vibrato, a hold, a pack entry, a bend, or a pitch value (any other byte, 0xE5
+// and 0xE6 among them, and an 0xE0 or 0xE1 landed on by a jump).
+void EndPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
     const std::uint8_t command = FreqByte(tune, voice, 0);
     switch (command) {
         case kCmdInstrumentStart:
@@ -97,18 +171,11 @@ bool HandleFreqByte(Tune& tune, VoiceState& voice, std::int32_t channel) {
             SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)));
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             break;
-        case kCmdSequenceJump:
-            voice.freqSeq = tune.song.freqSeqBase + kBlockSize * FreqByte(tune, voice, 1);
-            voice.freqPos = 0;
-            return true;
         case kCmdHold:
             voice.freqSustain = FreqByte(tune, voice, 1);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
-            if (voice.freqSustain == 0) {
-                return true;
-            }
             --voice.freqSustain;  // this tick is the first of the hold
-            return false;
+            return;
         case kCmdPackStart:
             RestartChannel(tune, voice);
             StartPackEntry(tune, voice, channel, FreqByte(tune, voice, 1),
@@ -121,30 +188,35 @@ bool HandleFreqByte(Tune& tune, VoiceState& voice, std::int32_t channel) {
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         default:
-            break;  // any other byte, 0xE5 and 0xE6 among them, is a pitch value
+            break;
     }
     Fetch(tune, voice);
-    return false;
 }
 
 void RunPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
-    for (int jumps = 0; jumps <= kMaxFreqJumps;) {
-        const std::uint8_t first = FreqByte(tune, voice, 0);
-        if (first == kCmdEnd) {
-            return;
+    const FreqPlace start{voice.freqSeq, voice.freqPos, true};
+    FreqPlace place = start;
+    ReturnWatch watch(start);
+    for (int steps = 1;; ++steps) {
+        const std::optional<FreqPlace> next = NextPlace(tune, place);
+        if (!next) {
+            break;  // the command at `place` ends the pass
         }
-        if (first == kCmdJump) {
-            // The byte at the target is not tested for 0xE0 or 0xE1 again.
-            voice.freqPos = FreqByte(tune, voice, 1) & 0x3F;
-            if (++jumps > kMaxFreqJumps) {
-                return;
-            }
+        place = *next;
+        const bool returned = watch.Returned(place);
+        if (returned) {
+            place = FirstReturn(tune, start, watch.LoopLength());
         }
-        if (!HandleFreqByte(tune, voice, channel)) {
-            return;
+        voice.freqSeq = place.sequence;
+        voice.freqPos = place.position;
+        if (returned || steps > kMaxFreqJumps) {
+            return;  // cut: the pass ends where the walk stands, as at an 0xE1
         }
-        ++jumps;  // 0xE7 or 0xE8 0: the pass starts again
     }
+    if (place.tested && FreqByte(tune, voice, 0) == kCmdEnd) {
+        return;
+    }
+    EndPass(tune, voice, channel);
 }
 
 }  // namespace

@@ -26,13 +26,17 @@ std::uint8_t ModuleByte(const Tune& tune, ModuleAddress address) {
     return 0;
 }
 
-std::uint32_t ModuleNumber(const Tune& tune, ModuleAddress address, int width) {
-    return fc14::ReadBigEndian(tune.moduleBytes, address, width);
-}
-
 bool ModuleHoldsPack(const Tune& tune, ModuleAddress address) {
     return address < tune.moduleBytes.size() &&
            fc14::HasMagic(tune.moduleBytes, address, fc14::kPackMagic);
+}
+
+InstrumentEntry ModulePackEntry(const Tune& tune, ModuleAddress pack, std::uint8_t entry) {
+    return ModuleInstrument(fc14::ReadPackEntry(tune.moduleBytes, pack, entry));
+}
+
+InstrumentEntry ModuleInstrument(const fc14::SoundRecord& sound) {
+    return {sound.offset, sound.length, sound.repeatStart, sound.repeatLength};
 }
 
 const std::uint8_t* SoundData(const Tune& tune, ModuleAddress address, std::uint16_t words) {

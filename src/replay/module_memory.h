@@ -5,14 +5,19 @@
 #include <cstdint>
 #include <span>
 
+#include "replay/module_header.h"
 #include "replay/replay.h"
 
 // The byte at address: from the image, from the silent sequence, or 0 anywhere else.
 std::uint8_t ModuleByte(const Tune& tune, ModuleAddress address);
-// A big-endian number of width bytes (1 to 4) at address in the image; bytes past its end read 0.
-std::uint32_t ModuleNumber(const Tune& tune, ModuleAddress address, int width);
 // True when the four bytes at address are "SSMP", the mark of a sample pack.
 bool ModuleHoldsPack(const Tune& tune, ModuleAddress address);
+// Entry `entry` (0..19) of the sample pack at address, read from the image; numbers past its
+// end read 0.
+InstrumentEntry ModulePackEntry(const Tune& tune, ModuleAddress pack, std::uint8_t entry);
+// The instrument a sound record of the file describes: an offset in the file is the same
+// address in the module's address space.
+InstrumentEntry ModuleInstrument(const fc14::SoundRecord& sound);
 
 // Where the mixer finds a sound of the given length in words that starts at address: in the
 // image when all of it lies there (at least its first byte for a length of 0, which the mixer

@@ -1,6 +1,7 @@
 // The replayer's tables and records, and the module start that builds them from an image.
 #include "mixer/mixer.h"
 #include "replay/module_format.h"
+#include "replay/module_header.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
 #include "tune/tune.h"
@@ -19,26 +20,13 @@ std::uint32_t HeaderLong(std::span<const std::uint8_t> image, std::size_t field)
 }
 
 void BuildInstrumentTable(Tune& tune, std::span<const std::uint8_t> image) {
-    ModuleAddress slot = HeaderLong(image, kSampleOffsetField);
+    const std::array<SoundRecord, kSampleSlots> slots = ReadSampleSlots(image);
+    const std::array<SoundRecord, kWaveforms> waveforms = ReadWaveforms(image);
     for (std::size_t i = 0; i < kSampleSlots; ++i) {
-        const std::size_t descriptor = kSampleInfoField + kSampleDescriptorSize * i;
-        InstrumentEntry& entry = tune.instrumentTable[i];
-        entry.length = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor, 2));
-        entry.repeatStart = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor + 2, 2));
-        entry.repeatLength = static_cast<std::uint16_t>(ReadBigEndian(image, descriptor + 4, 2));
-        entry.data = slot;
-        // Two bytes after each slot's sound belong to no slot.
-        slot += 2 * static_cast<ModuleAddress>(entry.length) + 2;
+        tune.instrumentTable[i] = ModuleInstrument(slots[i]);
     }
-    ModuleAddress wave = HeaderLong(image, kWaveOffsetField);
     for (std::size_t w = 0; w < kWaveforms; ++w) {
-        const auto words = static_cast<std::uint16_t>(image[kWaveLengthField + w]);
-        InstrumentEntry& entry = tune.instrumentTable[kSampleSlots + w];
-        entry.data = wave;
-        entry.length = words;
-        entry.repeatStart = 0;
-        entry.repeatLength = words;  // a waveform repeats whole
-        wave += 2 * static_cast<ModuleAddress>(words);
+        tune.instrumentTable[kSampleSlots + w] = ModuleInstrument(waveforms[w]);
     }
 }
 
@@ -48,13 +36,10 @@ int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
     if (!HasMagic(image, 0, kModuleMagic) || image.size() < kMinimumImageSize) {
         return 0;
     }
-    std::uint32_t rows = HeaderLong(image, kSequenceLengthField) / kRowSize;
+    // More rows than the voices' 16-bit row offset can reach are never played.
+    const std::uint32_t rows = ReadPlayedRows(image);
     if (rows == 0) {
         return 0;
-    }
-    // More rows than the voices' 16-bit row offset can reach are never played.
-    if (rows > kMaxRows) {
-        rows = kMaxRows;
     }
     tune.moduleBytes = image;
 
@@ -64,10 +49,7 @@ int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
     tune.song.volSeqBase = HeaderLong(image, kVolSeqOffsetField);
     BuildInstrumentTable(tune, image);
 
-    std::uint16_t speed = image[kHeaderSize + kSpeedInRow];
-    if (speed == 0) {
-        speed = 3;
-    }
+    const std::uint16_t speed = ReadInitialSpeed(image);
     tune.song.speed = speed;
     tune.song.speedCounter = speed;
     tune.song.advanceCount = 0;

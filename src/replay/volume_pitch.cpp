@@ -25,11 +25,6 @@ const std::array<std::uint16_t, 128> periodTable = {
 
 namespace {
 
-// A jump target lies in 5..63 of the block in a well-formed module, so a chain of jumps that
-// does not come back to itself makes fewer than this many; a longer one is cut and the step
-// ends as at an 0xE1.
-constexpr int kMaxVolumeJumps = 64;
-
 constexpr std::uint8_t kVibratoRising = 0x20;
 
 std::uint8_t VolumeByte(const Tune& tune, const VoiceState& voice, std::uint16_t offset) {
@@ -50,8 +45,14 @@ void VolumeSlideStep(VoiceState& voice) {
     }
 }
 
+// A chain of 0xE0 jumps that comes back to a place it has passed can never end: it is cut at the
+// first place it comes back to, and the step ends there as at an 0xE1. A jump can land on 64
+// places (x AND 0x3F), so the cut comes at the latest with the 65th jump; in a well-formed module
+// no chain comes back.
 void ReadVolumeData(const Tune& tune, VoiceState& voice) {
-    for (int jumps = 0; jumps <= kMaxVolumeJumps; ++jumps) {
+    const std::uint16_t start = voice.volPos;
+    std::uint64_t targetsReached = 0;  // bit x for a jump to x
+    for (;;) {
         const std::uint8_t command = VolumeByte(tune, voice, 0);
         switch (command) {
             case kCmdEnd:
@@ -66,10 +67,17 @@ void ReadVolumeData(const Tune& tune, VoiceState& voice) {
                 voice.volSustain = VolumeByte(tune, voice, 1);
                 voice.volPos = static_cast<std::uint16_t>(voice.volPos + 2);
                 return;
-            case kCmdJump:
+            case kCmdJump: {
+                const auto target = static_cast<std::uint8_t>(VolumeByte(tune, voice, 1) & 0x3F);
                 // Kept in 8 bits: a target below 5 lands at 251..255.
-                voice.volPos = static_cast<std::uint8_t>((VolumeByte(tune, voice, 1) & 0x3F) - 5);
+                voice.volPos = static_cast<std::uint8_t>(target - 5);
+                const std::uint64_t bit = std::uint64_t{1} << target;
+                if (voice.volPos == start || (targetsReached & bit) != 0) {
+                    return;
+                }
+                targetsReached |= bit;
                 continue;
+            }
             default:
                 voice.volume = command;
                 voice.volPos = static_cast<std::uint16_t>(voice.volPos + 1);

@@ -13,12 +13,12 @@
 
 HINSTANCE hAppInstance = nullptr;
 HWND hMainWnd = nullptr;
-std::array<char, MAX_PATH> dropPath{};
+std::array<wchar_t, MAX_PATH> dropPath{};
 int startupComplete = 0;
 
 namespace {
 
-constexpr char kClassName[] = "VORNEX";
+constexpr wchar_t kClassName[] = L"VORNEX";
 // The whole window, title bar and menu bar included.
 constexpr int kWindowWidth = 256;
 constexpr int kWindowHeight = 48;
@@ -26,7 +26,7 @@ constexpr int kWindowHeight = 48;
 void OnDropFiles(HDROP drop) {
     if (startupComplete != 0) {
         // Only the first file of a drop is played.
-        DragQueryFileA(drop, 0, dropPath.data(), dropPath.size());
+        DragQueryFileW(drop, 0, dropPath.data(), dropPath.size());
         PlayModuleFile(dropPath.data());
     }
     DragFinish(drop);
@@ -35,7 +35,10 @@ void OnDropFiles(HDROP drop) {
 }  // namespace
 
 ATOM RegisterMainClass(HINSTANCE instance) {
-    WNDCLASSA windowClass{};
+    // Registered wide, so that the window procedure is a Unicode one. A window whose procedure
+    // is ANSI gets every text converted to the ANSI code page, SetWindowTextW's too, and the
+    // playing title would lose each character of the file name outside it.
+    WNDCLASSW windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.cbClsExtra = 0;
@@ -44,14 +47,14 @@ ATOM RegisterMainClass(HINSTANCE instance) {
     windowClass.hIcon = LoadIconA(instance, "AppIcon");
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszMenuName = "HarlexMenu";
+    windowClass.lpszMenuName = L"HarlexMenu";
     windowClass.lpszClassName = kClassName;
-    return RegisterClassA(&windowClass);
+    return RegisterClassW(&windowClass);
 }
 
 int CreateMainWindow(HINSTANCE instance, int showCommand) {
     // No sizing border and no maximize box; the class's menu becomes the menu bar.
-    hMainWnd = CreateWindowExA(0, kClassName, kIdleTitle, WS_SYSMENU | WS_MINIMIZEBOX,
+    hMainWnd = CreateWindowExW(0, kClassName, kIdleTitle, WS_SYSMENU | WS_MINIMIZEBOX,
                                CW_USEDEFAULT, CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr,
                                nullptr, instance, nullptr);
     if (hMainWnd == nullptr) {
@@ -83,7 +86,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         default:
             // WM_CLOSE among them: its default handling destroys the window, as Quit does.
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -92,7 +95,7 @@ void OnCommand(HWND window, WORD command) {
         case IDM_PLAY:
             if (startupComplete != 0) {
                 // A cancelled dialog changes nothing: what plays goes on playing.
-                if (const char* path = ChooseModuleFile(); path != nullptr) {
+                if (const wchar_t* path = ChooseModuleFile(); path != nullptr) {
                     PlayModuleFile(path);
                 }
             }

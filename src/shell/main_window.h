@@ -12,7 +12,7 @@ extern HINSTANCE hAppInstance;
 // device's done messages.
 extern HWND hMainWnd;
 // The first path of a drop.
-extern std::array<char, MAX_PATH> dropPath;
+extern std::array<wchar_t, MAX_PATH> dropPath;
 // Set once the device is open and the mixer's tables exist. Play commands and drops that arrive
 // earlier (from inside a start-up message box) are ignored.
 extern int startupComplete;

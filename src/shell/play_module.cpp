@@ -3,9 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <string_view>
 
+#include "replay/load_file_win32.h"
 #include "replay/replay.h"
 #include "shell/main_window.h"
 #include "shell/resource_ids.h"
@@ -13,38 +14,40 @@
 
 Tune playerTune{};
 ModuleImage moduleImage;
-std::array<char, 17> titleText{};
+std::array<wchar_t, 17> titleText{};
 
 namespace {
 
 // The file name of path without its last extension: the text after the last separator (or
 // after a leading drive when there is none), cut at its last ".".
-std::string_view BaseName(std::string_view path) {
-    std::size_t start = (path.size() >= 2 && path[1] == ':') ? 2 : 0;
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator != std::string_view::npos) {
+std::wstring_view BaseName(std::wstring_view path) {
+    std::size_t start = (path.size() >= 2 && path[1] == L':') ? 2 : 0;
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator != std::wstring_view::npos) {
         start = separator + 1;
     }
-    std::string_view name = path.substr(start);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos) {
+    std::wstring_view name = path.substr(start);
+    const std::size_t dot = name.rfind(L'.');
+    if (dot != std::wstring_view::npos) {
         name = name.substr(0, dot);
     }
     return name;
 }
 
-void ShowPlayingTitle(const char* path) {
-    const std::string_view name = BaseName(path);
-    // The title holds 16 characters; snprintf cuts the rest.
-    std::snprintf(titleText.data(), titleText.size(), "Playing:%.*s", static_cast<int>(name.size()),
-                  name.data());
-    SetWindowTextA(hMainWnd, titleText.data());
+void ShowPlayingTitle(const wchar_t* path) {
+    constexpr std::wstring_view kPlaying = L"Playing:";
+    // The title holds 16 characters: "Playing:" and as much of the name as fits after it.
+    const std::wstring_view name = BaseName(path).substr(0, titleText.size() - 1 - kPlaying.size());
+    wchar_t* end = std::copy(kPlaying.begin(), kPlaying.end(), titleText.data());
+    end = std::copy(name.begin(), name.end(), end);
+    *end = L'\0';
+    SetWindowTextW(hMainWnd, titleText.data());
 }
 
 }  // namespace
 
-void PlayModuleFile(const char* path) {
-    SetWindowTextA(hMainWnd, kIdleTitle);
+void PlayModuleFile(const wchar_t* path) {
+    SetWindowTextW(hMainWnd, kIdleTitle);
     if (playing != 0) {
         StopPlayback();
     }
@@ -77,5 +80,5 @@ void StopPlayback() {
 
 void ShowIdle() {
     EnableMenuItem(GetMenu(hMainWnd), IDM_STOP, MF_BYCOMMAND | MF_GRAYED);
-    SetWindowTextA(hMainWnd, kIdleTitle);
+    SetWindowTextW(hMainWnd, kIdleTitle);
 }

@@ -122,6 +122,9 @@ BuiltModule BuildModule(const ModuleParts& parts) {
     BuiltModule module;
     std::vector<std::uint8_t>& bytes = module.bytes;
     ModuleLayout& layout = module.layout;
+    // Room for a typical module up front; it also spares GCC 12's optimiser a false
+    // out-of-bounds warning about the first growth past the header.
+    bytes.reserve(std::size_t{1} << 16);
     bytes.resize(fc14::kHeaderSize, 0);
 
     layout.sequence = Here(bytes);

@@ -1,14 +1,24 @@
-// Runs the real fc14 program: its error paths, its WAV header, the length options and the
-// promise that a failed render leaves no file behind.
+// Runs the real fc14 program: its error paths, its WAV header, the length options, and where a
+// render's bytes go: a device or a pipe in place, a file only when complete, never the input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builder/module_builder.h"
@@ -56,6 +66,8 @@ std::vector<std::uint8_t> OneRowModule() {
     return BuildModule(parts).bytes;
 }
 
+constexpr std::uintmax_t kShortWav = 44 + 2 * 1000;
+
 class Fc14Cli : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -68,16 +80,54 @@ class Fc14Cli : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs fc14 with args, after the environment assignments in `environment`.
-    Outcome Fc14(const std::string& args, const std::string& environment = "") const {
-        const fs::path out = dir_ / "stdout";
-        const fs::path err = dir_ / "stderr";
-        const std::string command = environment + std::string(FC14_PATH) + " " + args + " >" +
-                                    out.string() + " 2>" + err.string();
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(out), ReadAll(err)};
+    // Starts fc14 with args through the shell, after the shell words in `prefix` (environment
+    // assignments, a umask, a cd). Its standard error goes to the folder's "stderr", its standard
+    // output to "stdout" or, given one, to the descriptor `stdoutFd`.
+    pid_t Start(const std::string& args, const std::string& prefix = "", int stdoutFd = -1) const {
+        std::string command =
+            prefix + "exec " + std::string(FC14_PATH) + " " + args + " 2>" + Path("stderr");
+        if (stdoutFd < 0) {
+            command += " >" + Path("stdout");
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (stdoutFd >= 0) {
+                dup2(stdoutFd, STDOUT_FILENO);
+            }
+            execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+            _exit(127);
+        }
+        return pid;
+    }
+    // Waits for a started fc14; returns its status as a shell tells it, 128 plus the signal
+    // for a program that a signal ended.
+    static int Wait(pid_t pid) {
+        int raw = 0;
+        if (pid < 0 || waitpid(pid, &raw, 0) != pid) {
+            return -1;
+        }
+        return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+    }
+    Outcome Fc14(const std::string& args, const std::string& prefix = "") const {
+        const int status = Wait(Start(args, prefix));
+        return {status, ReadAll(dir_ / "stdout"), ReadAll(dir_ / "stderr")};
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    // The test's own names in `folder` (the test's folder by default), without the captured
+    // streams.
+    std::set<std::string> Listing(const std::string& folder = "") const {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_ / folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        names.erase("stdout");
+        names.erase("stderr");
+        return names;
+    }
+    // Renders the first 1000 samples of the test's module, a WAV of kShortWav bytes.
+    Outcome RenderShort(const std::string& output, const std::string& prefix = "") const {
+        return Fc14("render " + Path("tune.fc4") + " -o " + output + " --samples 1000", prefix);
+    }
 
     fs::path dir_;
 };
@@ -168,6 +218,245 @@ TEST_F(Fc14Cli, AFailedRenderKeepsAnExistingOutputAsItWas) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err.rfind("fc14: cannot write " + Path("no/such/dir/a.wav") + ": ", 0),
               0u);
+}
+
+// Device nodes of the test's own stand in for /dev/null and /dev/full: a device is written in
+// place and stays a device, and one that takes nothing fails the render with the reason.
+TEST_F(Fc14Cli, ADeviceIsWrittenInPlaceAndStaysADevice) {
+    struct Case {
+        std::string name;
+        unsigned minor;  // of the memory devices, major 1
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"null", 3, 0, ""},
+        {"full", 7, 1, "fc14: cannot write " + Path("full") + ": No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(mknod(Path(c.name).c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0)
+            << c.name << ": " << std::strerror(errno);
+        const std::set<std::string> before = Listing();
+        const Outcome run = RenderShort(Path(c.name));
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dir_ / c.name))) << c.name;
+        EXPECT_EQ(Listing(), before) << c.name;
+    }
+}
+
+// A named pipe takes the render as its reader drains it, a good deal more than the pipe holds
+// at once, and stays a pipe.
+TEST_F(Fc14Cli, ANamedPipeIsWrittenInPlaceForItsReader) {
+    const std::string render = "render " + Path("tune.fc4") + " --samples 100000 -o ";
+    ASSERT_EQ(Fc14(render + Path("file.wav")).status, 0);
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0666), 0) << std::strerror(errno);
+    // Opened without waiting for a writer, so that a pipe replaced instead of opened leaves no
+    // reader blocked for ever: the wait for data then gives up after ten seconds.
+    const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    std::string received;
+    std::thread drain([reader, &received] {
+        pollfd ready{.fd = reader, .events = POLLIN, .revents = 0};
+        while (poll(&ready, 1, 10000) > 0) {
+            char chunk[4096];
+            const ssize_t n = read(reader, chunk, sizeof chunk);
+            if (n == 0) {
+                break;  // the writer has closed the pipe
+            }
+            if (n > 0) {
+                received.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+    });
+    const Outcome run = Fc14(render + Path("pipe"));
+    drain.join();
+    close(reader);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string wav = ReadAll(dir_ / "file.wav");
+    EXPECT_EQ(received.size(), wav.size());
+    EXPECT_TRUE(received == wav) << "the pipe's reader got other bytes than the file";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "pipe")));
+}
+
+// A symbolic link is followed: the file it names gets the render, in that file's own folder,
+// and the link stays as it was; a link to a file not there yet makes the file.
+TEST_F(Fc14Cli, ASymbolicLinkStaysALinkToTheRender) {
+    ASSERT_EQ(RenderShort(Path("plain.wav")).status, 0);
+    const std::string wav = ReadAll(dir_ / "plain.wav");
+    fs::create_directory(dir_ / "sub");
+    std::ofstream(dir_ / "old.wav") << "old";
+    std::ofstream(dir_ / "sub" / "deep.wav") << "old";
+    struct Case {
+        std::string link;
+        std::string target;  // what the link holds
+        std::string file;    // where the render must land
+    };
+    const std::vector<Case> cases = {
+        {"same-folder.wav", "old.wav", "old.wav"},
+        {"into-sub.wav", "sub/deep.wav", "sub/deep.wav"},
+        {"chain.wav", "into-sub.wav", "sub/deep.wav"},
+        {"sub/up.wav", "../up.wav", "up.wav"},
+        {"dangling.wav", "sub/new.wav", "sub/new.wav"},
+        {"absolute.wav", Path("old.wav"), "old.wav"},
+    };
+    for (const Case& c : cases) {
+        fs::create_symlink(c.target, dir_ / c.link);
+    }
+    for (const Case& c : cases) {
+        fs::remove(dir_ / c.file);
+        const Outcome run = RenderShort(Path(c.link));
+        ASSERT_EQ(run.status, 0) << c.link << ": " << run.err;
+        ASSERT_TRUE(fs::is_symlink(dir_ / c.link)) << c.link;
+        EXPECT_EQ(fs::read_symlink(dir_ / c.link), c.target) << c.link;
+        EXPECT_TRUE(ReadAll(dir_ / c.file) == wav)
+            << c.link << ": " << c.file << " is not the render";
+    }
+    EXPECT_EQ(Listing(), (std::set<std::string>{"tune.fc4", "plain.wav", "old.wav", "up.wav", "sub",
+                                                "same-folder.wav", "into-sub.wav", "chain.wav",
+                                                "dangling.wav", "absolute.wav"}));
+    EXPECT_EQ(Listing("sub"), (std::set<std::string>{"deep.wav", "new.wav", "up.wav"}));
+}
+
+// The module itself, under any of its names, is refused before a byte is written.
+TEST_F(Fc14Cli, TheInputIsNeverTheOutput) {
+    const std::vector<std::uint8_t> module = OneRowModule();
+    fs::create_hard_link(dir_ / "tune.fc4", dir_ / "hard.fc4");
+    fs::create_symlink("tune.fc4", dir_ / "link.fc4");
+    const std::set<std::string> before = Listing();
+    const std::string inFolder = "cd " + dir_.string() + " && ";
+    struct Case {
+        std::string prefix;
+        std::string input;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"", Path("tune.fc4"), Path("tune.fc4")},   {inFolder, "tune.fc4", "tune.fc4"},
+        {inFolder, "tune.fc4", "./tune.fc4"},       {inFolder, Path("tune.fc4"), "tune.fc4"},
+        {"", Path("tune.fc4"), Path("./tune.fc4")}, {"", Path("tune.fc4"), Path("hard.fc4")},
+        {"", Path("tune.fc4"), Path("link.fc4")},   {"", Path("link.fc4"), Path("tune.fc4")},
+    };
+    for (const Case& c : cases) {
+        WriteAll(dir_ / "tune.fc4", module);  // whatever an earlier case did to it
+        const Outcome run = Fc14("render " + c.input + " -o " + c.output, c.prefix);
+        const std::string what = c.input + " -o " + c.output;
+        EXPECT_EQ(run.status, 1) << what;
+        EXPECT_EQ(run.err, "fc14: cannot write " + c.output + ": it is the input file\n") << what;
+        EXPECT_TRUE(ReadAll(dir_ / "tune.fc4") == std::string(module.begin(), module.end()))
+            << what << ": the module was overwritten";
+        EXPECT_EQ(Listing(), before) << what;
+        EXPECT_TRUE(fs::is_symlink(dir_ / "link.fc4")) << what;
+    }
+}
+
+// Names beside the target belong to someone else: a stale "a.wav.partial", and a link planted
+// under such a name to steer the write elsewhere, are left as they are.
+TEST_F(Fc14Cli, FilesBesideTheTargetAreLeftAlone) {
+    std::ofstream(dir_ / "a.wav.partial") << "stale";
+    std::ofstream(dir_ / "victim") << "victim";
+    fs::create_symlink(dir_ / "victim", dir_ / "b.wav.partial");
+    for (const std::string target : {"a.wav", "b.wav"}) {
+        const Outcome run = RenderShort(Path(target));
+        EXPECT_EQ(run.status, 0) << target << ": " << run.err;
+        EXPECT_EQ(fs::file_size(dir_ / target), kShortWav) << target;
+    }
+    EXPECT_EQ(ReadAll(dir_ / "a.wav.partial"), "stale");
+    EXPECT_TRUE(ReadAll(dir_ / "victim") == "victim") << "the planted link steered the write";
+    EXPECT_TRUE(fs::is_symlink(dir_ / "b.wav.partial"));
+    EXPECT_EQ(Listing(), (std::set<std::string>{"tune.fc4", "a.wav", "a.wav.partial", "b.wav",
+                                                "b.wav.partial", "victim"}));
+}
+
+// The file is written under a short name of its own, so a name as long as a folder allows works.
+TEST_F(Fc14Cli, ANameAsLongAsTheFolderAllowsIsWritten) {
+    const std::string name = std::string(246, 'n') + ".wav";  // 250 bytes, NAME_MAX is 255
+    const Outcome run = RenderShort(Path(name));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Listing(), (std::set<std::string>{"tune.fc4", name}));
+    EXPECT_EQ(fs::file_size(dir_ / name), kShortWav);
+}
+
+// A file that is replaced keeps its mode; a new one gets what the umask leaves of 0666, as a
+// new file of any program does.
+TEST_F(Fc14Cli, TheWrittenFileKeepsItsModeOrTakesTheUmasks) {
+    struct Case {
+        std::string name;
+        std::optional<mode_t> existing;
+        std::string umask;
+        mode_t mode;
+    };
+    const std::vector<Case> cases = {
+        {"group.wav", 0640, "022", 0640},
+        {"everyone.wav", 0666, "022", 0666},
+        {"new.wav", std::nullopt, "027", 0640},
+        {"shared.wav", std::nullopt, "002", 0664},
+    };
+    for (const Case& c : cases) {
+        if (c.existing) {
+            std::ofstream(dir_ / c.name) << "old";
+            ASSERT_EQ(chmod(Path(c.name).c_str(), *c.existing), 0);
+        }
+        const Outcome run = RenderShort(Path(c.name), "umask " + c.umask + "; ");
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        struct stat written {};
+        ASSERT_EQ(stat(Path(c.name).c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(written.st_size, static_cast<off_t>(kShortWav)) << c.name;
+    }
+}
+
+// Ctrl-C or the system's request to end, in the middle of a long render, leaves neither the
+// temporary file nor the target, and the program ends as that signal ends a program.
+TEST_F(Fc14Cli, ASignalledRenderLeavesNothingBehind) {
+    const std::set<std::string> before = Listing();
+    // True once a file the render made in the folder holds bytes; gives up after ten seconds.
+    const auto waitForWriting = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            std::error_code racing;  // the file may go while it is looked at
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir_, racing)) {
+                const std::string name = entry.path().filename().string();
+                if (!before.contains(name) && name != "stdout" && name != "stderr" &&
+                    entry.file_size(racing) > 0) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const pid_t render = Start("render " + std::string(DEMO_MODULE) + " -o " +
+                                   Path("long.wav") + " --seconds 3000");
+        ASSERT_GT(render, 0);
+        EXPECT_TRUE(waitForWriting()) << "signal " << signal;
+        kill(render, signal);
+        EXPECT_EQ(Wait(render), 128 + signal) << "signal " << signal;
+        EXPECT_EQ(Listing(), before) << "signal " << signal;
+    }
+}
+
+// Binary samples would garble a terminal: -o - on one is refused with a hint, and nothing
+// reaches the terminal.
+TEST_F(Fc14Cli, StandardOutputOnATerminalIsRefused) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0) << std::strerror(errno);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0) << std::strerror(errno);
+    const int status =
+        Wait(Start("render " + Path("tune.fc4") + " -o - --samples 100", "", terminal));
+    ASSERT_EQ(fcntl(master, F_SETFL, O_NONBLOCK), 0);
+    char shown[512];
+    const ssize_t bytes = read(master, shown, sizeof shown);
+    close(terminal);
+    close(master);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadAll(dir_ / "stderr"),
+              "fc14: cannot write to standard output: it is a terminal; redirect it to a file or "
+              "a program, or name a file with -o\n");
+    EXPECT_LT(bytes, 1) << "bytes reached the terminal";
 }
 
 TEST_F(Fc14Cli, WavHeaderDescribesMono22050Hz16BitPcm) {

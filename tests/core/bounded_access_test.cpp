@@ -200,6 +200,38 @@ TEST_F(BoundedAccess, AFrequencySequenceCycleEndsThePassAsAnEndMark) {
     }
 }
 
+// A walk that comes back to a place stops at the first place it comes back to, not after a fixed
+// number of jumps, so that a hostile file costs a tick no more than its loop.
+TEST_F(BoundedAccess, AFrequencySequenceCycleIsCutWhereItFirstComesBack) {
+    struct CutCase {
+        const char* what;
+        std::vector<FreqSequence> sequences;
+        std::uint32_t sequence;  // where the voice stands after the pass
+        std::uint16_t position;
+    };
+    const CutCase cases[] = {
+        // 0, 2, 4, then 2 reached by the jump (untested), then 4 again.
+        {"holds of 0 and a jump back between them", {{0xE8, 0, 0xE8, 0, 0xE0, 2}}, 0, 4},
+        // Sequence 1 loops over its three places; the walk comes back to its byte 0.
+        {"a loop of three places in the next sequence",
+         {{0xE7, 1}, {0xE8, 0, 0xE8, 0, 0xE7, 1}},
+         1,
+         0},
+        {"a jump onto a hold of 0 and back", {{0xE0, 4, 0x00, 0x00, 0xE8, 0, 0xE0, 4}}, 0, 4},
+    };
+    for (const CutCase& c : cases) {
+        ModuleParts parts = OneNote({});
+        parts.freqSequences = c.sequences;
+        ASSERT_EQ(Start(parts), 1) << c.what;
+        VoiceState v = VoiceOn(0);
+        v.volData = VolSeqAt(0) + 5;
+        FcRunFreqSequence(tune, v, 0);
+        EXPECT_EQ(v.freqSeq, FreqSeqAt(c.sequence)) << c.what;
+        EXPECT_EQ(v.freqPos, c.position) << c.what;
+        EXPECT_EQ(v.freqSustain, 0) << c.what;
+    }
+}
+
 // The longest chain a well-formed module can hold: every one of the 256 frequency sequences
 // holds 31 holds of 0 and a change to the next, and the last a pitch value. It never comes
 // back to where it started, so its 8191 jumps must all be taken.
@@ -246,6 +278,17 @@ TEST_F(BoundedAccess, AVolumeDataCycleKeepsTheVolume) {
             EXPECT_EQ(v.volume, 33) << c.what << ", tick " << tick;
         }
     }
+}
+
+// Two jumps to each other from the first data byte: the chain is cut when it comes back to the
+// byte it started at.
+TEST_F(BoundedAccess, AVolumeDataCycleIsCutWhereItFirstComesBack) {
+    ModuleParts parts = OneNote({0xE1});
+    parts.volumeSequences = {{.speed = 1, .data = {0xE0, 7, 0xE0, 5}}};
+    ASSERT_EQ(Start(parts), 1);
+    VoiceState v = VoiceReadingVolumeSequence(0);
+    FcRunVolumeAndPitch(tune, v);
+    EXPECT_EQ(v.volPos, 0);
 }
 
 // A jump target below 5 is taken in 8 bits: 0xE0 2 goes on 253 bytes past the data's start,

@@ -28,6 +28,8 @@ NOT_A_MODULE = "C:\\junk\\notmod.fc4"
 EMPTY_FILE = "C:\\junk\\empty.fc4"
 LOCKED_FILE = "C:\\junk\\locked.fc4"
 DEMO = "C:\\mods\\demo.fc4"  # the project's demo module, copied in
+# The demo again, under a name that no ANSI code page of a Western Windows holds.
+DEMO_JAPANESE = "C:\\mods\\日本の曲.FC4"
 FILES = {
     TUNE_A: fc14_modules.tune_a(),
     TUNE_B: fc14_modules.tune_b(),
@@ -71,7 +73,8 @@ class PlayerRun:
         os.makedirs(self.workdir)
         wine_session.copy_prefix(self.config.template, self.prefix)
         with open(self.config.demo, "rb") as demo:
-            files = {**FILES, DEMO: demo.read()}
+            demo_bytes = demo.read()
+        files = {**FILES, DEMO: demo_bytes, DEMO_JAPANESE: demo_bytes}
         for name, content in files.items():
             path = self.unix_path(name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -194,6 +197,10 @@ class PlayerRun:
 
     def expect_gone(self, title):
         self.drive("gone", title, STEP_MS)
+
+    def expect_texts_fit(self, title, points, face):
+        """Checks that every static text of the dialog fits its control in the dialog's font."""
+        self.drive("text-fits", title, points, face, STEP_MS)
 
     def hold(self, dos_path):
         """Keeps a file open without sharing, until the returned process's input is closed."""

@@ -16,13 +16,16 @@ import traceback
 import capture
 import wine_session
 import xdnd_source
-from player_run import (ABOUT, DEMO, EMPTY_FILE, ERROR_TITLE, IDCANCEL, IDLE_TITLE, IDOK,
-                        LOCKED_FILE, NOT_A_MODULE, OPEN_DIALOG_TITLE, PLAY, QUIT, STOP, TUNE_A,
-                        TUNE_B, VK_ESCAPE, VK_RETURN, PlayerRun, ScenarioFailed)
+from player_run import (ABOUT, DEMO, DEMO_JAPANESE, EMPTY_FILE, ERROR_TITLE, IDCANCEL,
+                        IDLE_TITLE, IDOK, LOCKED_FILE, NOT_A_MODULE, OPEN_DIALOG_TITLE, PLAY, QUIT,
+                        STOP, TUNE_A, TUNE_B, VK_ESCAPE, VK_RETURN, PlayerRun, ScenarioFailed)
 
 TITLE_A = "Playing:longer t"  # "Playing:" and the first 8 characters of "longer tune name"
 TITLE_B = "Playing:SUNRISE"
 TITLE_DEMO = "Playing:demo"
+TITLE_JAPANESE = "Playing:日本の曲"
+# The About box's font, as its template names it.
+ABOUT_FONT = (10, "Arial")
 # More than the ring holds: a capture this much longer than at some moment proves that buffers
 # handed back after that moment were rendered and queued again.
 BEYOND_RING = (capture.RING_BUFFERS + 2) * capture.BUFFER_SAMPLES
@@ -209,6 +212,7 @@ def scenario_about(config):
         run.command(ABOUT)
         _, output = run.dialog("")
         about_box_texts(output)
+        run.expect_texts_fit("", *ABOUT_FONT)
         run.wait_captured(run.captured() + BEYOND_RING)
         run.expect_title(TITLE_A)
 
@@ -276,6 +280,29 @@ def scenario_drop(config):
 
 # --- 9 ---------------------------------------------------------------------------------------
 
+def scenario_japanese_name(config):
+    """A module whose name lies outside the ANSI code page plays when it is dropped and when it
+    is chosen in the dialog, under its own name in the title."""
+    with PlayerRun(config, "japanese_name") as run:
+        rect = run.launch()
+        drop(run, rect, DEMO_JAPANESE)
+        run.expect_title(TITLE_JAPANESE)
+        run.wait_captured(TWO_SECONDS)
+        dropped = stop_and_settle(run)
+
+        run.choose(DEMO_JAPANESE)
+        run.expect_title(TITLE_JAPANESE)
+        run.wait_captured(run.captured() + TWO_SECONDS)
+        chosen = stop_and_settle(run)
+        run.check_sound([(DEMO_JAPANESE, *dropped), (DEMO_JAPANESE, *chosen)])
+        expect_equal(run.remembered_directory(), "C:\\mods\\",
+                     "DIRECTORY in section FC14TUNES of zantor.ini")
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+
+# --- 10 --------------------------------------------------------------------------------------
+
 def scenario_screenshots(config):
     """Pictures of the window idle, playing, and with the About box open."""
     with PlayerRun(config, "screenshots") as run:
@@ -304,6 +331,7 @@ SCENARIOS = {
     "about": scenario_about,
     "no_device": scenario_no_device,
     "drop": scenario_drop,
+    "japanese_name": scenario_japanese_name,
     "screenshots": scenario_screenshots,
 }
 

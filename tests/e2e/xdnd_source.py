@@ -5,6 +5,7 @@ The source owns the XdndSelection, offers the type text/uri-list, and answers th
 selection requests for the whole exchange: Enter, Position, the target's Status, Drop, and
 the target's Finished. Every wait is bounded; a failure says which step did not come."""
 
+import os
 import time
 import urllib.parse
 
@@ -19,7 +20,11 @@ class DropFailed(Exception):
 
 
 def uri_list(paths):
-    return "".join("file://" + urllib.parse.quote(p) + "\r\n" for p in paths).encode()
+    """text/uri-list: one file URI a line, each line ended by CR LF. A URI carries the bytes of
+    the file's name on disk (UTF-8 here, as Wine reads them back), each byte other than an ASCII
+    letter, digit, "_.-~" or "/" percent-encoded."""
+    return b"".join(b"file://" + urllib.parse.quote(os.fsencode(p)).encode() + b"\r\n"
+                    for p in paths)
 
 
 class _Drag:

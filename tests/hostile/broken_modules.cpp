@@ -38,12 +38,22 @@ ModuleParts WithVolumeData(std::vector<std::uint8_t> data) {
     return parts;
 }
 
-// The base tune with a sample pack in slot 1 whose entry 0 has the given repeat part, played by
-// the frequency sequence.
-ModuleParts WithPack(std::uint16_t repeatStart, FreqSequence sequence) {
+// The first entry of the sample packs below, with the given repeat start.
+PackEntry FirstEntry(std::uint16_t repeatStart) {
+    return {Square(16, 90), repeatStart, 16};
+}
+
+// The base tune with a sample pack of the given entries in slot 1, played by the frequency
+// sequence.
+ModuleParts WithPack(const std::vector<PackEntry>& entries, FreqSequence sequence) {
     ModuleParts parts = WithFreqSequences({std::move(sequence)});
-    parts.samples[1] = {BuildSamplePack({{Square(16, 90), repeatStart, 16}}), 0, 1};
+    parts.samples[1] = {BuildSamplePack(entries), 0, 1};
     return parts;
+}
+
+// What the frequency sequence of the packs below plays: entry 0 of the pack in slot 1.
+FreqSequence PlayFirstEntry() {
+    return {kCmdPackStart, 1, 0, 0x00, kCmdEnd};
 }
 
 Bytes Build(const ModuleParts& parts) {
@@ -104,10 +114,21 @@ Bytes EndsInsideSample() {
     return Truncated(module.bytes, module.layout.sampleData[9] + 300);
 }
 
-Bytes PackEntryPastEnd() {
-    const BuiltModule module = BuildModule(WithPack(0, {kCmdPackStart, 1, 0, 0x00, kCmdEnd}));
+// The pack of the given entries with entry k's sound data moved far past the end of the file.
+Bytes PackEntryPastEnd(const std::vector<PackEntry>& entries, std::size_t k) {
+    const BuiltModule module = BuildModule(WithPack(entries, PlayFirstEntry()));
     Bytes bytes = module.bytes;
-    PutBigEndian(bytes, module.layout.sampleData[1] + 4, 4, 0x10000000);  // entry 0's data offset
+    PutBigEndian(bytes, module.layout.sampleData[1] + 4 + kPackEntrySize * k, 4, 0x10000000);
+    return bytes;
+}
+
+// A tune of one waveform whose sample area begins at the end of the file: none of the ten
+// empty slots, each of which still takes its 2 skipped bytes, lies inside it.
+Bytes SampleSlotsPastEnd() {
+    ModuleParts parts = WithFreqSequences({{kCmdInstrumentStart, 10, 0x00, kCmdEnd}});
+    parts.samples[0] = {};
+    Bytes bytes = Build(parts);
+    PutBigEndian(bytes, kSampleOffsetField, 4, static_cast<std::uint32_t>(bytes.size()));
     return bytes;
 }
 
@@ -130,6 +151,13 @@ ModuleParts RepeatOutsideSample() {
     return parts;
 }
 
+// An empty slot that the tune never plays, with a repeat part of one word from byte 4.
+ModuleParts UnplayedRepeatOutsideSample() {
+    ModuleParts parts = BaseParts();
+    parts.samples[3] = {{}, 4, 1};
+    return parts;
+}
+
 ModuleParts VolumeSequencePastEnd() {
     ModuleParts parts = BaseParts();
     parts.patterns[0][0].info = 0x3F;
@@ -147,6 +175,13 @@ ModuleParts PatternPastEnd() {
     ModuleParts parts = BaseParts();
     parts.sequence[0].pattern[1] = 200;
     return parts;
+}
+
+// Volumes up to byte 61, then a volume slide whose third byte would be byte 64.
+std::vector<std::uint8_t> VolumeSlideAtByte62() {
+    std::vector<std::uint8_t> data(62 - kVolumeDataOffset, 40);
+    data.insert(data.end(), {kCmdSlide, 1});
+    return data;
 }
 
 Bytes FreqDataPastBlock() {
@@ -198,19 +233,45 @@ std::vector<CorpusModule> BrokenModules() {
          {"frequency sequence 240 (named by 0xE7 at byte 3 of frequency sequence 0): bytes"}},
         {"sample-offset-past-end-of-file",
          WithHeaderField(base, kSampleOffsetField, 0x00F00000),
-         {"sample slot 0: bytes 15728640 to 15728703 run past the end of the file"}},
-        {"file-ends-inside-sample", EndsInsideSample(), {"sample slot 9: bytes"}},
-        {"waveform-past-end-of-file", WaveformPastEnd(), {"waveform 5: bytes"}},
+         {"sample slot 0: bytes 15728640 to 15728705 run past the end of the file (574 bytes) "
+          "(played)",
+          "sample slot 9: bytes 15728722 to 15728723 run past the end of the file (574 bytes) "
+          "(not played)"}},
+        {"sample-slots-past-end-of-file",
+         SampleSlotsPastEnd(),
+         {"sample slot 0: bytes 510 to 511 run past the end of the file (510 bytes) (not played)",
+          "sample slot 9: bytes 528 to 529 run past the end of the file (510 bytes) (not "
+          "played)"}},
+        {"file-ends-inside-sample",
+         EndsInsideSample(),
+         {"sample slot 9: bytes 540 to 1541 run past the end of the file (840 bytes) (played)"}},
+        {"waveform-past-end-of-file",
+         WaveformPastEnd(),
+         {"waveform 5: bytes 574 to 973 run past the end of the file (574 bytes) (played)"}},
         {"sample-pack-entry-past-end-of-file",
-         PackEntryPastEnd(),
-         {"sample pack in slot 1, entry 0: bytes"}},
+         PackEntryPastEnd({FirstEntry(0)}, 0),
+         {"sample pack in slot 1, entry 0: bytes 268436304 to 268436335 run past the end of the "
+          "file (930 bytes) (played)"}},
+        {"unplayed-sample-pack-entry-past-end-of-file",
+         PackEntryPastEnd({FirstEntry(0), {Square(8, 50), 0, 8}}, 1),
+         {"sample pack in slot 1, entry 1: bytes 268436304 to 268436319 run past the end of the "
+          "file (946 bytes) (not played)"}},
         {"sample-repeat-outside-sample",
          Build(RepeatOutsideSample()),
-         {"sample slot 0: its repeat part (from byte 60000, 40 words) lies outside its 32 words"}},
+         {"sample slot 0: its repeat part (from byte 60000, 40 words) lies outside its 32 words "
+          "(played)"}},
+        {"unplayed-sample-repeat-outside-sample",
+         Build(UnplayedRepeatOutsideSample()),
+         {"sample slot 3: its repeat part (from byte 4, 1 word) lies outside its 0 words (not "
+          "played)"}},
         {"sample-pack-repeat-outside-entry",
-         Build(WithPack(20, {kCmdPackStart, 1, 0, 0x00, kCmdEnd})),
+         Build(WithPack({FirstEntry(20)}, PlayFirstEntry())),
          {"sample pack in slot 1, entry 0: its repeat part (from byte 20, 16 words) lies outside "
-          "its 16 words"}},
+          "its 16 words (played)"}},
+        {"unplayed-sample-pack-repeat-outside-entry",
+         Build(WithPack({FirstEntry(0), {Square(8, 50), 10, 4}}, PlayFirstEntry())),
+         {"sample pack in slot 1, entry 1: its repeat part (from byte 10, 4 words) lies outside "
+          "its 8 words (not played)"}},
         {"instrument-above-89",
          Build(WithFreqSequences({{kCmdInstrumentStart, 90, 0x00, kCmdInstrumentChange, 255, 0x00,
                                    kCmdPackStart, 200, 0, 0x00, kCmdEnd}})),
@@ -221,17 +282,23 @@ std::vector<CorpusModule> BrokenModules() {
          Build(WithFreqSequences({{kCmdPackStart, 0, 0, 0x00, kCmdEnd}})),
          {"0xE9 names sample slot 0, which holds no sample pack"}},
         {"pack-entry-above-19",
-         Build(WithPack(0, {kCmdPackStart, 1, 20, 0x00, kCmdEnd})),
+         Build(WithPack({FirstEntry(0)}, {kCmdPackStart, 1, 20, 0x00, kCmdEnd})),
          {"0xE9 names entry 20 of the sample pack in slot 1, above 19"}},
         {"volume-jump-below-5",
          Build(WithVolumeData({64, kCmdJump, 2})),
          {"volume sequence 0, byte 6: 0xE0 jumps to byte 2, before the first data byte 5"}},
         {"volume-data-past-block",
          Build(WithVolumeData(std::vector<std::uint8_t>(kBlockSize - kVolumeDataOffset, 40))),
-         {"volume sequence 0: its data run past the end of the 64-byte block"}},
+         {"volume sequence 0: its data run past the end of the 64-byte block (after the step at "
+          "byte 63 the next one would begin at byte 64)"}},
+        {"volume-slide-past-block",
+         Build(WithVolumeData(VolumeSlideAtByte62())),
+         {"volume sequence 0: its data run past the end of the 64-byte block (the step at byte 62 "
+          "reads byte 64)"}},
         {"frequency-data-past-block",
          FreqDataPastBlock(),
-         {"frequency sequence 0: runs past the end of its 64-byte block"}},
+         {"frequency sequence 0: runs past the end of its 64-byte block (after the step at byte "
+          "63 the next one would begin at byte 64)"}},
         {"volume-0xE0-to-itself",
          Build(WithVolumeData({kCmdJump, 5})),
          {"volume sequence 0, byte 5: 0xE0 jumps come back to it"}},

@@ -30,6 +30,7 @@ INSTALLED_FILES = [
     "share/man/man1/fc14.1",
     "share/bash-completion/completions/fc14",
     "share/doc/zantor/README.md",
+    "share/doc/zantor/LICENSE",
     "share/doc/zantor/examples/render_wav.c",
 ]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS",

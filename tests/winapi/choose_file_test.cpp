@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kSetting = "zantor.ini|FC14TUNES|DIRECTORY";
 // Two pairs of description and pattern, the list closed by one more zero (the literal's own).
-constexpr char kFilter[] = "FC 1.4 Music (*.FC4)\0*.fc4\0All files (*.*)\0*.*\0";
+constexpr wchar_t kFilter[] = L"FC 1.4 Music (*.FC4)\0*.fc4\0All files (*.*)\0*.*\0";
 
 std::uintptr_t Value(const void* pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);
@@ -31,16 +31,16 @@ class ChooseFileTest : public WindowsProgramTest {};
 TEST_F(ChooseFileTest, TheDialogRecordIsFilledInFullBeforeEachDialog) {
     platform.settings[kSetting] = "C:\\MODS\\";
     platform.dialogChoice.reset();
-    openFileName[0] = 'x';  // left over from an earlier dialog
+    openFileName[0] = L'x';  // left over from an earlier dialog
     RunProgram([this] { Command(110); });
 
     ASSERT_EQ(platform.dialogs.size(), 1u);
     const winapi::DialogRecord& seen = platform.dialogs[0];
-    const OPENFILENAMEA& r = seen.record;
+    const OPENFILENAMEW& r = seen.record;
     EXPECT_EQ(r.lStructSize, 76u);
     EXPECT_EQ(r.hwndOwner, winapi::kMainWindow);
     EXPECT_EQ(r.hInstance, nullptr);
-    EXPECT_EQ(seen.filter, std::string(kFilter, sizeof kFilter));
+    EXPECT_EQ(seen.filter, std::wstring(kFilter, std::size(kFilter)));
     EXPECT_EQ(r.lpstrCustomFilter, nullptr);
     EXPECT_EQ(r.nMaxCustFilter, 0u);
     EXPECT_EQ(r.nFilterIndex, 1u);
@@ -69,7 +69,7 @@ TEST_F(ChooseFileTest, TheRememberedDirectoryIsReadAnewBeforeEveryDialog) {
         Command(110);
     });
 
-    const auto reads = winapi::CallsOf({"GetPrivateProfileStringA"});
+    const auto reads = winapi::CallsOf({"GetPrivateProfileStringW"});
     ASSERT_EQ(reads.size(), 2u);
     for (const auto& read : reads) {
         EXPECT_EQ(read.texts,
@@ -81,11 +81,11 @@ TEST_F(ChooseFileTest, TheRememberedDirectoryIsReadAnewBeforeEveryDialog) {
     EXPECT_EQ(platform.dialogs[1].initialDir, "D:\\ELSEWHERE\\");
     // Each read happens before its dialog.
     std::vector<std::string> order;
-    for (const auto& call : winapi::CallsOf({"GetPrivateProfileStringA", "GetOpenFileNameA"})) {
+    for (const auto& call : winapi::CallsOf({"GetPrivateProfileStringW", "GetOpenFileNameW"})) {
         order.push_back(call.function);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"GetPrivateProfileStringA", "GetOpenFileNameA",
-                                               "GetPrivateProfileStringA", "GetOpenFileNameA"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"GetPrivateProfileStringW", "GetOpenFileNameW",
+                                               "GetPrivateProfileStringW", "GetOpenFileNameW"}));
 }
 
 struct DirectoryCase {
@@ -101,6 +101,7 @@ TEST_F(ChooseFileTest, AChosenFileRemembersItsDriveAndDirectoryWithTheSeparator)
         {"E:/forward/slashes.fc4", "E:/forward/"},
         {"\\\\server\\share\\tune.fc4", "\\\\server\\share\\"},
         {"C:TUNE.FC4", "C:"},
+        {"C:\\音楽\\日本の曲.FC4", "C:\\音楽\\"},
     };
     RunProgram([&] {
         for (const DirectoryCase& c : cases) {
@@ -108,11 +109,11 @@ TEST_F(ChooseFileTest, AChosenFileRemembersItsDriveAndDirectoryWithTheSeparator)
             platform.dialogChoice = c.chosen;
             ClearCalls();
             Command(110);
-            const auto writes = winapi::CallsOf({"WritePrivateProfileStringA"});
+            const auto writes = winapi::CallsOf({"WritePrivateProfileStringW"});
             ASSERT_EQ(writes.size(), 1u);
             EXPECT_EQ(writes[0].texts, (std::vector<std::string>{"FC14TUNES", "DIRECTORY",
                                                                  c.remembered, "zantor.ini"}));
-            EXPECT_STREQ(lastDirectory.data(), c.remembered);
+            EXPECT_EQ(winapi::Utf8(lastDirectory.data()), c.remembered);
         }
     });
 }
@@ -124,10 +125,10 @@ TEST_F(ChooseFileTest, TheDirectoryIsWrittenBeforeTheFileIsReadEvenWhenItIsRejec
 
     std::vector<std::string> order;
     for (const auto& call : winapi::CallsOf(
-             {"GetOpenFileNameA", "WritePrivateProfileStringA", "LoadFileImage", "MessageBoxA"})) {
+             {"GetOpenFileNameW", "WritePrivateProfileStringW", "LoadFileImage", "MessageBoxA"})) {
         order.push_back(call.function);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"GetOpenFileNameA", "WritePrivateProfileStringA",
+    EXPECT_EQ(order, (std::vector<std::string>{"GetOpenFileNameW", "WritePrivateProfileStringW",
                                                "LoadFileImage", "MessageBoxA"}));
     EXPECT_EQ(platform.settings[kSetting], "C:\\JUNK\\");
     EXPECT_EQ(winapi::CallsOf({"LoadFileImage"})[0].texts[0], "C:\\JUNK\\README.TXT");
@@ -150,8 +151,8 @@ TEST_F(ChooseFileTest, CancellingWhilePlayingTouchesNeitherTheSettingsNorThePlay
 
         Command(110);
 
-        EXPECT_THAT(winapi::CallsOf({"WritePrivateProfileStringA", "LoadFileImage", "waveOutReset",
-                                     "SetWindowTextA", "EnableMenuItem"}),
+        EXPECT_THAT(winapi::CallsOf({"WritePrivateProfileStringW", "LoadFileImage", "waveOutReset",
+                                     "SetWindowTextW", "EnableMenuItem"}),
                     IsEmpty());
         EXPECT_EQ(winapi::CallsOf({"MixerRender"}).size(), 1u);
         EXPECT_EQ(playing, 1);

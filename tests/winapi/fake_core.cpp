@@ -6,6 +6,7 @@
 
 #include "mixer/mixer.h"
 #include "platform_double.h"
+#include "replay/load_file_win32.h"
 #include "replay/module_image.h"
 #include "replay/replay.h"
 
@@ -56,13 +57,14 @@ void FcTick(Tune& /*tune*/) {
     Record("FcTick");
 }
 
-ModuleImage LoadFileImage(const char* path) {
-    Record("LoadFileImage", {}, {path});
+ModuleImage LoadFileImage(const wchar_t* path) {
+    const std::string name = winapi::Utf8(path);
+    Record("LoadFileImage", {}, {name});
     if (core.onLoad) {
         core.onLoad();
     }
     ModuleImage image;
-    const auto file = core.files.find(path);
+    const auto file = core.files.find(name);
     if (file == core.files.end() || file->second.empty()) {
         return image;
     }

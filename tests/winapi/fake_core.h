@@ -13,8 +13,8 @@ namespace winapi {
 struct Core {
     int mixerInitResult = 1;
     bool tablesHeld = false;
-    // The files LoadFileImage can read, by path; any other path cannot be opened. An empty
-    // content reads as no image, as an empty file does.
+    // The files LoadFileImage can read, by their path in UTF-8; any other path cannot be opened.
+    // An empty content reads as no image, as an empty file does.
     std::map<std::string, std::string> files;
     // The sample the mixer renders at each position of the stream since the last module start.
     std::function<std::int16_t(std::int64_t)> sampleAt = [](std::int64_t position) {

@@ -59,8 +59,8 @@ TEST_F(MainWindowTest, StartsUpInItsFixedOrderAndEndsWithExitCodeZero) {
     EXPECT_EQ(RunProgram({}, 7), 0);
 
     EXPECT_THAT(NamesUntil("GetMessageA"),
-                ElementsAre("LoadIconA", "LoadCursorA", "GetStockObject", "RegisterClassA",
-                            "CreateWindowExA", "ShowWindow", "UpdateWindow", "DragAcceptFiles",
+                ElementsAre("LoadIconA", "LoadCursorA", "GetStockObject", "RegisterClassW",
+                            "CreateWindowExW", "ShowWindow", "UpdateWindow", "DragAcceptFiles",
                             "waveOutGetDevCapsA", "waveOutOpen", "MixerInit", "GetMessageA"));
     EXPECT_EQ(hAppInstance, winapi::kInstance);
 
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, RegistersTheClassVornexAndCreatesTheSmallFixedWindow) {
     EXPECT_EQ(winapi::CallsOf({"GetStockObject"})[0].values[0], 0u);       // WHITE_BRUSH
 
     ASSERT_TRUE(platform.registeredClass.has_value());
-    const WNDCLASSA& wc = platform.registeredClass->fields;
+    const WNDCLASSW& wc = platform.registeredClass->fields;
     EXPECT_EQ(wc.style, 3u);
     EXPECT_EQ(wc.lpfnWndProc, &WindowProc);
     EXPECT_EQ(wc.cbClsExtra, 0);
@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, RegistersTheClassVornexAndCreatesTheSmallFixedWindow) {
     EXPECT_EQ(platform.registeredClass->menuName, "HarlexMenu");
     EXPECT_EQ(platform.registeredClass->className, "VORNEX");
 
-    const auto create = winapi::CallsOf({"CreateWindowExA"});
+    const auto create = winapi::CallsOf({"CreateWindowExW"});
     ASSERT_EQ(create.size(), 1u);
     EXPECT_EQ(create[0].texts, (std::vector<std::string>{"VORNEX", "AMIGA-FuturComposer 1.4"}));
     EXPECT_EQ(create[0].values,
@@ -173,12 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartupFailure{"classRegistration",
                        [] { platform.registerClassFails = true; },
-                       {"RegisterClassA"},
+                       {"RegisterClassW"},
                        {},
                        0},
         StartupFailure{"windowCreation",
                        [] { platform.createWindowFails = true; },
-                       {"CreateWindowExA"},
+                       {"CreateWindowExW"},
                        {},
                        0},
         StartupFailure{"capabilityQuery",
@@ -205,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, WithAPreviousInstanceTheClassIsTakenAsRegistered) {
-    WNDCLASSA existing{};
+    WNDCLASSW existing{};
     existing.lpfnWndProc = WindowProc;
-    existing.lpszClassName = "VORNEX";
+    existing.lpszClassName = L"VORNEX";
     platform.registeredClass = winapi::RegisteredClass{existing, "VORNEX", "HarlexMenu"};
     platform.whenQueueEmpty.push_back([] { winapi::Post(winapi::kMainWindow, WM_CLOSE, 0, 0); });
     char commandLine[] = "";
@@ -216,8 +216,8 @@ TEST_F(MainWindowTest, WithAPreviousInstanceTheClassIsTakenAsRegistered) {
                       commandLine, SW_SHOWNORMAL),
               0);
 
-    EXPECT_THAT(winapi::CallsOf({"RegisterClassA"}), IsEmpty());
-    EXPECT_EQ(winapi::CallsOf({"CreateWindowExA"}).size(), 1u);
+    EXPECT_THAT(winapi::CallsOf({"RegisterClassW"}), IsEmpty());
+    EXPECT_EQ(winapi::CallsOf({"CreateWindowExW"}).size(), 1u);
 }
 
 TEST_F(MainWindowTest, PlayCommandsAndDropsDuringAStartUpBoxAreIgnored) {
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, PlayCommandsAndDropsDuringAStartUpBoxAreIgnored) {
 
     EXPECT_EQ(WinMain(winapi::kInstance, nullptr, commandLine, SW_SHOWNORMAL), 0);
 
-    EXPECT_THAT(winapi::CallsOf({"GetOpenFileNameA", "DragQueryFileA", "LoadFileImage",
+    EXPECT_THAT(winapi::CallsOf({"GetOpenFileNameW", "DragQueryFileW", "LoadFileImage",
                                  "MixerRender", "waveOutWrite"}),
                 IsEmpty());
     // The drop is still released.
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, ClosingWhilePlayingClosesTheDeviceThenFreesTheMixerThenQu
               0);
 
     // The close button's WM_CLOSE, as the loop delivers it.
-    std::vector<std::string> expected{"TranslateMessage", "DispatchMessageA", "DefWindowProcA",
+    std::vector<std::string> expected{"TranslateMessage", "DispatchMessageA", "DefWindowProcW",
                                       "DestroyWindow", "waveOutReset"};
     expected.insert(expected.end(), 16, "waveOutUnprepareHeader");
     expected.insert(expected.end(), {"waveOutClose", "MixerFree", "PostQuitMessage"});
@@ -349,7 +349,7 @@ TEST_F(MainWindowTest, OtherMessagesGoToTheDefaultProcedure) {
     RunProgram([this] {
         ClearCalls();
         EXPECT_EQ(Deliver(0x000F, 1, 2), 0);  // WM_PAINT
-        const auto calls = winapi::CallsOf({"DefWindowProcA"});
+        const auto calls = winapi::CallsOf({"DefWindowProcW"});
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].values,
                   (std::vector<std::uintptr_t>{Value(winapi::kMainWindow), 0x000F, 1, 2}));
@@ -362,7 +362,7 @@ TEST_F(MainWindowTest, ADropOfSeveralFilesPlaysTheFirstAndReleasesTheDrop) {
         ClearCalls();
         Drop({kModule, "C:\\MODS\\SECOND.FC4"});
 
-        const auto query = winapi::CallsOf({"DragQueryFileA"});
+        const auto query = winapi::CallsOf({"DragQueryFileW"});
         ASSERT_EQ(query.size(), 1u);
         EXPECT_EQ(query[0].values[1], 0u);
         EXPECT_EQ(query[0].values[2], Value(dropPath.data()));
@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, ADropOfSeveralFilesPlaysTheFirstAndReleasesTheDrop) {
         EXPECT_THAT(platform.dropsFinished, ElementsAre(true));
         EXPECT_EQ(platform.windowTitle, "Playing:SUNRISE");
         // A drop never touches the remembered directory.
-        EXPECT_THAT(winapi::CallsOf({"GetPrivateProfileStringA", "WritePrivateProfileStringA"}),
+        EXPECT_THAT(winapi::CallsOf({"GetPrivateProfileStringW", "WritePrivateProfileStringW"}),
                     IsEmpty());
     });
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 
 namespace {
@@ -17,15 +18,18 @@ std::uintptr_t Value(const void* pointer) {
 std::string Text(const char* text) {
     return text != nullptr ? std::string(text) : "<null>";
 }
+std::string Text(const wchar_t* text) {
+    return text != nullptr ? winapi::Utf8(text) : "<null>";
+}
 
 // Copies text into a buffer of size characters, cutting it to fit with its terminator.
-std::size_t CopyBounded(const std::string& text, char* buffer, std::size_t size) {
+std::size_t CopyBounded(const std::wstring& text, wchar_t* buffer, std::size_t size) {
     if (size == 0) {
         return 0;
     }
     const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
+    std::copy_n(text.begin(), length, buffer);
+    buffer[length] = L'\0';
     return length;
 }
 
@@ -33,7 +37,7 @@ std::string BufferBytes(const WAVEHDR* header) {
     return std::string(header->lpData, header->dwBufferLength);
 }
 
-std::string SettingsKey(LPCSTR file, LPCSTR section, LPCSTR key) {
+std::string SettingsKey(LPCWSTR file, LPCWSTR section, LPCWSTR key) {
     return Text(file) + "|" + Text(section) + "|" + Text(key);
 }
 
@@ -57,6 +61,46 @@ void HandBack(WAVEHDR* header) {
 }
 
 }  // namespace
+
+std::string Utf8(std::wstring_view text) {
+    std::string utf8;
+    for (const wchar_t character : text) {
+        const auto c = static_cast<std::uint32_t>(character);
+        const auto byte = [&](std::uint32_t value) { utf8 += static_cast<char>(value); };
+        if (c < 0x80) {
+            byte(c);
+        } else if (c < 0x800) {
+            byte(0xC0 | (c >> 6));
+            byte(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            byte(0xE0 | (c >> 12));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        } else {
+            byte(0xF0 | (c >> 18));
+            byte(0x80 | ((c >> 12) & 0x3F));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::wstring Wide(std::string_view utf8) {
+    std::wstring text;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<std::uint8_t>(utf8[i]);
+        // The number of continuation bytes, from the lead byte's high bits.
+        const std::size_t more = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        std::uint32_t c = more == 0 ? lead : lead & (0x3F >> more);
+        for (std::size_t k = 1; k <= more && i + k < utf8.size(); ++k) {
+            c = (c << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
+        }
+        text += static_cast<wchar_t>(c);
+        i += more + 1;
+    }
+    return text;
+}
 
 void ResetPlatform() {
     platform = Platform{};
@@ -131,8 +175,8 @@ bool IsMainWindow(HWND window) {
 
 // Window manager and GDI.
 
-ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-    Record("RegisterClassA", {Value(windowClass)},
+ATOM RegisterClassW(const WNDCLASSW* windowClass) {
+    Record("RegisterClassW", {Value(windowClass)},
            {Text(windowClass->lpszClassName), Text(windowClass->lpszMenuName)});
     if (platform.registerClassFails) {
         return 0;
@@ -158,10 +202,10 @@ HGDIOBJ GetStockObject(int object) {
     return reinterpret_cast<HGDIOBJ>(std::uintptr_t{0x3100} + static_cast<std::uintptr_t>(object));
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param) {
-    Record("CreateWindowExA",
+    Record("CreateWindowExW",
            {exStyle, style, static_cast<std::uintptr_t>(static_cast<std::uint32_t>(x)),
             static_cast<std::uintptr_t>(static_cast<std::uint32_t>(y)),
             static_cast<std::uintptr_t>(width), static_cast<std::uintptr_t>(height), Value(parent),
@@ -237,8 +281,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
     return TRUE;
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Record("DefWindowProcA", {Value(window), message, wParam, static_cast<std::uintptr_t>(lParam)});
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Record("DefWindowProcW", {Value(window), message, wParam, static_cast<std::uintptr_t>(lParam)});
     if (message == WM_CLOSE) {
         DestroyWindow(window);
     }
@@ -304,8 +348,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return IDOK;
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text) {
-    Record("SetWindowTextA", {Value(window)}, {Text(text)});
+BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+    Record("SetWindowTextW", {Value(window)}, {Text(text)});
     if (!IsMainWindow(window)) {
         return FALSE;
     }
@@ -329,18 +373,18 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
     return static_cast<BOOL>(previous);
 }
 
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                               DWORD size, LPCSTR fileName) {
-    Record("GetPrivateProfileStringA", {Value(buffer), size},
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
+                               DWORD size, LPCWSTR fileName) {
+    Record("GetPrivateProfileStringW", {Value(buffer), size},
            {Text(section), Text(key), Text(defaultValue), Text(fileName)});
     const auto stored = platform.settings.find(SettingsKey(fileName, section, key));
     const std::string value =
         stored != platform.settings.end() ? stored->second : Text(defaultValue);
-    return static_cast<DWORD>(CopyBounded(value, buffer, size));
+    return static_cast<DWORD>(CopyBounded(winapi::Wide(value), buffer, size));
 }
 
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    Record("WritePrivateProfileStringA", {},
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
+    Record("WritePrivateProfileStringW", {},
            {Text(section), Text(key), Text(value), Text(fileName)});
     platform.settings[SettingsKey(fileName, section, key)] = Text(value);
     return TRUE;
@@ -348,19 +392,19 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 
 // Common dialogs.
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
-    Record("GetOpenFileNameA", {Value(dialog)});
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) {
+    Record("GetOpenFileNameW", {Value(dialog)});
     winapi::DialogRecord seen{*dialog, {}, {}, {}, {}, {}};
     if (dialog->lpstrFilter != nullptr) {
         // Pairs of zero-terminated strings; an empty string closes the list.
-        const char* p = dialog->lpstrFilter;
-        while (*p != '\0') {
-            p += std::strlen(p) + 1;
+        const wchar_t* p = dialog->lpstrFilter;
+        while (*p != L'\0') {
+            p += std::wcslen(p) + 1;
         }
         seen.filter.assign(dialog->lpstrFilter,
                            static_cast<std::size_t>(p - dialog->lpstrFilter) + 1);
     }
-    seen.file = dialog->lpstrFile != nullptr ? std::string(dialog->lpstrFile) : "<null>";
+    seen.file = Text(dialog->lpstrFile);
     seen.initialDir = Text(dialog->lpstrInitialDir);
     seen.title = Text(dialog->lpstrTitle);
     seen.defExt = Text(dialog->lpstrDefExt);
@@ -371,7 +415,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
     if (!platform.dialogChoice.has_value()) {
         return FALSE;
     }
-    CopyBounded(*platform.dialogChoice, dialog->lpstrFile, dialog->nMaxFile);
+    CopyBounded(winapi::Wide(*platform.dialogChoice), dialog->lpstrFile, dialog->nMaxFile);
     return TRUE;
 }
 
@@ -392,8 +436,8 @@ std::size_t DropIndex(HDROP drop) {
 
 }  // namespace
 
-UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {
-    Record("DragQueryFileA", {Value(drop), index, Value(buffer), size});
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size) {
+    Record("DragQueryFileW", {Value(drop), index, Value(buffer), size});
     const std::vector<std::string>& files = platform.drops.at(DropIndex(drop));
     if (index == 0xFFFFFFFF) {
         return static_cast<UINT>(files.size());
@@ -401,7 +445,7 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {
     if (index >= files.size() || buffer == nullptr) {
         return 0;
     }
-    return static_cast<UINT>(CopyBounded(files[index], buffer, size));
+    return static_cast<UINT>(CopyBounded(winapi::Wide(files[index]), buffer, size));
 }
 
 void DragFinish(HDROP drop) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace winapi {
@@ -29,10 +30,15 @@ struct Call {
 // Shows a call in a failed check as: function(values...) "texts"...
 void PrintTo(const Call& call, std::ostream* out);
 
-// What GetOpenFileNameA was handed, with the strings it pointed to copied.
+// Wide text as UTF-8, and back. The double keeps every text it is handed or gives out as UTF-8:
+// in the call log, the window title, the settings, the dialog's choice and the drops.
+std::string Utf8(std::wstring_view text);
+std::wstring Wide(std::string_view utf8);
+
+// What GetOpenFileNameW was handed, with the strings it pointed to copied.
 struct DialogRecord {
-    OPENFILENAMEA record;
-    std::string filter;  // every byte up to and including the list's closing zero
+    OPENFILENAMEW record;
+    std::wstring filter;  // every character up to and including the list's closing zero
     std::string file;
     std::string initialDir;
     std::string title;
@@ -40,7 +46,7 @@ struct DialogRecord {
 };
 
 struct RegisteredClass {
-    WNDCLASSA fields;
+    WNDCLASSW fields;
     std::string className;
     std::string menuName;
 };

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ constexpr const char* kMissing = "C:\\MODS\\MISSING.FC4";
 constexpr UINT kGrayed = 1;
 constexpr UINT kEnabled = 0;
 constexpr const char* kIdle = "AMIGA-FuturComposer 1.4";
+
+// The tests name their files in UTF-8; the program takes paths wide.
+void Play(const char* path) {
+    PlayModuleFile(winapi::Wide(path).c_str());
+}
 
 class PlayModuleTest : public WindowsProgramTest {
   protected:
@@ -63,7 +69,7 @@ TEST_P(PlaybackStateTest, FollowsTheStateTable) {
     WindowState seen;
     RunProgram([&] {
         if (c.startPlaying) {
-            PlayModuleFile(kOther);
+            Play(kOther);
             ASSERT_EQ(playing, 1);
         }
         c.event(*this);
@@ -82,10 +88,6 @@ TEST_P(PlaybackStateTest, FollowsTheStateTable) {
     EXPECT_EQ(seen.playing, c.after.playing);
     EXPECT_EQ(seen.boxes, c.after.boxes);
     EXPECT_EQ(seen.held, c.after.held);
-}
-
-void Play(const char* path) {
-    PlayModuleFile(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,16 +154,16 @@ TEST_F(PlayModuleTest, StopsTheOldStreamAndReleasesItsImageBeforeReadingTheNewFi
     bool imageHeldAtLoad = true;
     std::vector<std::string> steps;
     RunProgram([&, this] {
-        PlayModuleFile(kOther);
+        Play(kOther);
         ClearCalls();
         winapi::core.onLoad = [&] { imageHeldAtLoad = static_cast<bool>(moduleImage); };
 
-        PlayModuleFile(kGood);
+        Play(kGood);
 
-        for (const auto& call : winapi::CallsOf({"SetWindowTextA", "waveOutReset", "EnableMenuItem",
+        for (const auto& call : winapi::CallsOf({"SetWindowTextW", "waveOutReset", "EnableMenuItem",
                                                  "LoadFileImage", "FcStart", "waveOutWrite"})) {
             std::string step = call.function;
-            if (call.function == "SetWindowTextA") {
+            if (call.function == "SetWindowTextW") {
                 step += " " + call.texts[0];
             } else if (call.function == "EnableMenuItem") {
                 step += " " + std::to_string(call.values[2]);
@@ -171,17 +173,17 @@ TEST_F(PlayModuleTest, StopsTheOldStreamAndReleasesItsImageBeforeReadingTheNewFi
     });
 
     std::vector<std::string> expected{
-        "SetWindowTextA AMIGA-FuturComposer 1.4", "waveOutReset",  "EnableMenuItem 1",
-        "SetWindowTextA AMIGA-FuturComposer 1.4", "LoadFileImage", "FcStart"};
+        "SetWindowTextW AMIGA-FuturComposer 1.4", "waveOutReset",  "EnableMenuItem 1",
+        "SetWindowTextW AMIGA-FuturComposer 1.4", "LoadFileImage", "FcStart"};
     expected.insert(expected.end(), 16, "waveOutWrite");
-    expected.insert(expected.end(), {"EnableMenuItem 0", "SetWindowTextA Playing:SUNRISE"});
+    expected.insert(expected.end(), {"EnableMenuItem 0", "SetWindowTextW Playing:SUNRISE"});
     EXPECT_EQ(steps, expected);
     EXPECT_FALSE(imageHeldAtLoad);
 }
 
 TEST_F(PlayModuleTest, TheStopItemIsChangedByCommandNumberOnTheMainWindowsMenuBar) {
     RunProgram([] {
-        PlayModuleFile(kGood);
+        Play(kGood);
         StopPlayback();
     });
 
@@ -199,9 +201,9 @@ TEST_F(PlayModuleTest, ARejectedFileShowsOneOwnerlessBoxAfterEveryChangeIsMade) 
                  moduleImage ? "held" : ""};
     });
     RunProgram([this] {
-        PlayModuleFile(kOther);
+        Play(kOther);
         ClearCalls();
-        PlayModuleFile(kRejected);
+        Play(kRejected);
     });
 
     const auto boxes = winapi::CallsOf({"MessageBoxA"});
@@ -248,19 +250,39 @@ TEST_F(PlayModuleTest, APlayFromInsideTheRejectionBoxStandsAndTheOuterCallChange
 
 TEST_F(PlayModuleTest, PlayingTheSameFileAgainReadsItAnewAndRestartsFromItsBeginning) {
     RunProgram([] {
-        PlayModuleFile(kGood);
+        Play(kGood);
         winapi::DeviceFinishOldest();  // the stream moves on
         WaveOnDone();
         platform.queue.clear();
         winapi::core.files[kGood] = "FC14 sunrise, saved again";
 
-        PlayModuleFile(kGood);
+        Play(kGood);
 
         EXPECT_EQ(winapi::CallsOf({"LoadFileImage"}).size(), 2u);
         EXPECT_EQ(winapi::core.startedModule, "FC14 sunrise, saved again");
         EXPECT_EQ(waveBuffers[0][0], 0);
         EXPECT_EQ(nextBuffer, 0);
     });
+}
+
+TEST_F(PlayModuleTest, ANameOutsideTheAnsiCodePageReachesTheLoaderWholeFromDialogAndDrop) {
+    constexpr const char* kJapanese = "C:\\音楽\\日本の曲.FC4";
+    winapi::core.files[kJapanese] = "FC14 a tune";
+    platform.dialogChoice = kJapanese;
+    RunProgram([this] {
+        Command(110);
+        EXPECT_EQ(platform.windowTitle, "Playing:日本の曲");
+        StopPlayback();
+        Drop({kJapanese});
+        EXPECT_EQ(platform.windowTitle, "Playing:日本の曲");
+    });
+
+    const auto loads = winapi::CallsOf({"LoadFileImage"});
+    ASSERT_EQ(loads.size(), 2u);
+    for (const auto& load : loads) {
+        EXPECT_EQ(load.texts[0], kJapanese);
+    }
+    EXPECT_EQ(platform.settings["zantor.ini|FC14TUNES|DIRECTORY"], "C:\\音楽\\");
 }
 
 struct TitleCase {
@@ -279,15 +301,18 @@ TEST_F(PlayModuleTest, ThePlayingTitleShowsAtMostEightCharactersOfTheBaseName) {
         {"C:SUNRISE.FC4", "Playing:SUNRISE"},
         {"SUNRISE.FC4", "Playing:SUNRISE"},
         {"C:\\MODS\\EXACTLY8.FC4", "Playing:EXACTLY8"},
+        // Wide characters count one each, whatever the ANSI code page holds.
+        {"C:\\MODS\\日本の曲.FC4", "Playing:日本の曲"},
+        {"C:\\音楽\\とても長い曲の名前.fc4", "Playing:とても長い曲の名"},
     };
     RunProgram([&] {
         for (const TitleCase& c : cases) {
             SCOPED_TRACE(c.path);
             winapi::core.files[c.path] = "FC14";
-            PlayModuleFile(c.path);
+            Play(c.path);
             EXPECT_EQ(platform.windowTitle, c.title);
-            EXPECT_STREQ(titleText.data(), c.title);
-            EXPECT_LE(platform.windowTitle.size(), 16u);
+            EXPECT_EQ(winapi::Utf8(titleText.data()), c.title);
+            EXPECT_LE(std::wcslen(titleText.data()), 16u);
         }
     });
 }

@@ -1,11 +1,14 @@
 // zantor-driver: drives a running zantor.exe from a second process, as a user's clicks and
 // keys would, and prints what it finds. One step per run; the test harness chains the steps.
 // Every wait polls with a bound; a step that fails prints what was on the screen and exits 1.
+// Arguments and output are UTF-8, so that file names and titles outside the ANSI code page
+// pass whole.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "window_search.h"
 
@@ -124,10 +127,10 @@ int Dialog(const std::string& title, DWORD timeoutMs) {
         return Fail("no dialog titled \"" + title + "\" was shown");
     }
     if (HWND text = GetDlgItem(dialog, kMessageBoxText)) {
-        std::printf("text=%s\n", WindowTitle(text).c_str());
+        std::printf("text=%s\n", ControlText(text).c_str());
     }
     if (HWND folder = GetDlgItem(dialog, kFolderField)) {
-        std::printf("folder=%s\n", WindowTitle(folder).c_str());
+        std::printf("folder=%s\n", ControlText(folder).c_str());
     }
     PrintRect(dialog);
     PrintControls(dialog);
@@ -192,10 +195,88 @@ int Choose(const std::string& title, const std::string& path, DWORD timeoutMs) {
     if (!PollUntil(timeoutMs, [&] { return (edit = FileNameEdit(dialog)) != nullptr; })) {
         return Fail("the open-file dialog has no file-name field");
     }
-    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    const std::wstring name = Wide(path);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     if (!WaitGone(dialog, timeoutMs)) {
         return Fail("the open-file dialog is still open after choosing \"" + path + "\"");
+    }
+    return 0;
+}
+
+// The width and height a static control's text takes when the control draws it in `font`:
+// broken at words into lines of the control's width and aligned as its style says. False when
+// the control is not one that draws its text so.
+bool StaticTextExtent(HWND control, HFONT font, SIZE& needed) {
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    UINT format = DT_EXPANDTABS | DT_WORDBREAK | ((style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0);
+    switch (style & SS_TYPEMASK) {
+        case SS_LEFT:
+            format |= DT_LEFT;
+            break;
+        case SS_CENTER:
+            format |= DT_CENTER;
+            break;
+        case SS_RIGHT:
+            format |= DT_RIGHT;
+            break;
+        default:
+            return false;
+    }
+    RECT client{};
+    GetClientRect(control, &client);
+    RECT text{0, 0, client.right, 0};
+    const std::wstring content = Wide(ControlText(control));
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(screen, font);
+    DrawTextW(screen, content.c_str(), -1, &text, format | DT_CALCRECT);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    needed = {text.right - text.left, text.bottom - text.top};
+    return true;
+}
+
+struct FitSearch {
+    HFONT font;
+    int tooLarge;
+};
+
+BOOL CALLBACK CheckStaticText(HWND control, LPARAM param) {
+    auto* search = reinterpret_cast<FitSearch*>(param);
+    SIZE needed{};
+    if (WindowClass(control) != "Static" || !StaticTextExtent(control, search->font, needed)) {
+        return TRUE;
+    }
+    RECT client{};
+    GetClientRect(control, &client);
+    const bool fits = needed.cx <= client.right && needed.cy <= client.bottom;
+    std::printf("  %s id=%d text=\"%s\" needs=%ldx%ld has=%ldx%ld\n", fits ? "fits" : "CUT",
+                GetDlgCtrlID(control), ControlText(control).c_str(), needed.cx, needed.cy,
+                client.right, client.bottom);
+    search->tooLarge += fits ? 0 : 1;
+    return TRUE;
+}
+
+// text-fits TITLE POINTS FACE MS: checks that the text of every static control of the dialog
+// TITLE fits its control, measured in the dialog's font (FACE at POINTS), which this process
+// makes as the dialog manager makes it from the template.
+int TextFits(const std::string& title, int points, const std::string& face, DWORD timeoutMs) {
+    HWND dialog = WaitDialog(title, timeoutMs);
+    if (!dialog) {
+        return Fail("no dialog titled \"" + title + "\" was shown");
+    }
+    HDC screen = GetDC(nullptr);
+    const int pixels = MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    FitSearch search{
+        CreateFontW(-pixels, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                    PROOF_QUALITY, FF_DONTCARE, Wide(face).c_str()),
+        0};
+    EnumChildWindows(dialog, CheckStaticText, reinterpret_cast<LPARAM>(&search));
+    DeleteObject(search.font);
+    if (search.tooLarge != 0) {
+        return Fail(std::to_string(search.tooLarge) + " text(s) of dialog \"" + title +
+                    "\" do not fit their control");
     }
     return 0;
 }
@@ -218,7 +299,8 @@ int PostKey(const std::string& title, int id, WPARAM key) {
 // hold PATH: opens the file without sharing it, so that no other program can open it, and
 // keeps it so until standard input ends.
 int Hold(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return Fail("cannot open \"" + path + "\" (error " + std::to_string(GetLastError()) + ")");
     }
@@ -236,19 +318,24 @@ int Usage() {
         "usage: zantor-driver main-window MS | expect-title TEXT MS | command ID | close |\n"
         "         sync MS | dialog TITLE MS | no-dialog TITLE | gone TITLE MS |\n"
         "         press TITLE ID MS | close-dialog TITLE MS | choose TITLE PATH MS |\n"
-        "         post-key TITLE ID VK | hold PATH | seen\n");
+        "         post-key TITLE ID VK | text-fits TITLE POINTS FACE MS | hold PATH | seen\n");
     return 2;
 }
 
-DWORD Number(const char* text) {
-    return std::strtoul(text, nullptr, 0);
+DWORD Number(const std::string& text) {
+    return std::strtoul(text.c_str(), nullptr, 0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The wide entry point: the narrow arguments would come in the ANSI code page.
+int wmain(int argc, wchar_t** wideArgv) {
     // Unbuffered, so that the harness reads each line as soon as it is printed.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::vector<std::string> argv;
+    for (int i = 0; i < argc; ++i) {
+        argv.push_back(Utf8(wideArgv[i]));
+    }
     const std::string verb = argc > 1 ? argv[1] : "";
     const auto id = [&](int index) { return static_cast<int>(Number(argv[index])); };
     if (verb == "main-window" && argc == 3) {
@@ -287,6 +374,9 @@ int main(int argc, char** argv) {
     }
     if (verb == "post-key" && argc == 5) {
         return PostKey(argv[2], id(3), Number(argv[4]));
+    }
+    if (verb == "text-fits" && argc == 6) {
+        return TextFits(argv[2], id(3), argv[4], Number(argv[5]));
     }
     if (verb == "hold" && argc == 3) {
         return Hold(argv[2]);

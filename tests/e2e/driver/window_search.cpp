@@ -1,8 +1,10 @@
-// Finding the player's windows from another process. Window titles and control texts are read
-// with WM_GETTEXT, which the platform carries across processes.
+// Finding the player's windows from another process. Titles are read with GetWindowTextW, which
+// takes another process's caption without a message; control texts with WM_GETTEXT, which the
+// platform carries across processes. Every text leaves here as UTF-8.
 #include "window_search.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -24,7 +26,7 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
 
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {
     std::printf("  control id=%d class=%s text=\"%s\"\n", GetDlgCtrlID(control),
-                WindowClass(control).c_str(), WindowTitle(control).c_str());
+                WindowClass(control).c_str(), ControlText(control).c_str());
     return TRUE;
 }
 
@@ -52,11 +54,34 @@ HWND FindDialog(const std::string& title, bool shownOnly) {
     return search.found;
 }
 
-std::string WindowTitle(HWND window) {
-    char text[512] = {};
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 2000, nullptr);
+std::string Utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
     return text;
+}
+
+std::string WindowTitle(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+    return Utf8(text);
+}
+
+std::string ControlText(HWND control) {
+    wchar_t text[512] = {};
+    SendMessageTimeoutW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 2000, nullptr);
+    return Utf8(text);
 }
 
 std::string WindowClass(HWND window) {

@@ -13,7 +13,14 @@ HWND FindMainWindow();
 // exists but is not shown yet counts only when `shownOnly` is false.
 HWND FindDialog(const std::string& title, bool shownOnly = true);
 
+// Texts cross the driver's edges as UTF-8: its arguments, its output and these.
+std::string Utf8(const std::wstring& text);
+std::wstring Wide(const std::string& utf8);
+
+// The caption of a top-level window.
 std::string WindowTitle(HWND window);
+// The text of a control.
+std::string ControlText(HWND control);
 std::string WindowClass(HWND window);
 
 // Prints every visible top-level window, and the controls of each dialog among them, so that a

@@ -7,5 +7,5 @@ struct HDROP__;
 using HDROP = HDROP__*;
 
 void DragAcceptFiles(HWND window, BOOL accept);
-UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size);
 void DragFinish(HDROP drop);

@@ -2,19 +2,12 @@
 #include "render_command.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <optional>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "command_line.h"
 #include "load_module.h"
+#include "output_file.h"
 #include "report.h"
 #include "wav_writer.h"
 
@@ -22,6 +15,7 @@ namespace fc14tool {
 
 namespace {
 
+// Stops at the first write that fails, which CommitOutput then reports.
 void WriteRender(std::FILE* out, zantor_tune* tune, const Request& request) {
     const std::uint64_t samples = RequestedSamples(request, tune);
     if (!request.raw) {
@@ -29,9 +23,10 @@ void WriteRender(std::FILE* out, zantor_tune* tune, const Request& request) {
     }
     zantor_set_length(tune, samples, request.fadeSamples);
     zantor_set_mutes(tune, request.mutedVoices);
-    static std::array<std::int16_t, 16384> piece;
-    for (std::size_t n = 0;
-         zantor_render(tune, piece.data(), piece.size(), &n) == ZANTOR_OK && n > 0;) {
+    static std::array<std::int16_t, 16384> piece;  // one render call of the library
+    for (std::size_t n = 0; std::ferror(out) == 0 &&
+                            zantor_render(tune, piece.data(), piece.size(), &n) == ZANTOR_OK &&
+                            n > 0;) {
         WriteSamples(out, std::span<const std::int16_t>(piece.data(), n));
     }
 }
@@ -49,36 +44,13 @@ int RenderCommand(const std::vector<std::string>& args) {
     if (!module) {
         return Fail(error);
     }
-    zantor_tune* tune = module->tune.get();
-    if (request.output == "-") {
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        WriteRender(stdout, tune, request);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            return Fail("cannot write to standard output: " + std::string(std::strerror(errno)));
-        }
-        return 0;
+    OutputFile output;
+    if (!OpenOutput(request.output, request.inputs[0], output, error)) {
+        return Fail(error);
     }
-    // Written under a temporary name and renamed when complete, so that a failed render
-    // leaves no partial file behind.
-    const std::string partial = request.output + ".partial";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr) {
-        return Fail("cannot write " + request.output + ": " + std::strerror(errno));
-    }
-    WriteRender(out, tune, request);
-    const bool written = std::ferror(out) == 0;
-    const int writeErrno = errno;
-    if (std::fclose(out) != 0 || !written) {
-        std::remove(partial.c_str());
-        return Fail("cannot write " + request.output + ": " + std::strerror(writeErrno));
-    }
-    std::error_code renameError;
-    std::filesystem::rename(partial, request.output, renameError);
-    if (renameError) {
-        std::remove(partial.c_str());
-        return Fail("cannot write " + request.output + ": " + renameError.message());
+    WriteRender(output.stream, module->tune.get(), request);
+    if (!CommitOutput(output, error)) {
+        return Fail(error);
     }
     return 0;
 }

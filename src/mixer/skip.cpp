@@ -1,0 +1,89 @@
+// Moving the channels on without mixing: what a seek replays silently. A channel's position is
+// worked out for a whole chunk at once, so a minute of tune costs a few thousand ticks instead of
+// a million mixed samples; the channel ends up exactly where mixing would leave it.
+#include <cstdint>
+#include <limits>
+
+#include "mixer/mixer.h"
+#include "mixer/tick_clock.h"
+
+namespace {
+
+constexpr std::uint32_t kOneWord = 65536;
+
+// The samples until the position reaches `end` (at least 1, as the end is tested after each
+// step), or none when it never does. The position is below the end or the end is 0.
+std::uint64_t SamplesToEnd(std::uint32_t position, std::uint32_t end, std::uint32_t step) {
+    if (position >= end) {
+        return 1;
+    }
+    if (step == 0) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return (std::uint64_t{end} - position + step - 1) / step;
+}
+
+// True when no step from a position inside a segment of this length can pass 2^32: the position
+// then only grows until the end, and the sum in 64 bits is the channel's own.
+bool StepsStayIn32Bits(std::uint32_t length, std::uint32_t step) {
+    return std::uint64_t{length} + step <= std::uint64_t{1} << 32;
+}
+
+}  // namespace
+
+void MixerSkip(Tune& tune, std::int32_t count) {
+    MixerRunClock(tune, count,
+                  [&tune](std::int32_t channel, std::uint32_t /*offset*/, std::int32_t n) {
+                      MixerSkipChannel(tune, channel, n);
+                  });
+}
+
+void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n) {
+    MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
+    if (registers.active == 0) {
+        return;
+    }
+    const std::uint32_t step = registers.step;
+    if (!StepsStayIn32Bits(registers.currentLength, step) ||
+        !StepsStayIn32Bits(registers.latchedLength, step)) {
+        // Only a step far above any the replayer sets (sample rates far below ours) can wrap the
+        // position; mixing into a scratch chunk moves it exactly as it would move.
+        static thread_local std::int16_t scratch[kRenderChunk];
+        for (std::int32_t done = 0; done < n;) {
+            const std::int32_t part = std::min(n - done, kRenderChunk);
+            MixerMixChannel(tune, channel, scratch, part);
+            done += part;
+        }
+        return;
+    }
+    std::uint64_t remaining = static_cast<std::uint64_t>(n);
+    if (registers.latchedLength > kOneWord) {
+        // Looping: at the segment's end the overshoot is carried into the latched segment, and from
+        // then on every end is that segment's end again, so the position goes round it.
+        const std::uint64_t toEnd = SamplesToEnd(registers.position, registers.currentLength, step);
+        if (toEnd > remaining) {
+            registers.position += static_cast<std::uint32_t>(remaining * step);
+            return;
+        }
+        remaining -= toEnd;
+        auto position = static_cast<std::uint32_t>(registers.position + toEnd * step);
+        registers.currentData = registers.latchedData;
+        position -= registers.currentLength;
+        const std::uint64_t length = registers.latchedLength;
+        registers.currentLength = registers.latchedLength;
+        registers.position = static_cast<std::uint32_t>(
+            (position % length + (remaining % length) * step % length) % length);
+        return;
+    }
+    // One-shot: at the segment's end the channel parks at the start of the latched segment with a
+    // step of 0.
+    const std::uint64_t toEnd = SamplesToEnd(registers.position, registers.currentLength, step);
+    if (toEnd > remaining) {
+        registers.position += static_cast<std::uint32_t>(remaining * step);
+        return;
+    }
+    registers.currentData = registers.latchedData;
+    registers.currentLength = registers.latchedLength;
+    registers.position = 0;
+    registers.step = 0;
+}

@@ -1,0 +1,47 @@
+// The mixer against the plain channel loop it replaces: every sample and every register the same,
+// over random channels and register writes and calls of every size.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mixer/mixer.h"
+#include "random_channels.h"
+#include "reference_mixer.h"
+
+namespace {
+
+using namespace fc14test;
+
+TEST(MixerMatch, EverySampleAndRegisterIsThePlainLoops) {
+    std::mt19937 random(99);
+    std::vector<std::int16_t> expected(40000);
+    std::vector<std::int16_t> rendered(40000);
+    for (int trial = 0; trial < 600; ++trial) {
+        Tune plain{};
+        StartRandomChannels(plain, random, trial % 5 == 0 ? 5000 : trial % 5 == 1 ? 11025 : 22050);
+        Tune fast = plain;  // shares the tables, which neither run changes
+        const std::uint32_t seed = random();
+        // Mostly calls of the program's size, and any size from a single sample up.
+        const std::int32_t sizes[] = {
+            16384, 1, 2, 441, 440, 442, static_cast<std::int32_t>(1 + random() % 40000)};
+        const std::int32_t count = sizes[random() % std::size(sizes)];
+
+        SeedRegisterWrites(seed);
+        ReferenceRender(plain, expected.data(), count);
+        SeedRegisterWrites(seed);
+        MixerRender(fast, rendered.data(), count);
+
+        ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + count, rendered.begin()))
+            << "trial " << trial << ", " << count << " samples, first difference at sample "
+            << std::mismatch(expected.begin(), expected.begin() + count, rendered.begin()).first -
+                   expected.begin();
+        EXPECT_EQ(fast.mixer.tickSampleCount, plain.mixer.tickSampleCount) << trial;
+        for (std::size_t n = 0; n < 4; ++n) {
+            EXPECT_EQ(ChannelState(fast.mixerChannels[n]), ChannelState(plain.mixerChannels[n]))
+                << "trial " << trial << ", channel " << n;
+        }
+        MixerFree(plain);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The Windows side of a render's output: the bytes go to a file that the system makes with a
+// unique name in the target's folder, and that replaces the target once complete.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "output_file_platform.h"
+
+namespace fc14tool {
+
+namespace {
+
+// The system's sentence for an error code, without its full stop and line break.
+std::string SystemMessage(DWORD code) {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, text, sizeof text, nullptr);
+    std::string message(text, length);
+    while (!message.empty() && std::strchr(".\r\n ", message.back()) != nullptr) {
+        message.pop_back();
+    }
+    return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+}  // namespace
+
+bool PrepareStandardOutput() {
+    // A console, not _isatty: that also says yes for NUL, which takes samples well.
+    DWORD consoleMode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &consoleMode) != 0) {
+        return false;
+    }
+    _setmode(_fileno(stdout), _O_BINARY);
+    return true;
+}
+
+std::string OpenOutputFile(OutputFile& output) {
+    // In the target's folder, so that the replace is a rename within one volume.
+    std::filesystem::path folder = std::filesystem::path(output.name).parent_path();
+    if (folder.empty()) {
+        folder = std::filesystem::current_path();
+    }
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(folder.string().c_str(), "fc1", 0, temporary) == 0) {
+        return SystemMessage(GetLastError());
+    }
+    output.stream = std::fopen(temporary, "wb");
+    if (output.stream == nullptr) {
+        const std::string reason = std::strerror(errno);
+        DeleteFileA(temporary);
+        return reason;
+    }
+    output.temporary = temporary;
+    output.replaced = output.name;
+    return "";
+}
+
+std::string ReplaceWithTemporary(const OutputFile& output) {
+    if (MoveFileExA(output.temporary.c_str(), output.replaced.c_str(), MOVEFILE_REPLACE_EXISTING) ==
+        0) {
+        return SystemMessage(GetLastError());
+    }
+    return "";
+}
+
+void RemoveTemporary(const OutputFile& output) {
+    DeleteFileA(output.temporary.c_str());
+}
+
+}  // namespace fc14tool
