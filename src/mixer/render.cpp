@@ -1,6 +1,15 @@
 // The render loop: mixes the four channels into signed 16-bit mono samples and calls the tick
 // callback on the output's own sample clock.
+//
+// Between two ticks the channels are mixed together, in runs that end where the first of them
+// passes its segment's end: inside a run every sample of every channel is a fetch, a table lookup
+// and an add, the sum kept in a register and written once, with no test. Where a run ends, the
+// channels at their segment's end move on to the latched segment, sample for sample as the plain
+// loop of MixerMixChannel moves them. A looping segment of only a few samples would end a run
+// every few samples, so such a channel, and a step too large for the runs' arithmetic, go through
+// the plain loop instead.
 #include <algorithm>
+#include <limits>
 
 #include "mixer/mixer.h"
 #include "mixer/tick_clock.h"
@@ -17,17 +26,194 @@ std::int16_t AddSample(std::int16_t sum, std::int32_t value) {
                                      static_cast<std::uint16_t>(value));
 }
 
+// A channel being mixed over a chunk: its registers as the chunk goes on, and how many samples
+// remain until the one at which it passes its segment's end.
+struct Lane {
+    const std::uint8_t* data;
+    std::uint32_t position;
+    std::uint32_t step;
+    const std::int32_t* row;  // the volume table's row for the channel's volume
+    std::uint32_t end;        // the segment's length
+    std::uint64_t toEnd;
+    std::uint64_t reciprocal;  // 2^32 / step, so that toEnd needs no division
+    std::int32_t channel;
+};
+
+// A looping segment shorter than this many samples is mixed by the plain loop: measured on the
+// mixer benchmark's tunes, from 16 to 48 trades the demo's speed against the shortest waveforms'.
+constexpr std::uint64_t kShortSegment = 32;
+
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max() / 2;
+
+// The samples up to and including the one whose step passes the segment's end: the end is tested
+// after each step, so at least 1.
+std::uint64_t SamplesToEnd(const Lane& lane) {
+    if (lane.position >= lane.end) {
+        return 1;
+    }
+    if (lane.step == 0) {
+        return kNever;
+    }
+    // ceil(need / step) = floor((need - 1) / step) + 1; the reciprocal's quotient is at most one
+    // short of the true one.
+    const std::uint64_t need = lane.end - lane.position - 1;
+    std::uint64_t quotient = (need * lane.reciprocal) >> 32;
+    if ((quotient + 1) * lane.step <= need) {
+        ++quotient;
+    }
+    return quotient + 1;
+}
+
+// True when no step from a position inside a segment of this length can pass 2^32.
+bool StepsStayIn32Bits(std::uint32_t length, std::uint32_t step) {
+    return std::uint64_t{length} + step <= std::uint64_t{1} << 32;
+}
+
+// Mixes `run` samples of `Lanes` channels, none of which reaches its segment's end before the
+// run's last sample: a fetch and a lookup per channel and sample, their sum written into the
+// buffer. Each channel's byte address and position go
+// into one number, address x 2^15 + position, so that a fetch is one shift and a step one add, and
+// four channels' loop fits in the processor's registers.
+template <int Lanes>
+void MixRun(Lane* lanes, std::int16_t* out, std::uint32_t run) {
+    constexpr int kSlots = Lanes > 0 ? Lanes : 1;
+    std::uint64_t at[kSlots];
+    std::uint64_t step[kSlots];
+    const std::int32_t* row[kSlots];
+    for (int l = 0; l < Lanes; ++l) {
+        at[l] = (std::uint64_t{reinterpret_cast<std::uintptr_t>(lanes[l].data)} << 15) +
+                lanes[l].position;
+        step[l] = lanes[l].step;
+        row[l] = lanes[l].row;
+    }
+    for (std::uint32_t i = 0; i < run; ++i) {
+        std::int32_t sum = 0;
+        for (int l = 0; l < Lanes; ++l) {
+            sum += row[l][*reinterpret_cast<const std::uint8_t*>(
+                static_cast<std::uintptr_t>(at[l] >> 15))];
+            at[l] += step[l];
+        }
+        // Taken in 16 bits, as the channel hardware's sum is.
+        out[i] = static_cast<std::int16_t>(sum);
+    }
+    for (int l = 0; l < Lanes; ++l) {
+        lanes[l].position = static_cast<std::uint32_t>(
+            at[l] - (std::uint64_t{reinterpret_cast<std::uintptr_t>(lanes[l].data)} << 15));
+    }
+}
+
+// Mixes `count` channels over a chunk, in runs between their segment ends; at each end the channel
+// moves on to its latched segment, as the hardware does.
+void MixLanes(Tune& tune, Lane* lanes, int count, std::int16_t* out, std::uint32_t n) {
+    for (std::uint32_t done = 0; done < n;) {
+        std::uint64_t run = n - done;
+        for (int l = 0; l < count; ++l) {
+            run = std::min(run, lanes[l].toEnd);
+        }
+        switch (count) {
+            case 4:
+                MixRun<4>(lanes, out + done, static_cast<std::uint32_t>(run));
+                break;
+            case 3:
+                MixRun<3>(lanes, out + done, static_cast<std::uint32_t>(run));
+                break;
+            case 2:
+                MixRun<2>(lanes, out + done, static_cast<std::uint32_t>(run));
+                break;
+            case 1:
+                MixRun<1>(lanes, out + done, static_cast<std::uint32_t>(run));
+                break;
+            default:
+                MixRun<0>(lanes, out + done, static_cast<std::uint32_t>(run));
+                break;
+        }
+        done += static_cast<std::uint32_t>(run);
+        for (int l = count - 1; l >= 0; --l) {
+            Lane& lane = lanes[l];
+            lane.toEnd -= run;
+            if (lane.toEnd != 0) {
+                continue;
+            }
+            MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(lane.channel)];
+            lane.data = registers.latchedData;
+            if (registers.latchedLength > kOneWord) {
+                // Looping: the overshoot is carried into the latched segment.
+                lane.position -= lane.end;
+                lane.end = registers.latchedLength;
+                if (lane.position >= lane.end) {
+                    lane.position %= lane.end;
+                }
+                lane.toEnd = SamplesToEnd(lane);
+                continue;
+            }
+            // One-shot: the channel parks at the start of the latched segment with a step of 0
+            // and adds nothing more in this chunk.
+            registers.currentData = lane.data;
+            registers.currentLength = registers.latchedLength;
+            registers.position = 0;
+            registers.step = 0;
+            lanes[l] = lanes[--count];
+        }
+    }
+    for (int l = 0; l < count; ++l) {
+        MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(lanes[l].channel)];
+        registers.position = lanes[l].position;
+        registers.currentData = lanes[l].data;
+        registers.currentLength = lanes[l].end;
+    }
+}
+
+// One chunk between two ticks: the channels that are on, two at a time.
+void MixChunk(Tune& tune, std::int16_t* out, std::uint32_t n) {
+    Lane lanes[4];
+    int count = 0;
+    std::int32_t shortLoops[4];
+    int shortCount = 0;
+    for (std::int32_t channel = 0; channel < 4; ++channel) {
+        const MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
+        if (registers.active == 0) {
+            continue;
+        }
+        if (!StepsStayIn32Bits(registers.currentLength, registers.step) ||
+            !StepsStayIn32Bits(registers.latchedLength, registers.step)) {
+            // Only a step far above any the replayer sets (sample rates far below ours) can wrap
+            // a position past 2^32: such a chunk is mixed a channel at a time.
+            std::fill(out, out + n, std::int16_t{0});
+            for (std::int32_t c = 0; c < 4; ++c) {
+                MixerMixChannel(tune, c, out, static_cast<std::int32_t>(n));
+            }
+            return;
+        }
+        // A looping sound whose segment lasts only a few samples ends a run every few samples:
+        // the plain loop, one compare a sample, is cheaper for it than runs.
+        if (registers.latchedLength > kOneWord &&
+            std::uint64_t{registers.step} * kShortSegment > registers.latchedLength) {
+            shortLoops[shortCount++] = channel;
+            continue;
+        }
+        Lane& lane = lanes[count++];
+        lane = {.data = registers.currentData,
+                .position = registers.position,
+                .step = registers.step,
+                .row = tune.mixer.volumeTable + std::size_t{registers.volume} * 256,
+                .end = registers.currentLength,
+                .toEnd = 0,
+                .reciprocal = registers.step == 0 ? 0 : (std::uint64_t{1} << 32) / registers.step,
+                .channel = channel};
+        lane.toEnd = SamplesToEnd(lane);
+    }
+    MixLanes(tune, lanes, count, out, n);
+    for (int s = 0; s < shortCount; ++s) {
+        MixerMixChannel(tune, shortLoops[s], out, static_cast<std::int32_t>(n));
+    }
+}
+
 }  // namespace
 
 void MixerRender(Tune& tune, std::int16_t* buffer, std::int32_t count) {
-    if (count < 1) {
-        return;
-    }
-    std::fill(buffer, buffer + count, std::int16_t{0});
-    MixerRunClock(tune, count,
-                  [&tune, buffer](std::int32_t channel, std::uint32_t offset, std::int32_t n) {
-                      MixerMixChannel(tune, channel, buffer + offset, n);
-                  });
+    MixerRunClock(tune, count, [&tune, buffer](std::uint32_t offset, std::uint32_t n) {
+        MixChunk(tune, buffer + offset, n);
+    });
 }
 
 void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n) {

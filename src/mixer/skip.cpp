@@ -32,10 +32,11 @@ bool StepsStayIn32Bits(std::uint32_t length, std::uint32_t step) {
 }  // namespace
 
 void MixerSkip(Tune& tune, std::int32_t count) {
-    MixerRunClock(tune, count,
-                  [&tune](std::int32_t channel, std::uint32_t /*offset*/, std::int32_t n) {
-                      MixerSkipChannel(tune, channel, n);
-                  });
+    MixerRunClock(tune, count, [&tune](std::uint32_t /*offset*/, std::uint32_t n) {
+        for (std::int32_t channel = 0; channel < 4; ++channel) {
+            MixerSkipChannel(tune, channel, static_cast<std::int32_t>(n));
+        }
+    });
 }
 
 void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n) {

@@ -8,9 +8,8 @@
 
 #include "tune/tune.h"
 
-// Calls onChunk(channel, offset, n) for channels 0 to 3 over each chunk of n samples that starts
-// `offset` samples into the call, with the tick callback between chunks. A count below 1 does
-// nothing.
+// Calls onChunk(offset, n) for each chunk of n samples that starts `offset` samples into the
+// call, with the tick callback between chunks. A count below 1 does nothing.
 template <typename OnChunk>
 inline void MixerRunClock(Tune& tune, std::int32_t count, OnChunk onChunk) {
     std::uint32_t remaining = count < 1 ? 0 : static_cast<std::uint32_t>(count);
@@ -25,9 +24,7 @@ inline void MixerRunClock(Tune& tune, std::int32_t count, OnChunk onChunk) {
             }
             tune.mixer.tickSampleCount -= tune.mixer.samplesPerTick;
         }
-        for (std::int32_t channel = 0; channel < 4; ++channel) {
-            onChunk(channel, offset, static_cast<std::int32_t>(chunk));
-        }
+        onChunk(offset, chunk);
         offset += chunk;
         remaining -= chunk;
     }

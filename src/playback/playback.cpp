@@ -45,6 +45,11 @@ void PlaybackTick(Tune& tune) {
     }
 }
 
+// True when a sample before `end` (counted from the start) lies in the fade.
+bool Fades(const Playback& playback, std::uint64_t end) {
+    return playback.fadeSamples > 0 && end > playback.length - playback.fadeSamples;
+}
+
 // Sample i of a length-T playback whose last F samples fade: s * (T - i) / F from T - F on, so
 // the fade ends one step above silence at the last sample. Taken toward zero, as C++ divides.
 std::int16_t Faded(const Playback& playback, std::int16_t sample, std::uint64_t index) {
@@ -97,16 +102,28 @@ std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out) {
     const std::uint64_t left = playback.length - std::min(playback.position, playback.length);
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left));
     for (std::size_t done = 0; done < wanted;) {
-        if (!playback.chunkRendered || playback.chunkTaken == kChunk) {
+        const bool callDone = playback.chunkRendered && playback.chunkTaken == kChunk;
+        // A whole call that the caller takes unfaded is rendered straight into its buffer.
+        if (callDone && wanted - done >= kChunk && !Fades(playback, playback.position + kChunk)) {
+            MixerRender(playback.tune, out.data() + done, kRenderChunk);
+            playback.position += kChunk;
+            done += kChunk;
+            continue;
+        }
+        if (!playback.chunkRendered || callDone) {
             MixerRender(playback.tune, playback.chunk.data(), kRenderChunk);
             playback.chunkTaken = playback.chunkRendered ? 0 : playback.chunkTaken;
             playback.chunkRendered = true;
         }
         const auto take = static_cast<std::size_t>(
             std::min<std::uint64_t>(wanted - done, kChunk - playback.chunkTaken));
-        for (std::size_t i = 0; i < take; ++i) {
-            out[done + i] =
-                Faded(playback, playback.chunk[playback.chunkTaken + i], playback.position + i);
+        const std::int16_t* const from = playback.chunk.data() + playback.chunkTaken;
+        if (Fades(playback, playback.position + take)) {
+            for (std::size_t i = 0; i < take; ++i) {
+                out[done + i] = Faded(playback, from[i], playback.position + i);
+            }
+        } else {
+            std::copy(from, from + take, out.data() + done);
         }
         playback.chunkTaken += take;
         playback.position += take;

@@ -167,8 +167,7 @@ Outcome PlayTune(zantor_tune* tune, const Request& request, std::size_t index, c
                    .streamStart = 0,
                    .paused = false,
                    .mutedVoices = mutedVoices};
-    // One pass is the usual request; measuring it once is enough, and a damaged file can take
-    // seconds to measure.
+    // One pass is the usual request; measuring it once is enough.
     const bool onePass = !request.samples && request.loops == 1;
     now.length = onePass ? now.passSamples : RequestedSamples(request, tune);
     zantor_set_length(tune, now.length, request.fadeSamples);
