@@ -255,13 +255,14 @@ def fc14_help(fc14):
 
 
 def command_options(help_text, command):
-    """The options that fc14 --help gives for one command: its usage line and LENGTH."""
+    """The options that fc14 --help gives for one command: its usage line, LENGTH, and the
+    --help that every command takes."""
     usage = re.search(rf"^(?:usage:)?\s+fc14 {command} (.*)$", help_text, re.MULTILINE)
     expect(usage, f"fc14 --help has no usage line for {command}")
     line = usage.group(1)
     if "[LENGTH]" in line:
         line += " " + re.search(r"^LENGTH: (.*)$", help_text, re.MULTILINE).group(1)
-    return set(re.findall(r"(?<![\w-])(-o|--[a-z]+)\b", line))
+    return set(re.findall(r"(?<![\w-])(-o|--[a-z]+)\b", line)) | {"--help"}
 
 
 def complete(script, folder, words):
@@ -287,7 +288,7 @@ def completion(layout):
         (["fc14", "render", "-"], command_options(help_text, "render")),
         (["fc14", "play", "-"], command_options(help_text, "play")),
         (["fc14", "play", "--q"], {"--quiet"}),
-        (["fc14", "info", "-"], set()),
+        (["fc14", "info", "-"], command_options(help_text, "info")),
         (["fc14", "render", ""], {"song.fc4", "Other.FC4", "my songs"}),
         (["fc14", "play", "song.fc4", ""], {"song.fc4", "Other.FC4", "my songs"}),
         (["fc14", "play", "my"], {"my songs"}),
