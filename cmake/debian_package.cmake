@@ -19,4 +19,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The GStreamer plugin (the install component gstreamer), where it is built, is a package of its
+# own, named as Debian names GStreamer's plugins, so that zantor itself needs no GStreamer.
+if(TARGET gstzantor)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified gstreamer)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME zantor)
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_GSTREAMER_PACKAGE_NAME gstreamer1.0-zantor)
+  set(CPACK_DEBIAN_GSTREAMER_DESCRIPTION "The GStreamer plugin: a type finder and the decoder \
+zantordec, so that the music players built on GStreamer play Future Composer 1.4 modules \
+(.fc4) as fc14 renders them.")
+endif()
 include(CPack)

@@ -217,6 +217,15 @@ def deb(layout):
     for runtime in ("libc6", "libstdc++6", "libsdl2-2.0-0"):
         expect(re.search(rf"(^|, ){re.escape(runtime)}\b", fields["Depends"]),
                f"Depends: {fields['Depends']} does not name {runtime}")
+    # The GStreamer plugin, where it is built, is a package of its own: zantor needs no GStreamer.
+    expect("gstreamer" not in fields["Depends"],
+           f"zantor depends on GStreamer: {fields['Depends']}")
+    plugins = list(layout.stage.glob("lib/**/libgstzantor.so"))
+    if plugins:
+        plugin_package = layout.package / f"gstreamer1.0-zantor_{package.name.split('_', 1)[1]}"
+        expect(plugin_package.exists(), f"the plugin {plugins[0]} is in no package")
+        plugin_files = run(["dpkg-deb", "-c", str(plugin_package)]).stdout
+        expect("/libgstzantor.so" in plugin_files, f"{plugin_package} holds no libgstzantor.so")
 
     listing = run(["dpkg-deb", "-c", str(package)]).stdout
     held = {line.split()[5].removeprefix("./usr/") for line in listing.splitlines()}
