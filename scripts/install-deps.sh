@@ -11,6 +11,9 @@ packages=(
   python3
   # The player's terminal suite runs fc14 play in a tmux pane.
   tmux
+  # The install suite: consumers built through pkg-config, the .deb's dependencies computed
+  # with dpkg-shlibdeps, its man page shown with man, stripped and static programs told by file.
+  pkg-config dpkg-dev man-db file
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev
