@@ -1,6 +1,6 @@
 // How fast the core renders the demo tune, in the program's own calls of 16384 samples:
-// samples per second, and how many times faster than real time that is; and how long the
-// player takes to seek into it.
+// samples per second, and how many times faster than real time that is; and how long a seek
+// takes, into the demo and an hour into the worst hostile files.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -34,16 +34,19 @@ void RenderDemo(benchmark::State& state) {
 }
 BENCHMARK(RenderDemo)->Unit(benchmark::kMicrosecond);
 
-// What a seek or a mute in fc14 play costs: the core cannot seek, so the player replays the
-// tune silently from its start to the sample asked for. Measured for a point some minutes in.
-void SeekInDemo(benchmark::State& state) {
-    static const ModuleImage image = LoadFileImage(DEMO_MODULE_PATH);
+// What a seek or a mute in fc14 play costs: the replayer cannot seek, so the player replays the
+// tune from its start to the sample asked for, moving the channels on without mixing. Measured
+// for the demo some minutes in, and an hour into the hostile files whose every tick jumps the
+// most.
+void Seek(benchmark::State& state, const char* path) {
+    const ModuleImage image = LoadFileImage(path);
     const auto seconds = static_cast<std::uint64_t>(state.range(0));
     static zantor::Playback playback{};
     for (auto _ : state) {
-        if (zantor::PlaybackStart(playback, image.view(), zantor::kEndless, 0,
+        if (!image ||
+            zantor::PlaybackStart(playback, image.view(), zantor::kEndless, 0,
                                   seconds * kSampleRate) != zantor::StartResult::started) {
-            state.SkipWithError("cannot load " DEMO_MODULE_PATH);
+            state.SkipWithError("cannot load the module");
             return;
         }
         benchmark::ClobberMemory();
@@ -51,7 +54,15 @@ void SeekInDemo(benchmark::State& state) {
     state.counters["audio_seconds"] = static_cast<double>(seconds);
     zantor::PlaybackFree(playback);
 }
-BENCHMARK(SeekInDemo)->Arg(10)->Arg(180)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Seek, Demo, DEMO_MODULE_PATH)->Arg(10)->Arg(180)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Seek, JumpsToItself,
+                  CORPUS_DIR "/broken/frequency-0xE7-to-itself-in-every-voice.fc4")
+    ->Arg(3600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Seek, ChainThrough256,
+                  CORPUS_DIR "/broken/frequency-0xE7-chain-through-256-sequences.fc4")
+    ->Arg(3600)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 //
 // Every loop the tick runs (a frequency-sequence pass, a chain of volume jumps, a row step)
 // reads at least one module byte per round, so the number of reads bounds the number of rounds.
-// The reads are counted by wrapping the replayer's one accessor at link time: targets that link
-// fc14_tick_work get the linker option that routes ModuleByte through the counter, and the core
+// Targets that link fc14_tick_work get the linker options that wrap two functions of the
+// replayer at link time: its one accessor ModuleByte, whose calls are counted, and its tick
+// FcTick, which begins and ends each tick's count. So every tick the program runs is measured,
+// whoever calls it (the library's playback, a pass measure, a mixer given FcTick), and the core
 // itself carries no hook.
 #pragma once
 
@@ -29,13 +31,13 @@ inline constexpr std::uint64_t kVolumeStepReads = 3 * (65 + 1);
 inline constexpr std::uint64_t kMaxReadsPerTick =
     4 * (kRowStepReads + kFreqPassReads + kVolumeStepReads);
 
-// The mixer's tick callback for measured runs: FcTick, with its reads counted.
+// A tick callback for a mixer started by hand: FcTick, measured like every other call of it.
 void CountedTick(Tune& tune);
 
-// What the counted ticks since the last ResetTickWork did.
+// What the ticks since the last ResetTickWork did.
 struct TickWork {
     std::uint64_t ticks;
-    std::uint64_t reads;             // all reads of module data
+    std::uint64_t reads;             // all reads of module data within ticks
     std::uint64_t largestTickReads;  // the most reads of any one tick
 };
 TickWork MeasuredWork();

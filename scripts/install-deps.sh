@@ -6,15 +6,27 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
+  # fc14 info --json, and the tests that read it.
+  nlohmann-json3-dev
   python3
   # The player's terminal suite runs fc14 play in a tmux pane.
   tmux
+  # The install suite: consumers built through pkg-config, the .deb's dependencies computed
+  # with dpkg-shlibdeps, its man page shown with man, stripped and static programs told by file.
+  pkg-config dpkg-dev man-db file
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev
   # The end-to-end suite: 32-bit Wine with its fonts, a virtual X display, and the X library of
   # Debian's Python for the drag source and the screenshots.
   wine wine64 wine32:i386 fonts-wine xvfb python3-xlib
+  # The GStreamer plugin (found with pkg-config) and its suite: GStreamer's programs
+  # (gst-launch-1.0, gst-inspect-1.0, gst-discoverer-1.0, gst-play-1.0), decodebin and playbin,
+  # GStreamer for Debian's Python, and the desktop's MIME and menu tools.
+  pkg-config libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps
+  python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
+  shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl libglib2.0-bin
   # The web player: the library compiled to WebAssembly, and its suite in headless Chromium
   # driven by Debian's selenium.
   emscripten chromium chromium-driver python3-selenium

@@ -18,11 +18,17 @@ cmake --preset debug
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
 
+# Two tunes rendering on two threads at once, under ThreadSanitizer: any state they share fails.
+cmake --preset tsan
+cmake --build --preset tsan -j"$jobs" --target zantor_api_thread_tests
+ctest --preset tsan -L threads --no-tests=error
+
 # Hostile modules under AddressSanitizer and UndefinedBehaviorSanitizer: every file of the
-# broken-module corpus played and examined, then a minute of each fuzz target on top of the corpus.
+# broken-module corpus played and examined, then two minutes of the fuzz target on top of the
+# corpus.
 cmake --preset asan
 cmake --build --preset asan -j"$jobs" --target hostile_module_tests fc14
 ctest --preset asan -j"$jobs" -L hostile --no-tests=error
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"
-fuzz/run_fuzzers.sh build/fuzz -max_total_time=60
+fuzz/run_fuzzers.sh build/fuzz -max_total_time=120

@@ -11,7 +11,9 @@
  *
  * Errors: every function that can fail returns a zantor_status; zantor_status_message() turns it
  * into one sentence. A null handle or a null pointer where one is needed gives an error, never a
- * crash. Nothing is printed or logged. */
+ * crash. A call that fails changes nothing: the tune is as it was and the outputs keep what they
+ * held, except that zantor_open sets *tune to null and zantor_render sets *written to 0. Nothing
+ * is printed or logged. */
 #ifndef ZANTOR_ZANTOR_H
 #define ZANTOR_ZANTOR_H
 
@@ -84,16 +86,19 @@ ZANTOR_API void zantor_close(zantor_tune** tune);
 ZANTOR_API zantor_status zantor_output(const zantor_tune* tune, uint32_t* rate, uint32_t* channels);
 
 /* Renders up to `count` samples into `buffer` and sets *written (if not null) to how many were
- * written: `count`, or fewer when the tune's length ends first (0 once it has ended). The sound
- * does not depend on how a caller cuts it into calls: the library renders in calls of 16384
- * samples inside, as the format's own player does. `count` may be 0; a count above
- * 2^31 - 1 gives ZANTOR_ERROR_OUT_OF_RANGE and writes nothing. Never allocates. */
+ * written: `count`, or fewer when the tune's length ends first (0 once it has ended); the rest of
+ * the buffer is left as it was. The sound does not depend on how a caller cuts it into calls:
+ * the library renders in calls of 16384 samples inside, as the format's own player does.
+ * `count` may be 0, and `buffer` null with it; a null `buffer` with a count above 0 gives
+ * ZANTOR_ERROR_NULL_POINTER, and a count above 2^31 - 1 ZANTOR_ERROR_OUT_OF_RANGE. Never
+ * allocates. */
 ZANTOR_API zantor_status zantor_render(zantor_tune* tune, int16_t* buffer, size_t count,
                                        size_t* written);
 
 /* Sets the length of the tune in samples (ZANTOR_ENDLESS: for ever) and the number of samples
- * at its end that fade out linearly (0: none; more than the length: the whole length). The
- * position stays where it is; a position at or past the new length renders nothing more. */
+ * at its end that fade out linearly (0: none; more than the length: the whole length; an endless
+ * tune does not fade). The position stays where it is; a position at or past the new length
+ * renders nothing more, and a longer length goes on from it. */
 ZANTOR_API zantor_status zantor_set_length(zantor_tune* tune, uint64_t samples,
                                            uint64_t fade_samples);
 
@@ -102,13 +107,14 @@ ZANTOR_API uint64_t zantor_position(const zantor_tune* tune);
 
 /* Goes to sample `position` (counted from the start; past the length is allowed and renders
  * nothing). The replayer cannot seek, so this replays the tune silently from its start: about a
- * millisecond for ten seconds of tune. */
+ * millisecond for ten seconds of tune. Positions go up to 2^31 - 1 (some 27 hours in); a larger
+ * one gives ZANTOR_ERROR_OUT_OF_RANGE, as the replay to it would keep the caller waiting. */
 ZANTOR_API zantor_status zantor_seek(zantor_tune* tune, uint64_t position);
 
 /* Mutes voices: bit v (0..3) of `voices` mutes voice v + 1. A muted voice plays on unheard; the
  * other voices' samples stay exactly as they were. Takes effect from the next tick the library
  * renders; call zantor_seek(tune, zantor_position(tune)) to make it take effect at once. Bits
- * above 3 give ZANTOR_ERROR_OUT_OF_RANGE. */
+ * above 3 give ZANTOR_ERROR_OUT_OF_RANGE and change no mute. */
 ZANTOR_API zantor_status zantor_set_mutes(zantor_tune* tune, unsigned voices);
 /* The voices muted now, as zantor_set_mutes takes them. 0 for a null tune. */
 ZANTOR_API unsigned zantor_mutes(const zantor_tune* tune);
@@ -121,7 +127,9 @@ typedef struct zantor_pass_length {
 
 /* The length of `passes` passes of the tune: from its start up to the first tick at which every
  * voice has gone from its last sequence row back to row 0 `passes` times, at most one hour.
- * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. Does not move the tune. */
+ * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. The measure follows the sequence
+ * and the patterns alone (where a pass ends depends on nothing else), allocates nothing and takes
+ * microseconds for any module. Does not move the tune. */
 ZANTOR_API zantor_status zantor_measure_passes(const zantor_tune* tune, uint32_t passes,
                                                zantor_pass_length* length);
 
@@ -168,13 +176,16 @@ typedef struct zantor_summary {
     uint8_t waveforms_used[80]; /* played by a frequency sequence the tune reaches */
 } zantor_summary;
 
-/* Fills *summary. */
+/* Fills *summary, or gives ZANTOR_ERROR_NO_MEMORY when the memory to examine the module cannot be
+ * had. */
 ZANTOR_API zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary);
 
 /* The limits of a well-formed module that the tune's file breaks: *count is how many (0 for a
  * well-formed module). Each is one line saying what is broken, where, and the number at fault;
- * zantor_limit gives line `index` (0 to count - 1; others give null). The lines are owned by the
- * tune and stay valid until it is closed. Found on the first call. */
+ * zantor_limit gives line `index` (0 to count - 1; others give null, as does a null tune). The
+ * lines are owned by the tune and stay valid until it is closed. Found on the first call; when
+ * the memory for that cannot be had, zantor_limit_count gives ZANTOR_ERROR_NO_MEMORY,
+ * zantor_limit null, and the next call tries again. */
 ZANTOR_API zantor_status zantor_limit_count(zantor_tune* tune, size_t* count);
 ZANTOR_API const char* zantor_limit(zantor_tune* tune, size_t index);
 

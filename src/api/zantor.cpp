@@ -26,6 +26,9 @@ struct zantor_tune {
 namespace {
 
 constexpr std::uint32_t kMaxPasses = 1000;
+// A seek replays the tune silently from its start, a few hours of tune a second: one past some 27
+// hours (the longest render fc14 writes) would keep its caller waiting, for years at the far end.
+constexpr std::uint64_t kMaxSeekPosition = 0x7FFFFFFF;
 constexpr unsigned kAllVoices = 0xF;
 
 zantor_status StatusOf(zantor::StartResult result) {
@@ -179,6 +182,9 @@ zantor_status zantor_seek(zantor_tune* tune, std::uint64_t position) {
     if (tune == nullptr) {
         return ZANTOR_ERROR_NULL_HANDLE;
     }
+    if (position > kMaxSeekPosition) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
     zantor::PlaybackSeek(tune->playback, position);
     return ZANTOR_OK;
 }
@@ -209,7 +215,8 @@ zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passe
     if (passes < 1 || passes > kMaxPasses) {
         return ZANTOR_ERROR_OUT_OF_RANGE;
     }
-    const zantor::PassLength measured = zantor::MeasurePasses(tune->Image(), passes);
+    const zantor::PassLength measured =
+        zantor::MeasurePasses(tune->Image(), passes, zantor::kHourInTicks);
     length->ticks = measured.ticks;
     length->samples = std::uint64_t{measured.ticks} * kSamplesPerTick;
     length->complete = measured.complete ? 1 : 0;

@@ -194,6 +194,12 @@ void EndPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
 }
 
 void RunPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
+    FreqLoopPlace* const loop =
+        channel >= 0 && channel < 4 ? &tune.freqLoops[static_cast<std::size_t>(channel)] : nullptr;
+    if (loop != nullptr && loop->known && loop->sequence == voice.freqSeq &&
+        loop->position == voice.freqPos) {
+        return;  // cut where it starts, as the walk round its loop would cut it
+    }
     const FreqPlace start{voice.freqSeq, voice.freqPos, true};
     FreqPlace place = start;
     ReturnWatch watch(start);
@@ -206,6 +212,9 @@ void RunPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
         const bool returned = watch.Returned(place);
         if (returned) {
             place = FirstReturn(tune, start, watch.LoopLength());
+            if (loop != nullptr && place.tested) {
+                *loop = {place.sequence, place.position, true};
+            }
         }
         voice.freqSeq = place.sequence;
         voice.freqPos = place.position;

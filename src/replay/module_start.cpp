@@ -70,6 +70,7 @@ int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
         voice.transpose = static_cast<std::int8_t>(ModuleByte(tune, voice.seqColumn + 1));
         voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(tune, voice.seqColumn + 2));
         tune.sequenceLoops[v] = 0;
+        tune.freqLoops[v] = FreqLoopPlace{};
     }
     MixerReset(tune);
     return 1;

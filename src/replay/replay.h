@@ -69,6 +69,14 @@ struct SongState {
     std::uint16_t advanceCount;
 };
 
+// A place where a frequency-sequence walk came back to itself and was cut, remembered when a pass
+// can start there (the byte is tested for 0xE0 and 0xE1).
+struct FreqLoopPlace {
+    ModuleAddress sequence;
+    std::uint16_t position;
+    bool known;
+};
+
 inline constexpr ModuleAddress kSilentSequenceAddress = ModuleAddress{1} << 40;
 // Where the sound of an instrument or pack entry that does not exist lies: never in an image,
 // so the mixer is given silence for it.

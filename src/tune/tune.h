@@ -29,6 +29,11 @@ struct Tune {
     // How often each voice has gone from its last sequence row back to row 0 since FcStart; what
     // the services use to tell where one pass of the tune ends. The replay itself never reads it.
     std::array<std::uint32_t, 4> sequenceLoops;
+    // For each voice, the place where its last frequency-sequence pass was cut because the walk
+    // came back to it. A pass that starts there goes round the same loop and is cut there again,
+    // so it need not walk: on a hostile file a tick then costs what any tick costs. Only the
+    // module's bytes decide it; FcStart forgets it.
+    std::array<FreqLoopPlace, 4> freqLoops;
 
     // The voice mixer's: its four channels and its rates, tick callback and tables.
     std::array<MixerChannel, 4> mixerChannels;

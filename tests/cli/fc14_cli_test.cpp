@@ -1,13 +1,16 @@
-// Runs the real fc14 program: its error paths, its WAV header, the length options, and where a
+// Runs the real fc14 program: its help and its error paths, the inputs it reads (files, pipes,
+// standard input), its WAV header, the length options, info's text and JSON, and where a
 // render's bytes go: a device or a pipe in place, a file only when complete, never the input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -15,8 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +73,63 @@ std::vector<std::uint8_t> OneRowModule() {
 }
 
 constexpr std::uintmax_t kShortWav = 44 + 2 * 1000;
+
+// Asks `done` every few milliseconds until it holds or `limit` has passed; returns whether it
+// held, so that a fault shows as a failed check instead of a test that hangs.
+template <typename Done>
+bool WaitFor(Done done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// fc14 running in the background with its output in files, for a test that acts while it runs;
+// killed at the end if it has not ended by then.
+class Background {
+  public:
+    Background(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::vector<char*> argv{const_cast<char*>(FC14_PATH)};
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            if (std::freopen(out.c_str(), "w", stdout) != nullptr &&
+                std::freopen(err.c_str(), "w", stderr) != nullptr) {
+                execv(FC14_PATH, argv.data());
+            }
+            _exit(127);
+        }
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    ~Background() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The exit status once it has ended, or -1 when it is still running after `limit`.
+    int Wait(std::chrono::seconds limit) {
+        int status = 0;
+        const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+        if (!ended) {
+            return -1;
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
 
 class Fc14Cli : public ::testing::Test {
   protected:
@@ -141,31 +204,81 @@ TEST_F(Fc14Cli, HelpAndVersionSucceed) {
     EXPECT_EQ(version.out.rfind("fc14 ", 0), 0u);
 }
 
-TEST_F(Fc14Cli, UsageMistakesFailWithAMessage) {
-    const std::vector<std::string> mistakes = {
-        "",
-        "dance",
-        "render " + Path("tune.fc4"),
-        "render -o " + Path("a.wav"),
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 10 --loops 2",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --loops 0",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --seconds -1",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 12x",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --fast",
-        "info",
-        "play",
-        "play " + Path("tune.fc4") + " -o " + Path("a.wav"),
-        "play " + Path("tune.fc4") + " --raw",
-        "play " + Path("tune.fc4") + " --mute 5",
-        "play " + Path("tune.fc4") + " --loops 0 --fade 2",
-        "render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --mute 1,,2",
+// Each command's help, wherever --help stands and whatever else is there, is that command's
+// own: its synopsis first, and a line for every option it takes.
+TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
+    struct Case {
+        std::string args;
+        std::string synopsis;
+        std::vector<std::string> options;
     };
-    for (const std::string& args : mistakes) {
+    const std::vector<Case> cases = {
+        {"render --help",
+         "usage: fc14 render IN -o OUT.wav",
+         {"-o OUT", "--raw", "--seconds S", "--samples N", "--loops N", "--mute VOICES",
+          "--fade S"}},
+        {"render " + Path("tune.fc4") + " --fast -h", "usage: fc14 render", {}},
+        {"info --help", "usage: fc14 info [--json] IN", {"--json"}},
+        {"info -h " + Path("tune.fc4"), "usage: fc14 info", {}},
+        {"play --help",
+         "usage: fc14 play FILE...",
+         {"--seconds S", "--samples N", "--loops N", "--mute VOICES", "--fade S", "--quiet"}},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Fc14(c.args);
+        EXPECT_EQ(run.status, 0) << c.args;
+        EXPECT_EQ(run.err, "") << c.args;
+        EXPECT_EQ(run.out.rfind(c.synopsis, 0), 0u) << c.args << ":\n" << run.out;
+        for (const std::string& option : c.options) {
+            EXPECT_NE(run.out.find("\n  " + option), std::string::npos) << c.args << ": " << option;
+        }
+    }
+}
+
+// A mistake gets one line that names it and points to the help of the command it was made in,
+// never the whole usage.
+TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
+    const std::string tune = Path("tune.fc4");
+    const std::string render = "render " + tune + " -o " + Path("a.wav");
+    const std::vector<std::pair<std::string, std::string>> mistakes = {
+        {"", ""},
+        {"dance", ""},
+        {"render " + tune, "render"},
+        {"render -o " + Path("a.wav"), "render"},
+        {render + " --samples 10 --loops 2", "render"},
+        {render + " --loops 0", "render"},
+        {render + " --seconds -1", "render"},
+        {render + " --samples 12x", "render"},
+        {render + " --fast", "render"},
+        {render + " --mute 1,,2", "render"},
+        {render + " -o " + Path("b.wav"), "render"},
+        {render + " --mute 1 --mute 2", "render"},
+        {render + " --mute 1,1", "render"},
+        {"info", "info"},
+        {"info --json", "info"},
+        {"info --jsn " + tune, "info"},
+        {"info " + tune + " " + tune, "info"},
+        {"info --json --json " + tune, "info"},
+        {"play", "play"},
+        {"play " + tune + " -o " + Path("a.wav"), "play"},
+        {"play " + tune + " --raw", "play"},
+        {"play " + tune + " --mute 5", "play"},
+        {"play " + tune + " --loops 0 --fade 2", "play"},
+    };
+    for (const auto& [args, command] : mistakes) {
         const Outcome run = Fc14(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.err.rfind("fc14: ", 0), 0u) << args;
+        const std::string pointer =
+            "; see fc14 " + (command.empty() ? "" : command + " ") + "--help\n";
+        EXPECT_TRUE(run.err.ends_with(pointer)) << args << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << args << ": " << run.err;
+        EXPECT_EQ(run.out, "") << args;
         EXPECT_FALSE(fs::exists(dir_ / "a.wav")) << args;
     }
+    EXPECT_EQ(Fc14("info --jsn " + tune).err, "fc14: unknown option --jsn; see fc14 info --help\n");
+    EXPECT_EQ(Fc14(render + " -o " + Path("b.wav")).err,
+              "fc14: -o is given twice; see fc14 render --help\n");
 }
 
 TEST_F(Fc14Cli, BadInputsNameTheFileAndTheReasonAndLeaveNoOutput) {
@@ -586,6 +699,271 @@ TEST_F(Fc14Cli, PlaySendsTheRenderedSamplesToTheSoundDevice) {
     ASSERT_GE(played.size(), offset + rendered.size());
     EXPECT_EQ(played.substr(offset, rendered.size()), rendered);
     EXPECT_EQ(played.find_first_not_of('\0', offset + rendered.size()), std::string::npos);
+}
+
+// Standard input ("-", or /dev/stdin) and pipes are read to their end as the module: a pipe
+// brings a large file in many reads, and the sound is the file's own.
+TEST_F(Fc14Cli, StandardInputAndPipesAreReadToTheirEnd) {
+    std::vector<std::uint8_t> padded = OneRowModule();
+    padded.resize(padded.size() + 300000);  // bytes after the module are part of the file
+    WriteAll(dir_ / "padded.fc4", padded);
+    const std::string tune = Path("tune.fc4");
+    const std::string padding = Path("padded.fc4");
+    const std::string size = std::to_string(fs::file_size(tune));
+    struct Case {
+        std::string args;
+        std::string before;
+        std::string fileLine;
+    };
+    const std::vector<Case> cases = {
+        {"info - <" + tune, "", "file: standard input (" + size + " bytes)\n"},
+        {"info -", "cat " + tune + " | ", "file: standard input (" + size + " bytes)\n"},
+        {"info /dev/stdin", "cat " + tune + " | ", "file: /dev/stdin (" + size + " bytes)\n"},
+        {"info -", "cat " + padding + " | ",
+         "file: standard input (" + std::to_string(padded.size()) + " bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Fc14(c.args, c.before);
+        EXPECT_EQ(run.status, 0) << c.before << c.args << ": " << run.err;
+        EXPECT_EQ(run.out.rfind(c.fileLine, 0), 0u) << c.before << c.args << ":\n" << run.out;
+    }
+    const Outcome fromFile = Fc14("render " + tune + " -o - --raw --samples 3000");
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    const Outcome piped = Fc14("render - -o - --raw --samples 3000", "cat " + padding + " | ");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, fromFile.out);
+    const Outcome nothing = Fc14("info -", "true | ");
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.err, "fc14: standard input: the file is empty\n");
+}
+
+// A pipe given by name is read like any pipe. One that no program writes to yet is waited for,
+// and said to be, so that fc14 never sits silent; the writer may come late.
+TEST_F(Fc14Cli, ANamedPipeIsWaitedForOutLoudUntilItsWriterComes) {
+    const fs::path fifo = dir_ / "pipe.fc4";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::uint8_t> module = OneRowModule();
+    for (const bool writes : {true, false}) {
+        fs::remove(dir_ / "stdout");
+        fs::remove(dir_ / "stderr");
+        Background info({"info", fifo.string()}, dir_ / "stdout", dir_ / "stderr");
+        const std::string notice =
+            "fc14: waiting for a program to write to " + fifo.string() + "\n";
+        EXPECT_TRUE(
+            WaitFor([&] { return ReadAll(dir_ / "stderr") == notice; }, std::chrono::seconds(20)))
+            << "stderr: " << ReadAll(dir_ / "stderr");
+        // Opening without blocking succeeds only once fc14 holds the pipe open for reading.
+        int writer = -1;
+        ASSERT_TRUE(
+            WaitFor([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+                    std::chrono::seconds(20)))
+            << "fc14 never opened the pipe";
+        if (writes) {
+            ASSERT_EQ(write(writer, module.data(), module.size()),
+                      static_cast<ssize_t>(module.size()));
+        }
+        close(writer);
+        const int status = info.Wait(std::chrono::seconds(20));
+        const std::string out = ReadAll(dir_ / "stdout");
+        const std::string err = ReadAll(dir_ / "stderr");
+        if (writes) {
+            EXPECT_EQ(status, 0) << err;
+            EXPECT_EQ(out.rfind("file: " + fifo.string() + " (" + std::to_string(module.size()) +
+                                    " bytes)\n",
+                                0),
+                      0u)
+                << out;
+            EXPECT_EQ(err, notice);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(err, notice + "fc14: " + fifo.string() + ": the file is empty\n");
+        }
+    }
+}
+
+// The name of a file comes from outside: its control characters, C1 ones written in UTF-8 too,
+// reach the terminal as '?' wherever fc14 prints the name; its letters stay as they are.
+TEST_F(Fc14Cli, NamesAreShownWithoutTheirControlCharacters) {
+    const std::string name = "\x1b]0;owned\x07t\xc3\xa9te\nnew\xc2\x9bline";
+    const std::string shown = "?]0;owned?t\xc3\xa9te?new?line";
+    fs::copy_file(dir_ / "tune.fc4", dir_ / (name + ".fc4"));
+    fs::copy_file(std::string(CORPUS_DIR) + "/broken/file-ends-inside-sample.fc4",
+                  dir_ / (name + "-damaged.fc4"));
+    const auto quoted = [this](const std::string& file) { return "'" + Path(file) + "'"; };
+
+    const Outcome info = Fc14("info " + quoted(name + ".fc4"));
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.rfind("file: " + Path(shown + ".fc4") + " (", 0), 0u) << info.out;
+
+    const Outcome missing = Fc14("info " + quoted(name + "-missing.fc4"));
+    EXPECT_EQ(missing.err, "fc14: cannot read " + Path(shown + "-missing.fc4") +
+                               ": No such file or directory\n");
+    const Outcome render = Fc14("render " + quoted(name + "-damaged.fc4") + " -o " + Path("a.wav"));
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(render.err, "fc14: " + Path(shown + "-damaged.fc4") +
+                              " is damaged: 1 limit broken, see fc14 info " +
+                              Path(shown + "-damaged.fc4") + "\n");
+    const Outcome unknown = Fc14("info --\x1b[2J " + quoted(name + ".fc4"));
+    EXPECT_EQ(unknown.err, "fc14: unknown option --?[2J; see fc14 info --help\n");
+}
+
+// A file that breaks limits of the format is played and rendered as it is, with one line that
+// says so and where to read more; a well-formed one gets no line.
+TEST_F(Fc14Cli, RenderAndPlayTellOfADamagedFileAndGoOn) {
+    struct Case {
+        std::string file;
+        std::string notice;
+    };
+    const std::string broken = std::string(CORPUS_DIR) + "/broken/";
+    const std::vector<Case> cases = {
+        {broken + "instrument-above-89.fc4", "3 limits broken"},
+        {broken + "file-ends-inside-sample.fc4", "1 limit broken"},
+        {DEMO_MODULE, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = c.notice.empty()
+                                         ? ""
+                                         : "fc14: " + c.file + " is damaged: " + c.notice +
+                                               ", see fc14 info " + c.file + "\n";
+        const Outcome render =
+            Fc14("render " + c.file + " -o " + Path("a.raw") + " --raw --samples 2205");
+        EXPECT_EQ(render.status, 0) << c.file;
+        EXPECT_EQ(render.err, expected);
+        EXPECT_EQ(fs::file_size(dir_ / "a.raw"), 4410u) << c.file;
+        const Outcome play =
+            Fc14("play " + c.file + " --samples 2205",
+                 "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Path("device.raw") + " ");
+        EXPECT_EQ(play.status, 0) << c.file;
+        EXPECT_EQ(play.err, expected);
+        EXPECT_GE(fs::file_size(dir_ / "device.raw"), 4410u) << c.file;
+    }
+}
+
+// A length of one is "1 word", as a person would write it.
+TEST_F(Fc14Cli, InfoCountsOneWordInTheSingular) {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 1, 1}}};
+    parts.patterns = {{{24, 0}}, {}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {48, 0xE1}}};
+    parts.freqSequences = {{0xE2, 10, 0x00, 0xE1}};
+    parts.samples[0] = {.data = Square(1, 100), .repeatStart = 0, .repeatLength = 1};
+    parts.waveforms[0] = Square(1, 100);
+    WriteAll(dir_ / "words.fc4", BuildModule(parts).bytes);
+    const Outcome run = Fc14("info " + Path("words.fc4"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  0: 1 word, repeat from byte 0 for 1 word\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("waveforms used: 0 (1 word)\n"), std::string::npos) << run.out;
+}
+
+// "0-3, 7, 9-10" as the numbers it names; "none" as none.
+std::vector<unsigned> NumbersOf(const std::string& text) {
+    std::vector<unsigned> numbers;
+    if (text == "none") {
+        return numbers;
+    }
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        unsigned first = 0;
+        unsigned last = 0;
+        const int read = std::sscanf(item.c_str(), " %u-%u", &first, &last);
+        for (unsigned n = first; n <= (read == 2 ? last : first); ++n) {
+            numbers.push_back(n);
+        }
+    }
+    return numbers;
+}
+
+// The text's value after "label: " on its line.
+std::string TextField(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find("\n" + label + ": ");
+    if (at == std::string::npos && text.rfind(label + ": ", 0) != 0) {
+        ADD_FAILURE() << "no " << label << " in:\n" << text;
+        return {};
+    }
+    const std::size_t start = (at == std::string::npos ? 0 : at + 1) + label.size() + 2;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The JSON tells what the text tells: every field is checked against the text's line for it,
+// for the demo (well formed, with a sample pack) and for damaged files.
+TEST_F(Fc14Cli, InfoJsonTellsWhatTheTextTells) {
+    const std::string broken = std::string(CORPUS_DIR) + "/broken/";
+    for (const std::string& file : {std::string(DEMO_MODULE), broken + "instrument-above-89.fc4",
+                                    broken + "sample-pack-entry-past-end-of-file.fc4"}) {
+        SCOPED_TRACE(file);
+        const Outcome text = Fc14("info " + file);
+        const Outcome json = Fc14("info --json " + file);
+        ASSERT_EQ(text.status, 0);
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1) << "one line";
+        const nlohmann::json info = nlohmann::json::parse(json.out);
+        const std::string& t = text.out;
+
+        EXPECT_EQ(TextField(t, "file"), info["file"].get<std::string>() + " (" +
+                                            std::to_string(info["size"].get<std::uint64_t>()) +
+                                            " bytes)");
+        EXPECT_EQ(info["size"], fs::file_size(file));
+        EXPECT_EQ(TextField(t, "sequence rows"), std::to_string(info["rows"].get<unsigned>()));
+        EXPECT_EQ(TextField(t, "initial speed"),
+                  std::to_string(info["initial_speed"].get<unsigned>()) + " ticks per row");
+        const nlohmann::json& pass = info["pass"];
+        EXPECT_EQ(TextField(t, "one pass"),
+                  std::string(pass["complete"].get<bool>() ? "" : "more than ") +
+                      pass["text"].get<std::string>() + " (" +
+                      std::to_string(pass["ticks"].get<unsigned>()) + " ticks)");
+        EXPECT_EQ(pass["samples"].get<std::uint64_t>(), pass["ticks"].get<std::uint64_t>() * 441);
+        EXPECT_EQ(NumbersOf(TextField(t, "patterns used")), info["patterns_used"]);
+        EXPECT_EQ(NumbersOf(TextField(t, "volume sequences used")), info["volume_sequences_used"]);
+        EXPECT_EQ(NumbersOf(TextField(t, "frequency sequences used")),
+                  info["frequency_sequences_used"]);
+
+        ASSERT_EQ(info["slots"].size(), 10u);
+        const std::regex slotLine(
+            R"(  (\d+): (?:(empty)|sample pack, (\d+) words?; entries used: ([^(\n]*)|(\d+) words?, repeat from byte (\d+) for (\d+) words?)( \(played\))?(?=\n))");
+        std::size_t slotsRead = 0;
+        for (std::sregex_iterator line(t.begin(), t.end(), slotLine), end; line != end; ++line) {
+            const std::smatch& m = *line;
+            const nlohmann::json& slot = info["slots"].at(std::stoul(m[1]));
+            EXPECT_EQ(slot["played"].get<bool>(), m[8].matched) << m[0];
+            EXPECT_EQ(slot["sample_pack"].get<bool>(), m[3].matched) << m[0];
+            if (m[2].matched) {
+                EXPECT_EQ(slot["length_words"], 0) << m[0];
+            } else if (m[3].matched) {
+                EXPECT_EQ(slot["length_words"], std::stoul(m[3])) << m[0];
+                EXPECT_EQ(NumbersOf(m[4]), slot["pack_entries_used"]) << m[0];
+            } else {
+                EXPECT_EQ(slot["length_words"], std::stoul(m[5])) << m[0];
+                EXPECT_EQ(slot["repeat_start_bytes"], std::stoul(m[6])) << m[0];
+                EXPECT_EQ(slot["repeat_length_words"], std::stoul(m[7])) << m[0];
+            }
+            ++slotsRead;
+        }
+        EXPECT_EQ(slotsRead, 10u);
+
+        std::string waveforms;
+        for (const nlohmann::json& waveform : info["waveforms_used"]) {
+            const unsigned words = waveform["length_words"].get<unsigned>();
+            waveforms += (waveforms.empty() ? "" : ", ") +
+                         std::to_string(waveform["number"].get<unsigned>()) + " (" +
+                         std::to_string(words) + (words == 1 ? " word)" : " words)");
+        }
+        EXPECT_EQ(TextField(t, "waveforms used"), waveforms.empty() ? "none" : waveforms);
+
+        const std::string limitsLine = TextField(t, "limits");
+        const std::vector<std::string> limits = info["limits"];
+        EXPECT_EQ(info["well_formed"].get<bool>(), limits.empty());
+        if (limits.empty()) {
+            EXPECT_EQ(limitsLine, "well formed, every limit of the format holds");
+        } else {
+            EXPECT_EQ(limitsLine, std::to_string(limits.size()) + " broken, the file is damaged:");
+            std::string listed;
+            for (const std::string& limit : limits) {
+                listed += "  " + limit + "\n";
+            }
+            EXPECT_TRUE(t.ends_with(":\n" + listed)) << t;
+        }
+    }
 }
 
 }  // namespace

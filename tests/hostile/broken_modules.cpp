@@ -191,6 +191,47 @@ Bytes FreqDataPastBlock() {
     return Build(WithFreqSequences({sequence}));
 }
 
+// The longest tick for the least file: every row of 23 plays, in all four voices, a note whose
+// frequency sequence jumps to itself, so each tick makes every voice jump until the cut. At 255
+// ticks a row a pass lasts longer than an hour: whoever replays the pass to measure it replays
+// an hour of such ticks.
+ModuleParts JumpToItselfInEveryVoice() {
+    ModuleParts parts;
+    parts.sequence.assign(23, {.pattern = {0, 0, 0, 0}, .speed = 255});
+    parts.patterns = {{{0x18, 0x00}}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {64, kCmdEnd}}};
+    parts.freqSequences = {{kCmdSequenceJump, 0}};
+    return parts;
+}
+
+// The same in the largest file: 5041 rows of 256 patterns, each voice entering each row's
+// pattern with a note of its own volume sequence and frequency sequence, and the 256 frequency
+// sequences one chain of 0xE7 jumps, each to the next and the last back to the first.
+ModuleParts JumpChainThrough256Sequences() {
+    constexpr std::size_t kSequences = 256;
+    ModuleParts parts;
+    for (std::size_t n = 0; n < kSequences; ++n) {
+        parts.freqSequences.push_back(
+            {kCmdSequenceJump, static_cast<std::uint8_t>((n + 1) % kSequences)});
+        parts.volumeSequences.push_back(
+            {.speed = 1, .freqSeq = static_cast<std::uint8_t>(n), .data = {64, kCmdEnd}});
+        // Pattern n's note selects volume sequence n: its low six bits, and the row's sound
+        // transpose the rest.
+        parts.patterns.push_back({{0x18, static_cast<std::uint8_t>(n & 0x3F)}});
+    }
+    parts.sequence.resize(kMaxRows);
+    for (std::size_t row = 0; row < kMaxRows; ++row) {
+        SequenceRow& entry = parts.sequence[row];
+        for (std::size_t v = 0; v < 4; ++v) {
+            const std::size_t pattern = (row + 64 * v) % kSequences;
+            entry.pattern[v] = static_cast<std::uint8_t>(pattern);
+            entry.soundTranspose[v] = static_cast<std::int8_t>(pattern & 0xC0);
+        }
+    }
+    parts.sequence[0].speed = 3;
+    return parts;
+}
+
 }  // namespace
 
 std::vector<CorpusModule> BrokenModules() {
@@ -307,6 +348,16 @@ std::vector<CorpusModule> BrokenModules() {
                                   {kCmdSequenceJump, 2},
                                   {kCmdSequenceJump, 1}})),
          {"frequency sequence 1, byte 0: a chain of 0xE0, 0xE7 and 0xE8 0 comes back to it"}},
+        {.name = "frequency-0xE7-to-itself-in-every-voice",
+         .bytes = Build(JumpToItselfInEveryVoice()),
+         .infoNames = {"frequency sequence 0, byte 0: a chain of 0xE0, 0xE7 and 0xE8 0 comes "
+                       "back to it"},
+         .ticksToPlay = 300},
+        {.name = "frequency-0xE7-chain-through-256-sequences",
+         .bytes = Build(JumpChainThrough256Sequences()),
+         .infoNames = {"frequency sequence 0, byte 0: a chain of 0xE0, 0xE7 and 0xE8 0 comes "
+                       "back to it"},
+         .ticksToPlay = 50},
         {"frequency-0xE8-0-loop",
          Build(WithFreqSequences({{kCmdInstrumentStart, 0, 0x00, kCmdHold, 0, kCmdJump, 3}})),
          {"a chain of 0xE0, 0xE7 and 0xE8 0 comes back to it"}},

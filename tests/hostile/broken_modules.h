@@ -17,6 +17,9 @@ struct CorpusModule {
     std::vector<std::string> infoNames;
     // The module is one that the player refuses to start (too short, no whole row).
     bool refused = false;
+    // The ticks that the tests replay of it, where a minute would take them too long: from its
+    // first notes on, every tick makes the most jumps a tick may. 0: one pass, at most a minute.
+    std::uint32_t ticksToPlay = 0;
 };
 
 std::vector<CorpusModule> BrokenModules();

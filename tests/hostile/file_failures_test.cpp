@@ -85,28 +85,44 @@ TEST_F(FileFailures, EachNamesTheFileAndTheReasonAndLeavesNothingBehind) {
 
     fs::create_directory(dir_ / "folder.fc4");
     MakeSocket(dir_ / "socket.fc4");
-    // Sparse: it takes no room on the disk, but no machine's memory holds it.
-    std::ofstream(dir_ / "huge.fc4").close();
+    // Sparse: it takes no room on the disk, but no machine's memory holds it. It begins as a
+    // module does, so that only its size stands in the way; the one of zeros is no module, and
+    // is told so from its first bytes, never read whole.
+    {
+        std::ofstream huge(dir_ / "huge.fc4", std::ios::binary);
+        huge << "FC14";
+    }
     fs::resize_file(dir_ / "huge.fc4", std::uintmax_t{1} << 41);
-    // Kernel attribute files report 4096 bytes and read a few: a file that comes up short
-    // between the size and the read, as one truncated after it was opened.
+    std::ofstream(dir_ / "zeros.fc4").close();
+    fs::resize_file(dir_ / "zeros.fc4", std::uintmax_t{1} << 41);
+    // Kernel attribute files report 4096 bytes and hold a few digits: the first bytes tell that
+    // it is no module, whatever its size says.
     const fs::path shortRead = "/sys/kernel/uevent_seqnum";
     ASSERT_TRUE(fs::exists(shortRead)) << "no sysfs on this machine";
 
     struct Case {
         fs::path file;
-        std::string reason;
+        std::string message;  // the whole line
+    };
+    const auto cannotRead = [](const fs::path& file, const std::string& reason) {
+        return Case{file, "fc14: cannot read " + file.string() + ": " + reason + "\n"};
+    };
+    const auto noModule = [](const fs::path& file) {
+        return Case{file, "fc14: " + file.string() + ": not a Future Composer 1.4 module\n"};
     };
     const std::vector<Case> cases = {
-        {dir_ / "folder.fc4", "Is a directory"},
-        {dir_ / "socket.fc4", "No such device or address"},
-        {dir_ / "huge.fc4", "the whole file could not be read into memory"},
-        {shortRead, "the whole file could not be read into memory"},
+        cannotRead(dir_ / "folder.fc4", "Is a directory"),
+        // Devices and sockets are never opened: /dev/zero would never end.
+        cannotRead(dir_ / "socket.fc4", "not a regular file or a pipe"),
+        cannotRead("/dev/zero", "not a regular file or a pipe"),
+        cannotRead("/dev/null", "not a regular file or a pipe"),
+        cannotRead(dir_ / "huge.fc4", "the whole file could not be read into memory"),
+        noModule(dir_ / "zeros.fc4"),
+        noModule(shortRead),
     };
     const std::set<std::string> inputs = Listing(dir_);
     for (const Case& c : cases) {
-        const std::string expected =
-            "fc14: cannot read " + c.file.string() + ": " + c.reason + "\n";
+        const std::string& expected = c.message;
         for (const std::string& arguments :
              {"info '" + c.file.string() + "'",
               "render '" + c.file.string() + "' -o '" + (dir_ / "out.wav").string() + "'"}) {

@@ -69,11 +69,11 @@ InfoRun RunInfo(const std::filesystem::path& file) {
     return run;
 }
 
-// Plays one pass of the module, at most a minute of it, in the program's render calls, with
+// Plays one pass of the module, at most maxTicks of it, in the program's render calls, with
 // every tick's reads of module data counted.
-fc14work::TickWork PlayMeasured(const ModuleImage& image) {
-    const zantor::PassLength pass = zantor::MeasurePasses(image.view(), 1);
-    const std::uint64_t ticks = std::clamp<std::uint64_t>(pass.ticks, 1, kMinuteInTicks);
+fc14work::TickWork PlayMeasured(const ModuleImage& image, std::uint64_t maxTicks) {
+    const zantor::PassLength pass = zantor::MeasurePasses(image.view(), 1, zantor::kHourInTicks);
+    const std::uint64_t ticks = std::clamp<std::uint64_t>(pass.ticks, 1, maxTicks);
     static Tune tune{};
     EXPECT_EQ(zantor::TuneStart(tune, image.view(), fc14work::CountedTick),
               zantor::StartResult::started);
@@ -85,10 +85,10 @@ fc14work::TickWork PlayMeasured(const ModuleImage& image) {
     return fc14work::MeasuredWork();
 }
 
-void ExpectBoundedPlay(const std::filesystem::path& file) {
+void ExpectBoundedPlay(const std::filesystem::path& file, std::uint64_t maxTicks) {
     const ModuleImage image = LoadFileImage(file.c_str());
     ASSERT_TRUE(image) << file;
-    const fc14work::TickWork work = PlayMeasured(image);
+    const fc14work::TickWork work = PlayMeasured(image, maxTicks);
     EXPECT_GT(work.ticks, 0u);
     // The first tick of any module reads its frequency sequences: no reads means that the
     // counter is not in front of the replayer's accessor and the bound below says nothing.
@@ -123,6 +123,22 @@ TEST(HostileCorpus, CommittedFilesAreWhatTheTablesWrite) {
     ExpectDirectoryHolds(kCorpus / "seeds", fc14hostile::SeedModules());
 }
 
+// A pass that jumps in a loop for ever is cut where it comes back; once a voice's loop is known,
+// its later ticks cost what any tick costs until a note starts it elsewhere, so that an hour of
+// such a file plays in a moment. Walking the 256-place loop on every tick would cost thousands of
+// reads a tick.
+TEST(HostileCorpus, ALoopThatNeverEndsIsWalkedOnceNotEveryTick) {
+    for (const char* name : {"frequency-0xE7-chain-through-256-sequences",
+                             "frequency-0xE7-to-itself-in-every-voice"}) {
+        const std::filesystem::path file = kCorpus / "broken" / (std::string(name) + ".fc4");
+        const ModuleImage image = LoadFileImage(file.c_str());
+        ASSERT_TRUE(image) << file;
+        const fc14work::TickWork work = PlayMeasured(image, 300);
+        ASSERT_GT(work.ticks, 0u) << name;
+        EXPECT_LT(work.reads / work.ticks, 500u) << name;
+    }
+}
+
 class BrokenModule : public testing::TestWithParam<CorpusModule> {};
 
 TEST_P(BrokenModule, PlaysWithinTheTickBoundAndInfoNamesWhatItBreaks) {
@@ -134,7 +150,7 @@ TEST_P(BrokenModule, PlaysWithinTheTickBoundAndInfoNamesWhatItBreaks) {
         static Tune tune{};
         EXPECT_NE(zantor::TuneStart(tune, image.view(), FcTick), zantor::StartResult::started);
     } else {
-        ExpectBoundedPlay(file);
+        ExpectBoundedPlay(file, module.ticksToPlay != 0 ? module.ticksToPlay : kMinuteInTicks);
     }
     const InfoRun info = RunInfo(file);
     EXPECT_EQ(info.status, module.refused ? 1 : 0) << info.output;
@@ -152,7 +168,7 @@ class SeedModule : public testing::TestWithParam<CorpusModule> {};
 
 TEST_P(SeedModule, PlaysWithinTheTickBoundAndInfoCallsItWellFormed) {
     const std::filesystem::path file = SeedFile(GetParam());
-    ExpectBoundedPlay(file);
+    ExpectBoundedPlay(file, kMinuteInTicks);
     const InfoRun info = RunInfo(file);
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("limits: well formed"), std::string::npos) << info.output;

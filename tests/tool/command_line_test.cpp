@@ -1,4 +1,5 @@
-// The option rules of render and play: what each accepts, and the sentence for what it does not.
+// The option rules of render, play and info: what each accepts, and the sentence for what it
+// does not.
 #include "command_line.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 namespace {
 
+using fc14tool::kMaxSamples;
+using fc14tool::kSampleRate;
 using fc14tool::ParseRequest;
 using fc14tool::Request;
 
@@ -32,7 +35,7 @@ TEST(CommandLine, PlayTakesManyFilesAndTheSharedOptionsInAnyOrder) {
     EXPECT_EQ(parsed.request.loops, 0u);
     EXPECT_TRUE(parsed.request.quiet);
     const Parsed faded =
-        Parse("render", {"a.fc4", "-o", "x.wav", "--fade", "2.5", "--mute", "4,4,2"});
+        Parse("render", {"a.fc4", "-o", "x.wav", "--fade", "2.5", "--mute", "4,2"});
     ASSERT_EQ(faded.problem, "");
     EXPECT_EQ(faded.request.fadeSamples, 55125u);
     EXPECT_EQ(faded.request.mutedVoices, 0b1010);
@@ -44,7 +47,8 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         std::vector<std::string> args;
         std::string problem;
     };
-    const std::string voices = "--mute needs voice numbers from 1 to 4, such as 1,3";
+    const std::string voices = "--mute needs voice numbers from 1 to 4, each once, such as 1,3";
+    const std::string seconds = "a number of seconds from 0 to 97391";
     const std::vector<Case> cases = {
         {"play", {"a.fc4", "--mute", "5"}, voices},
         {"play", {"a.fc4", "--mute", "0"}, voices},
@@ -53,8 +57,14 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"play", {"a.fc4", "--mute", "1,,2"}, voices},
         {"play", {"a.fc4", "--mute", "12"}, voices},
         {"play", {"a.fc4", "--mute"}, "--mute needs a value"},
-        {"play", {"a.fc4", "--fade", "-1"}, "--fade needs a number of seconds"},
-        {"play", {"a.fc4", "--fade", "x"}, "--fade needs a number of seconds"},
+        {"play", {"a.fc4", "--mute", "1,1"}, voices},
+        {"play", {"a.fc4", "--mute", "4,4,2"}, voices},
+        {"play", {"a.fc4", "--fade", "-1"}, "--fade needs " + seconds},
+        {"play", {"a.fc4", "--fade", "x"}, "--fade needs " + seconds},
+        {"play", {"a.fc4", "--seconds", "1e9"}, "--seconds needs " + seconds},
+        {"render",
+         {"a.fc4", "-o", "x.wav", "--samples", "2147483630"},
+         "--samples needs a whole number from 0 to 2147483629"},
         {"play",
          {"a.fc4", "--loops", "0", "--fade", "3"},
          "--fade needs an end to fade out at: not with --loops 0"},
@@ -72,6 +82,18 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"render", {"a.fc4", "-o", "x.wav", "--quiet"}, "unknown option --quiet"},
         {"render", {"a.fc4", "b.fc4", "-o", "x.wav"}, "only one input file, please"},
         {"play", {"--quiet"}, "play needs an input file"},
+        {"render", {"a.fc4", "-o", "x.wav", "-o", "y.wav"}, "-o is given twice"},
+        {"render", {"a.fc4", "-o", "x.wav", "--raw", "--raw"}, "--raw is given twice"},
+        {"play", {"a.fc4", "--mute", "1", "b.fc4", "--mute", "2"}, "--mute is given twice"},
+        {"play", {"a.fc4", "--fade", "1", "--fade", "1"}, "--fade is given twice"},
+        {"play", {"a.fc4", "--seconds", "1", "--seconds", "2"}, "--seconds is given twice"},
+        {"play", {"a.fc4", "--quiet", "--quiet"}, "--quiet is given twice"},
+        {"info", {"--json", "a.fc4", "--json"}, "--json is given twice"},
+        {"info", {"--jsn", "a.fc4"}, "unknown option --jsn"},
+        {"info", {"a.fc4", "--seconds", "3"}, "unknown option --seconds"},
+        {"info", {"a.fc4", "b.fc4"}, "only one input file, please"},
+        {"info", {"--json"}, "info needs an input file"},
+        {"render", {"a.fc4", "-o", "x.wav", "--json"}, "unknown option --json"},
     };
     for (const Case& c : cases) {
         std::string line = c.command;
@@ -80,6 +102,63 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         }
         EXPECT_EQ(Parse(c.command, c.args).problem, c.problem) << line;
     }
+}
+
+// "-" is standard input, for info and render as for play.
+TEST(CommandLine, InfoTakesOneFileAndJsonAndEveryCommandTakesStandardInput) {
+    const Parsed info = Parse("info", {"--json", "-"});
+    ASSERT_EQ(info.problem, "");
+    EXPECT_TRUE(info.request.json);
+    EXPECT_EQ(info.request.inputs, std::vector<std::string>{"-"});
+    const Parsed render = Parse("render", {"-", "-o", "-"});
+    ASSERT_EQ(render.problem, "");
+    EXPECT_EQ(render.request.inputs, std::vector<std::string>{"-"});
+    EXPECT_EQ(render.request.output, "-");
+}
+
+// Help wins over everything else on the line, mistakes included, so that a user who is stuck
+// always gets it.
+TEST(CommandLine, HelpIsAskedForAnywhereAndWinsOverMistakes) {
+    for (const auto& [command, args] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"render", {"--help"}},
+             {"render", {"a.fc4", "--fast", "-h"}},
+             {"play", {"-h", "--mute", "9"}},
+             {"info", {"a.fc4", "b.fc4", "--help"}},
+         }) {
+        const Parsed parsed = Parse(command, args);
+        EXPECT_EQ(parsed.problem, "") << command << " " << args.back();
+        EXPECT_TRUE(parsed.request.help) << command << " " << args.back();
+    }
+    EXPECT_FALSE(Parse("info", {"a.fc4"}).request.help);
+}
+
+// The largest number a range message gives is the largest the option takes: the longest render
+// a WAV file can hold, cut to whole seconds.
+TEST(CommandLine, RangeMessagesNameTheTrueLimits) {
+    const std::string problem =
+        Parse("render", {"a.fc4", "-o", "x.wav", "--seconds", "-1"}).problem;
+    const std::string prefix = "--seconds needs a number of seconds from 0 to ";
+    ASSERT_EQ(problem.rfind(prefix, 0), 0u) << problem;
+    const std::uint64_t limit = std::stoull(problem.substr(prefix.size()));
+    EXPECT_LE(limit * kSampleRate, kMaxSamples);
+    EXPECT_GT((limit + 1) * kSampleRate, kMaxSamples);
+    for (const std::string option : {"--seconds", "--fade"}) {
+        const Parsed longest =
+            Parse("render", {"a.fc4", "-o", "x.wav", option, std::to_string(limit)});
+        EXPECT_EQ(longest.problem, "") << option;
+        EXPECT_EQ(option == "--seconds" ? longest.request.samples.value_or(0)
+                                        : longest.request.fadeSamples,
+                  limit * kSampleRate)
+            << option;
+        EXPECT_NE(
+            Parse("render", {"a.fc4", "-o", "x.wav", option, std::to_string(limit + 1)}).problem,
+            "")
+            << option;
+    }
+    EXPECT_EQ(
+        Parse("render", {"a.fc4", "-o", "x.wav", "--samples", std::to_string(kMaxSamples)}).problem,
+        "");
 }
 
 TEST(CommandLine, AFixedLengthMakesTheFadeUsableEvenWhereLoopsWouldNotBe) {

@@ -4,32 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "info_command.h"
 #include "play_usage.h"
 #include "render_command.h"
 #include "report.h"
+#include "usage.h"
 #include "zantor/zantor.h"
 
-namespace {
-
-using namespace fc14tool;
-
-int PlayCommand(const std::vector<std::string>& args) {
-    Request request;
-    request.command = "play";
-    if (const std::string problem = ParseRequest(args, request); !problem.empty()) {
-        return UsageError(problem);
-    }
-    return PlayRequest(request);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+    using namespace fc14tool;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        return UsageError("say what to do");
+        return UsageError("no command given");
     }
     if (args[0] == "--help" || args[0] == "-h") {
         std::fputs(UsageText().c_str(), stdout);

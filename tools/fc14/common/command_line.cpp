@@ -1,16 +1,45 @@
-// Option parsing for render and play: one table of rules, the same for both where they share
-// an option, so that a length or a mute means the same sound in a file and on the device.
+// Option parsing for render, play and info: one table of rules, the same for render and play
+// where they share an option, so that a length or a mute means the same sound in a file and on
+// the device.
 #include "command_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 
 namespace fc14tool {
 
 namespace {
 
-constexpr std::uint64_t kMaxLoops = 1000;
+// An option, and the commands that take it.
+struct OptionRule {
+    std::string_view name;
+    bool takesValue;
+    bool render;
+    bool play;
+    bool info;
+};
+
+constexpr OptionRule kOptionRules[] = {
+    {"-o", true, true, false, false},       {"--raw", false, true, false, false},
+    {"--quiet", false, false, true, false}, {"--json", false, false, false, true},
+    {"--seconds", true, true, true, false}, {"--samples", true, true, true, false},
+    {"--loops", true, true, true, false},   {"--mute", true, true, true, false},
+    {"--fade", true, true, true, false},
+};
+
+const OptionRule* RuleFor(const std::string& command, const std::string& option) {
+    for (const OptionRule& rule : kOptionRules) {
+        if (rule.name == option &&
+            ((command == "render" && rule.render) || (command == "play" && rule.play) ||
+             (command == "info" && rule.info))) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
 
 std::optional<std::uint64_t> ParseCount(std::string_view text) {
     if (text.empty() || text.size() > 19) {
@@ -26,18 +55,18 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
     return value;
 }
 
-// Seconds as samples, from 0 to the longest render; none for anything else.
+// Seconds as samples, from 0 to the longest render in whole seconds; none for anything else.
 std::optional<std::uint64_t> ParseSeconds(const std::string& text) {
     char* end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !(seconds >= 0) ||
-        seconds * kSampleRate > static_cast<double>(kMaxSamples)) {
+        seconds > static_cast<double>(kMaxSeconds)) {
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(std::llround(seconds * kSampleRate));
 }
 
-// "1,3" as the bits of voices 0 and 2.
+// "1,3" as the bits of voices 0 and 2; a voice named twice is a slip, not a wish.
 std::optional<std::uint8_t> ParseVoices(std::string_view text) {
     std::uint8_t voices = 0;
     for (std::size_t start = 0; start <= text.size();) {
@@ -46,7 +75,11 @@ std::optional<std::uint8_t> ParseVoices(std::string_view text) {
         if (item.size() != 1 || item[0] < '1' || item[0] > '4') {
             return std::nullopt;
         }
-        voices = static_cast<std::uint8_t>(voices | (1u << (item[0] - '1')));
+        const auto bit = static_cast<std::uint8_t>(1u << (item[0] - '1'));
+        if ((voices & bit) != 0) {
+            return std::nullopt;
+        }
+        voices = static_cast<std::uint8_t>(voices | bit);
         start = comma + 1;
     }
     return voices;
@@ -63,7 +96,7 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
     if (option == "--mute") {
         const auto voices = ParseVoices(value);
         if (!voices) {
-            return "--mute needs voice numbers from 1 to 4, such as 1,3";
+            return "--mute needs voice numbers from 1 to 4, each once, such as 1,3";
         }
         request.mutedVoices = *voices;
         return {};
@@ -71,7 +104,7 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
     if (option == "--fade") {
         const auto samples = ParseSeconds(value);
         if (!samples) {
-            return "--fade needs a number of seconds";
+            return "--fade needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
         }
         request.fadeSamples = *samples;
         return {};
@@ -84,56 +117,72 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         request.samples = ParseSeconds(value);
         return request.samples
                    ? std::string()
-                   : "--seconds needs a number of seconds from 0 to the size a WAV file can hold";
+                   : "--seconds needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
     }
     if (option == "--samples") {
         request.samples = ParseCount(value);
         return request.samples && *request.samples <= kMaxSamples
                    ? std::string()
-                   : "--samples needs a whole number up to the size a WAV file can hold";
+                   : "--samples needs a whole number from 0 to " + std::to_string(kMaxSamples);
     }
     const auto loops = ParseCount(value);
     if (!loops || *loops < (plays ? 0 : 1) || *loops > kMaxLoops) {
-        return plays ? "--loops needs a whole number from 0 (for ever) to 1000"
-                     : "--loops needs a whole number from 1 to 1000";
+        return "--loops needs a whole number from " + std::string(plays ? "0 (for ever)" : "1") +
+               " to " + std::to_string(kMaxLoops);
     }
     request.loops = static_cast<std::uint32_t>(*loops);
     return {};
 }
 
+// Sets the flag an option without a value stands for.
+void SetFlag(const std::string& option, Request& request) {
+    if (option == "--raw") {
+        request.raw = true;
+    } else if (option == "--quiet") {
+        request.quiet = true;
+    } else {
+        request.json = true;
+    }
+}
+
 }  // namespace
 
 std::string ParseRequest(const std::vector<std::string>& args, Request& request) {
+    if (std::any_of(args.begin(), args.end(),
+                    [](const std::string& arg) { return arg == "--help" || arg == "-h"; })) {
+        request.help = true;
+        return {};
+    }
     const bool renders = request.command == "render";
+    std::set<std::string> given;
     bool lengthGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--raw" && renders) {
-            request.raw = true;
-            continue;
-        }
-        if (arg == "--quiet" && !renders) {
-            request.quiet = true;
-            continue;
-        }
-        if ((arg == "-o" && renders) || arg == "--seconds" || arg == "--samples" ||
-            arg == "--loops" || arg == "--mute" || arg == "--fade") {
-            if (i + 1 == args.size()) {
-                return arg + " needs a value";
+        if (arg.empty() || arg[0] != '-' || arg == "-") {
+            if (request.command != "play" && !request.inputs.empty()) {
+                return "only one input file, please";
             }
-            if (std::string problem = ReadOption(arg, args[++i], request, lengthGiven);
-                !problem.empty()) {
-                return problem;
-            }
+            request.inputs.push_back(arg);
             continue;
         }
-        if (!arg.empty() && arg[0] == '-' && arg != "-") {
+        const OptionRule* rule = RuleFor(request.command, arg);
+        if (rule == nullptr) {
             return "unknown option " + arg;
         }
-        if (renders && !request.inputs.empty()) {
-            return "only one input file, please";
+        if (!given.insert(arg).second) {
+            return arg + " is given twice";
         }
-        request.inputs.push_back(arg);
+        if (!rule->takesValue) {
+            SetFlag(arg, request);
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            return arg + " needs a value";
+        }
+        if (std::string problem = ReadOption(arg, args[++i], request, lengthGiven);
+            !problem.empty()) {
+            return problem;
+        }
     }
     if (request.inputs.empty()) {
         return request.command + " needs an input file";

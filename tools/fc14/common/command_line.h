@@ -1,4 +1,4 @@
-// What `fc14 render` and `fc14 play` are asked to do, read from their arguments.
+// What a command of fc14 (render, play, info) is asked to do, read from its arguments.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,13 @@ namespace fc14tool {
 
 // The largest data chunk a RIFF file can describe, and so the longest render.
 inline constexpr std::uint64_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
+// The longest render in whole seconds, the largest number --seconds and --fade take.
+inline constexpr std::uint64_t kMaxSeconds = kMaxSamples / kSampleRate;
+inline constexpr std::uint64_t kMaxLoops = 1000;
 
 struct Request {
-    std::string command;                   // "render" or "play"
-    std::vector<std::string> inputs;       // render takes exactly one
+    std::string command;                   // "render", "play" or "info"
+    std::vector<std::string> inputs;       // render and info take exactly one; "-": standard input
     std::string output;                    // render only; "-" for standard output
     std::optional<std::uint64_t> samples;  // a fixed length; without one, whole passes
     std::uint32_t loops = 1;               // passes; 0 (play only) loops for ever
@@ -23,10 +26,14 @@ struct Request {
     std::uint64_t fadeSamples = 0;         // the end of the length that fades out
     bool raw = false;                      // render only: no WAV header
     bool quiet = false;                    // play only: no status output
+    bool json = false;                     // info only: one JSON object instead of the text
+    bool help = false;                     // the command's help asked for; nothing else is read
 };
 
 // Reads the arguments after the command word into `request`, whose command is already set.
-// Returns what is wrong with them in one sentence, or nothing when they are good.
+// Returns what is wrong with them in one sentence, or nothing when they are good. An option the
+// command does not take, or one given twice, is wrong; -h or --help anywhere asks for the help
+// alone (request.help), whatever else is there.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
 
 // The samples the request asks for of this tune: a count, the length of its passes (at most an

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "report.h"
 #include "tool_tune.h"
 
 namespace fc14tool {
@@ -14,8 +16,19 @@ struct LoadedModule {
     std::uint64_t size;  // bytes in the file
 };
 
-// Loads the module at path and opens it, or says in `error`, in one sentence that names the
-// file, why it cannot be played.
-std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error);
+// How a message names the input `path`: "standard input" for "-", the path for the rest.
+std::string InputName(const std::string& path);
+
+// Loads the module at `path` ("-": standard input) and opens it, or says in `error`, in one
+// sentence that names the input, why it cannot be played. Regular files and pipes are read (a
+// pipe to its end); anything else is refused unread. The first bytes are looked at before the
+// rest is read, so that a large file that is no module is refused at once. A named pipe that
+// nothing is written to is waited for, and `say` tells the user so after a second.
+std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
+                                       const std::function<void(const std::string&)>& say = Say);
+
+// The one line that tells a user that the module at `path` breaks limits of the format, and
+// where to read which; nothing for a well-formed module.
+std::string DamageNotice(const std::string& path, zantor_tune* tune);
 
 }  // namespace fc14tool

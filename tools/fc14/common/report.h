@@ -5,12 +5,13 @@
 
 namespace fc14tool {
 
-// The whole usage text, as --help prints it.
-std::string UsageText();
-
-// Prints "fc14: message" and returns 1, the status of a file that cannot be done.
+// Prints "fc14: message" on standard error, its control characters shown as '?' (a message
+// names files, and a name may hold anything).
+void Say(const std::string& message);
+// Says the message and returns 1, the status of a file that cannot be done.
 int Fail(const std::string& message);
-// Prints "fc14: message" and the usage, and returns 2, the status of a mistaken command line.
-int UsageError(const std::string& message);
+// Says "message; see fc14 COMMAND --help" (without a command: fc14 --help) and returns 2, the
+// status of a mistaken command line.
+int UsageError(const std::string& message, const std::string& command = "");
 
 }  // namespace fc14tool

@@ -15,6 +15,8 @@
 
 #include "load_module.h"
 #include "play_device.h"
+#include "printable.h"
+#include "report.h"
 #include "status_display.h"
 #include "terminal.h"
 
@@ -167,15 +169,15 @@ Outcome PlayTune(zantor_tune* tune, const Request& request, std::size_t index, c
                    .streamStart = 0,
                    .paused = false,
                    .mutedVoices = mutedVoices};
-    // One pass is the usual request; measuring it once is enough, and a damaged file can take
-    // seconds to measure.
+    // One pass is the usual request; measuring it once is enough.
     const bool onePass = !request.samples && request.loops == 1;
     now.length = onePass ? now.passSamples : RequestedSamples(request, tune);
     zantor_set_length(tune, now.length, request.fadeSamples);
     zantor_set_mutes(tune, mutedVoices);
     if (screen.lines) {
-        std::printf("playing %s (%zu of %zu), one pass %s\n", request.inputs[index].c_str(),
-                    index + 1, request.inputs.size(), Minutes(now.passSamples).c_str());
+        std::printf("playing %s (%zu of %zu), one pass %s\n",
+                    Printable(InputName(request.inputs[index])).c_str(), index + 1,
+                    request.inputs.size(), Minutes(now.passSamples).c_str());
         std::fflush(stdout);
     }
     PlayDevicePause(false);
@@ -216,7 +218,7 @@ void Report(const std::string& message, const Screen& screen) {
     if (screen.block) {
         StatusClear();
     }
-    std::fprintf(stderr, "fc14: %s\n", message.c_str());
+    Say(message);
 }
 
 }  // namespace
@@ -249,7 +251,8 @@ int PlayFiles(const Request& request) {
     std::size_t index = 0;
     bool goingBack = false;  // a file that cannot be played is passed in the direction of travel
     while (index < count) {
-        const std::optional<LoadedModule> module = LoadModule(request.inputs[index], error);
+        const std::optional<LoadedModule> module = LoadModule(
+            request.inputs[index], error, [&](const std::string& note) { Report(note, screen); });
         Outcome outcome = goingBack && index > 0 ? Outcome::previous : Outcome::next;
         if (!module) {
             anyFailed = true;
@@ -258,6 +261,11 @@ int PlayFiles(const Request& request) {
                 reported[index] = true;
             }
         } else {
+            if (const std::string damage = DamageNotice(request.inputs[index], module->tune.get());
+                !damage.empty() && !reported[index]) {
+                Report(damage, screen);
+                reported[index] = true;
+            }
             outcome = PlayTune(module->tune.get(), request, index, screen, mutedVoices);
         }
         if (outcome == Outcome::quit || outcome == Outcome::interrupted) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "printable.h"
+
 namespace fc14tool {
 
 namespace {
@@ -22,16 +24,6 @@ std::string Bar(std::size_t filled, std::size_t width, char fill, char empty) {
     std::string bar(1, '[');
     bar.append(filled, fill).append(width - filled, empty).push_back(']');
     return bar;
-}
-
-// A file name as the terminal may show it: control characters in a name would otherwise be
-// obeyed by the terminal.
-std::string Printable(const std::string& text) {
-    std::string shown = text;
-    std::replace_if(
-        shown.begin(), shown.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }, '?');
-    return shown;
 }
 
 // Cut to width - 1 columns (the last column would wrap on some terminals), never inside a

@@ -9,6 +9,8 @@
 #include "load_module.h"
 #include "output_file.h"
 #include "report.h"
+#include "run_command.h"
+#include "usage.h"
 #include "wav_writer.h"
 
 namespace fc14tool {
@@ -31,28 +33,31 @@ void WriteRender(std::FILE* out, zantor_tune* tune, const Request& request) {
     }
 }
 
-}  // namespace
-
-int RenderCommand(const std::vector<std::string>& args) {
-    Request request;
-    request.command = "render";
-    if (const std::string problem = ParseRequest(args, request); !problem.empty()) {
-        return UsageError(problem);
-    }
+int Render(const Request& request) {
     std::string error;
     const std::optional<LoadedModule> module = LoadModule(request.inputs[0], error);
     if (!module) {
         return Fail(error);
     }
+    zantor_tune* tune = module->tune.get();
+    if (const std::string damage = DamageNotice(request.inputs[0], tune); !damage.empty()) {
+        Say(damage);
+    }
     OutputFile output;
     if (!OpenOutput(request.output, request.inputs[0], output, error)) {
         return Fail(error);
     }
-    WriteRender(output.stream, module->tune.get(), request);
+    WriteRender(output.stream, tune, request);
     if (!CommitOutput(output, error)) {
         return Fail(error);
     }
     return 0;
+}
+
+}  // namespace
+
+int RenderCommand(const std::vector<std::string>& args) {
+    return RunCommand("render", args, RenderHelp, Render);
 }
 
 }  // namespace fc14tool

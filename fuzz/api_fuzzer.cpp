@@ -1,0 +1,187 @@
+// Fuzz target: the input is a module file, opened and played through the library's C interface
+// the way its front ends use it: rendered in calls of any size, sought, muted, summarised and
+// checked against the format's limits.
+//
+// Threat model: a file given to any program over the library is arbitrary bytes. zantor_open,
+// every tick of the replay and the module's analysis must stay inside the tune's copy of the
+// image for module data, and inside it or the silent block for sound data, whatever its offsets,
+// lengths, numbers and command chains say; each tick's work must stay under a fixed bound and
+// every walk of the analysis must end, so that no file can crash a program, read outside memory
+// or hang it. AddressSanitizer and UndefinedBehaviorSanitizer watch the reads and the arithmetic,
+// the tick-work meter turns a runaway tick into a finding instead of a time-out, and libFuzzer's
+// time-out catches an analysis that does not end. The interface's promises are checked on the
+// way: a refusal leaves no tune, the sound does not depend on the call sizes or on a seek, a
+// length ends the render exactly, and every limit line says something.
+//
+// The module is the whole input; its last bytes also choose how it is played (call sizes, a
+// seek target within the first ten seconds, the mutes, a length and a fade), so every mutation
+// of them is a new module and a new way to play it at once.
+//
+// Build: cmake --preset fuzz && cmake --build --preset fuzz -j4
+// Run:   fuzz/run_fuzzers.sh build/fuzz -max_total_time=120
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "tick_work.h"
+#include "zantor/zantor.h"
+
+namespace {
+
+// The first render: about a second and a half, 74 ticks. Most of a run's time goes into the
+// ticks of modules whose command chains run to the replayer's cut-offs, so the later ticks come
+// from the seeks, half of which go up to ten seconds in.
+constexpr std::uint64_t kFirstSamples = 2 * 16384;
+constexpr std::uint64_t kAfterSeekSamples = 16384;
+constexpr std::uint64_t kLongestSeek = 10 * ZANTOR_EXACT_RATE;
+// Sizes on either side of a tick (441 samples) and of the library's own calls (16384).
+constexpr std::array<std::size_t, 8> kCallSizes = {1, 7, 440, 441, 1000, 16383, 16385, 65536};
+
+// A finding: says what broke and stops, so that libFuzzer keeps the input.
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "api_fuzzer: %s\n", what);
+    std::abort();
+}
+
+void Check(bool holds, const char* what) {
+    if (!holds) {
+        Fail(what);
+    }
+}
+
+// How the input's last bytes say it is played. Byte i counts from the end; an input shorter
+// than the controls reads 0 for the bytes it lacks.
+struct Controls {
+    unsigned mutes;  // a whole byte: above 15 it must be refused
+    std::size_t firstCalls;
+    std::size_t laterCalls;
+    std::uint64_t seekTarget;
+    unsigned mutesAfter;
+    std::uint64_t length;  // samples rendered after the seek's samples
+    std::uint64_t fade;
+};
+
+Controls ReadControls(const std::uint8_t* data, std::size_t size) {
+    const auto byte = [&](std::size_t i) -> unsigned { return i < size ? data[size - 1 - i] : 0; };
+    // Half the seeks land where the first render has been, so that the samples they give are
+    // known; the others anywhere in the first ten seconds.
+    const std::uint64_t seekBits = (byte(3) & 0x7F) << 8 | byte(4);
+    const std::uint64_t seekRange =
+        (byte(3) & 0x80) != 0 ? kLongestSeek : kFirstSamples - kAfterSeekSamples;
+    return {
+        .mutes = byte(0),
+        .firstCalls = kCallSizes[byte(1) % kCallSizes.size()] + byte(1) / kCallSizes.size(),
+        .laterCalls = kCallSizes[byte(2) % kCallSizes.size()] + byte(2) / kCallSizes.size(),
+        .seekTarget = (seekBits * seekRange) >> 15,
+        .mutesAfter = byte(5) & 0xF,
+        .length = std::uint64_t{byte(6)} * 100,
+        .fade = std::uint64_t{byte(7)} * 50,
+    };
+}
+
+// The next `count` samples in calls of `callSize`; each call writes all it is asked for, up to
+// where the length ends.
+std::vector<std::int16_t> Render(zantor_tune* tune, std::uint64_t count, std::size_t callSize) {
+    std::vector<std::int16_t> samples(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t ask = std::min<std::uint64_t>(callSize, count - done);
+        std::size_t written = 0;
+        Check(zantor_render(tune, samples.data() + done, ask, &written) == ZANTOR_OK,
+              "a render with good arguments failed");
+        Check(written <= ask, "a render wrote more than it was asked for");
+        if (written == 0) {
+            break;
+        }
+        done += written;
+    }
+    samples.resize(done);
+    return samples;
+}
+
+void CheckTickView(const zantor_tune* tune, std::uint64_t sample) {
+    zantor_tick_view view{};
+    Check(zantor_tick_view_at(tune, sample, &view) == ZANTOR_OK, "no tick view");
+    for (const zantor_voice_view& voice : view.voices) {
+        Check(voice.pattern_row <= 31 && voice.volume <= 64 && (voice.on == 0 || voice.on == 1),
+              "a tick view outside the header's ranges");
+    }
+}
+
+void CheckSummaryAndLimits(zantor_tune* tune) {
+    zantor_summary summary{};
+    Check(zantor_summary_of(tune, &summary) == ZANTOR_OK, "no summary of a tune that opened");
+    Check(summary.rows >= 1 && summary.rows <= 5041, "a summary with rows outside 1..5041");
+    std::size_t count = 0;
+    Check(zantor_limit_count(tune, &count) == ZANTOR_OK, "no limits of a tune that opened");
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* line = zantor_limit(tune, i);
+        Check(line != nullptr && line[0] != '\0',
+              "an empty limit line, which tells the user nothing");
+    }
+    Check(zantor_limit(tune, count) == nullptr, "a limit line past the count");
+}
+
+void CheckTickWork() {
+    const fc14work::TickWork work = fc14work::MeasuredWork();
+    // The first tick of a module reads its frequency sequences: no reads at all means that the
+    // meter is not in front of the replayer and the bound says nothing.
+    Check(work.ticks > 0 && work.reads > 0, "the tick-work meter saw no ticks or no reads");
+    if (work.largestTickReads > fc14work::kMaxReadsPerTick) {
+        std::fprintf(stderr, "a tick made %llu reads of module data, more than the bound of %llu\n",
+                     static_cast<unsigned long long>(work.largestTickReads),
+                     static_cast<unsigned long long>(fc14work::kMaxReadsPerTick));
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Controls controls = ReadControls(data, size);
+    zantor_tune* tune = reinterpret_cast<zantor_tune*>(&tune);  // anything but null
+    const zantor_status opened = zantor_open(data, size, &tune);
+    if (opened != ZANTOR_OK) {
+        Check(tune == nullptr, "a refused module left a tune");
+        Check(std::strcmp(zantor_status_message(opened), "unknown error") != 0,
+              "a refusal without its reason");
+        return 0;
+    }
+    fc14work::ResetTickWork();
+
+    const zantor_status muted = zantor_set_mutes(tune, controls.mutes);
+    Check(controls.mutes <= 0xF ? muted == ZANTOR_OK && zantor_mutes(tune) == controls.mutes
+                                : muted == ZANTOR_ERROR_OUT_OF_RANGE && zantor_mutes(tune) == 0,
+          "mutes not taken or refused as the header says");
+    const std::vector<std::int16_t> first = Render(tune, kFirstSamples, controls.firstCalls);
+    Check(first.size() == kFirstSamples, "an endless tune ended");
+    CheckTickView(tune, kFirstSamples - 1);
+
+    // A seek replays from the start: with the mutes as they were, the same samples again.
+    Check(zantor_seek(tune, controls.seekTarget) == ZANTOR_OK, "a seek within ten seconds failed");
+    const std::vector<std::int16_t> again = Render(tune, kAfterSeekSamples, controls.laterCalls);
+    Check(again.size() == kAfterSeekSamples, "an endless tune ended after a seek");
+    if (controls.seekTarget + kAfterSeekSamples <= kFirstSamples) {
+        Check(std::equal(again.begin(), again.end(), first.begin() + controls.seekTarget),
+              "the samples after a seek, or in other call sizes, differ");
+    }
+
+    Check(zantor_set_mutes(tune, controls.mutesAfter) == ZANTOR_OK, "mutes 0..15 refused");
+    const std::uint64_t end = zantor_position(tune) + controls.length;
+    Check(zantor_set_length(tune, end, controls.fade) == ZANTOR_OK, "a length refused");
+    const std::vector<std::int16_t> last =
+        Render(tune, controls.length + 1000, controls.firstCalls);
+    Check(last.size() == controls.length && zantor_position(tune) == end,
+          "the length did not end the render where it said");
+    CheckTickView(tune, end);
+
+    CheckSummaryAndLimits(tune);
+    CheckTickWork();
+    zantor_close(&tune);
+    Check(tune == nullptr, "a closed tune left its pointer");
+    return 0;
+}

@@ -1,0 +1,558 @@
+// The C interface's promises to a careless caller: a call with no tune, a null pointer or a
+// number out of range gives the status the header names, leaves its outputs and the tune as
+// they were, and never crashes; and the plain uses give what the header promises.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/module_builder.h"
+#include "replay/module_format.h"
+#include "zantor/zantor.h"
+
+namespace {
+
+using namespace fc14build;
+
+constexpr std::uint64_t kSamplesPerTick = ZANTOR_EXACT_RATE / ZANTOR_TICK_RATE;
+// Fills an output before a call that must leave it alone.
+constexpr unsigned char kUntouched = 0xA5;
+
+std::vector<std::uint8_t> DemoModule() {
+    std::ifstream file(DEMO_MODULE, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// One voice playing one note of a square wave for ever: the smallest tune that sounds.
+std::vector<std::uint8_t> OneNoteModule() {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 1, 1}, .speed = 3}};
+    parts.patterns = {{{24, 0}}, {}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {48, 0xE1}}};
+    parts.freqSequences = {{0xE2, 10, 0x00, 0xE1}};
+    parts.waveforms[0] = Square(16, 64);
+    return BuildModule(parts).bytes;
+}
+
+template <typename T>
+T Untouched() {
+    T value;
+    std::memset(&value, kUntouched, sizeof value);
+    return value;
+}
+
+template <typename T>
+bool IsUntouched(const T& value) {
+    const T untouched = Untouched<T>();
+    return std::memcmp(&value, &untouched, sizeof value) == 0;
+}
+
+// A tune opened from `module`; closed when the test ends.
+class OpenTune {
+  public:
+    explicit OpenTune(const std::vector<std::uint8_t>& module) {
+        EXPECT_EQ(zantor_open(module.data(), module.size(), &tune_), ZANTOR_OK);
+    }
+    ~OpenTune() { zantor_close(&tune_); }
+    OpenTune(const OpenTune&) = delete;
+    OpenTune& operator=(const OpenTune&) = delete;
+
+    zantor_tune* get() const { return tune_; }
+
+  private:
+    zantor_tune* tune_ = nullptr;
+};
+
+// The next `count` samples of the tune in calls of `callSize`, up to where its length ends.
+std::vector<std::int16_t> Render(zantor_tune* tune, std::size_t count, std::size_t callSize) {
+    std::vector<std::int16_t> samples(count);
+    std::size_t done = 0;
+    while (done < count) {
+        std::size_t written = 0;
+        EXPECT_EQ(
+            zantor_render(tune, samples.data() + done, std::min(callSize, count - done), &written),
+            ZANTOR_OK);
+        if (written == 0) {
+            break;
+        }
+        done += written;
+    }
+    samples.resize(done);
+    return samples;
+}
+
+// Every call of the interface with no tune: the answer the header gives for one, and the
+// outputs left alone. Each case makes its call with every other argument good.
+struct NoTuneCall {
+    const char* name;
+    std::function<void(zantor_tune*)> expectRefused;
+};
+
+std::vector<NoTuneCall> NoTuneCalls() {
+    return {
+        {"zantor_output",
+         [](zantor_tune* tune) {
+             auto rate = Untouched<std::uint32_t>();
+             auto channels = Untouched<std::uint32_t>();
+             EXPECT_EQ(zantor_output(tune, &rate, &channels), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_TRUE(IsUntouched(rate) && IsUntouched(channels));
+         }},
+        {"zantor_render",
+         [](zantor_tune* tune) {
+             std::vector<std::int16_t> buffer(100, 7);
+             std::size_t written = 99;
+             EXPECT_EQ(zantor_render(tune, buffer.data(), buffer.size(), &written),
+                       ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_EQ(written, 0u);
+             EXPECT_EQ(buffer, std::vector<std::int16_t>(100, 7));
+         }},
+        {"zantor_set_length",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_set_length(tune, 1000, 100), ZANTOR_ERROR_NULL_HANDLE);
+         }},
+        {"zantor_position", [](zantor_tune* tune) { EXPECT_EQ(zantor_position(tune), 0u); }},
+        {"zantor_seek",
+         [](zantor_tune* tune) { EXPECT_EQ(zantor_seek(tune, 1000), ZANTOR_ERROR_NULL_HANDLE); }},
+        {"zantor_set_mutes",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_set_mutes(tune, 0b0101), ZANTOR_ERROR_NULL_HANDLE);
+         }},
+        {"zantor_mutes", [](zantor_tune* tune) { EXPECT_EQ(zantor_mutes(tune), 0u); }},
+        {"zantor_measure_passes",
+         [](zantor_tune* tune) {
+             auto length = Untouched<zantor_pass_length>();
+             EXPECT_EQ(zantor_measure_passes(tune, 1, &length), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_TRUE(IsUntouched(length));
+         }},
+        {"zantor_tick_view_at",
+         [](zantor_tune* tune) {
+             auto view = Untouched<zantor_tick_view>();
+             EXPECT_EQ(zantor_tick_view_at(tune, 0, &view), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_TRUE(IsUntouched(view));
+         }},
+        {"zantor_summary_of",
+         [](zantor_tune* tune) {
+             auto summary = std::make_unique<zantor_summary>(Untouched<zantor_summary>());
+             EXPECT_EQ(zantor_summary_of(tune, summary.get()), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_TRUE(IsUntouched(*summary));
+         }},
+        {"zantor_limit_count",
+         [](zantor_tune* tune) {
+             auto count = Untouched<std::size_t>();
+             EXPECT_EQ(zantor_limit_count(tune, &count), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_TRUE(IsUntouched(count));
+         }},
+        {"zantor_limit", [](zantor_tune* tune) { EXPECT_EQ(zantor_limit(tune, 0), nullptr); }},
+        {"zantor_close",
+         [](zantor_tune* tune) {
+             zantor_close(&tune);
+             EXPECT_EQ(tune, nullptr);
+             zantor_close(nullptr);
+         }},
+    };
+}
+
+// The three ways a caller ends up without a tune give the same null handle, and every call
+// refuses it.
+TEST(ApiContract, EveryCallRefusesATuneNeverOpenedFailedToOpenOrClosed) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    ASSERT_FALSE(demo.empty()) << DEMO_MODULE;
+    std::vector<std::uint8_t> notAModule = demo;
+    notAModule[3] = '3';
+
+    zantor_tune* failed = reinterpret_cast<zantor_tune*>(&notAModule);  // anything but null
+    ASSERT_EQ(zantor_open(notAModule.data(), notAModule.size(), &failed),
+              ZANTOR_ERROR_NOT_A_MODULE);
+    ASSERT_EQ(failed, nullptr);
+
+    zantor_tune* closed = nullptr;
+    ASSERT_EQ(zantor_open(demo.data(), demo.size(), &closed), ZANTOR_OK);
+    ASSERT_NE(closed, nullptr);
+    zantor_close(&closed);
+    ASSERT_EQ(closed, nullptr);
+    zantor_close(&closed);  // a second close does nothing
+
+    const struct {
+        const char* how;
+        zantor_tune* tune;
+    } noTunes[] = {{"never opened", nullptr}, {"failed to open", failed}, {"closed", closed}};
+    for (const auto& noTune : noTunes) {
+        for (const NoTuneCall& call : NoTuneCalls()) {
+            SCOPED_TRACE(std::string(call.name) + " on a tune " + noTune.how);
+            call.expectRefused(noTune.tune);
+        }
+    }
+}
+
+// Refused calls on an open tune, each with one bad argument and the others good.
+struct BadArgumentCall {
+    const char* name;
+    std::function<void(zantor_tune*)> expectRefused;
+};
+
+std::vector<BadArgumentCall> BadArgumentCalls() {
+    constexpr std::size_t kMinusOne = static_cast<std::size_t>(-1);
+    return {
+        {"zantor_render into no buffer",
+         [](zantor_tune* tune) {
+             std::size_t written = 99;
+             EXPECT_EQ(zantor_render(tune, nullptr, 1, &written), ZANTOR_ERROR_NULL_POINTER);
+             EXPECT_EQ(written, 0u);
+         }},
+        {"zantor_render of -1 or 2^31 samples",
+         [](zantor_tune* tune) {
+             std::vector<std::int16_t> buffer(100, 7);
+             for (const std::size_t count : {kMinusOne, std::size_t{0x80000000}}) {
+                 std::size_t written = 99;
+                 EXPECT_EQ(zantor_render(tune, buffer.data(), count, &written),
+                           ZANTOR_ERROR_OUT_OF_RANGE)
+                     << count;
+                 EXPECT_EQ(written, 0u);
+                 EXPECT_EQ(buffer, std::vector<std::int16_t>(100, 7));
+             }
+         }},
+        {"zantor_seek to -1 or past 2^31 - 1",
+         [](zantor_tune* tune) {
+             for (const std::uint64_t position : {UINT64_MAX, std::uint64_t{0x80000000}}) {
+                 EXPECT_EQ(zantor_seek(tune, position), ZANTOR_ERROR_OUT_OF_RANGE) << position;
+             }
+         }},
+        {"zantor_set_mutes with bits above 3",
+         [](zantor_tune* tune) {
+             for (const unsigned voices : {0x10u, 0x1Fu, UINT_MAX}) {
+                 EXPECT_EQ(zantor_set_mutes(tune, voices), ZANTOR_ERROR_OUT_OF_RANGE) << voices;
+             }
+         }},
+        {"zantor_measure_passes into no length",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_measure_passes(tune, 1, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
+        {"zantor_measure_passes of 0, 1001 or 2^32 - 1 passes",
+         [](zantor_tune* tune) {
+             for (const std::uint32_t passes : {0u, 1001u, UINT32_MAX}) {
+                 auto length = Untouched<zantor_pass_length>();
+                 EXPECT_EQ(zantor_measure_passes(tune, passes, &length), ZANTOR_ERROR_OUT_OF_RANGE)
+                     << passes;
+                 EXPECT_TRUE(IsUntouched(length)) << passes;
+             }
+         }},
+        {"zantor_tick_view_at into no view",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_tick_view_at(tune, 0, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
+        {"zantor_summary_of into no summary",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_summary_of(tune, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
+        {"zantor_limit_count into no count",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_limit_count(tune, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
+        {"zantor_limit past the count",
+         [](zantor_tune* tune) {
+             for (const std::size_t index : {std::size_t{0}, std::size_t{1}, kMinusOne}) {
+                 EXPECT_EQ(zantor_limit(tune, index), nullptr) << index;
+             }
+         }},
+    };
+}
+
+TEST(ApiContract, ABadArgumentIsRefusedAndLeavesTheTuneAsItWas) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    OpenTune fresh(demo);
+    const std::vector<std::int16_t> reference = Render(fresh.get(), 20000, 16384);
+
+    OpenTune tune(demo);
+    ASSERT_EQ(Render(tune.get(), 5000, 16384),
+              std::vector<std::int16_t>(reference.begin(), reference.begin() + 5000));
+    for (const BadArgumentCall& call : BadArgumentCalls()) {
+        SCOPED_TRACE(call.name);
+        call.expectRefused(tune.get());
+        EXPECT_EQ(zantor_position(tune.get()), 5000u);
+        EXPECT_EQ(zantor_mutes(tune.get()), 0u);
+    }
+    EXPECT_EQ(Render(tune.get(), 15000, 16384),
+              std::vector<std::int16_t>(reference.begin() + 5000, reference.end()));
+}
+
+// What each call does with a null pointer or a zero that the header allows.
+TEST(ApiContract, TheNullPointersAndZerosTheHeaderAllowsAreTaken) {
+    OpenTune tune(DemoModule());
+    EXPECT_EQ(zantor_output(tune.get(), nullptr, nullptr), ZANTOR_OK);
+    std::uint32_t rate = 0;
+    EXPECT_EQ(zantor_output(tune.get(), &rate, nullptr), ZANTOR_OK);
+    EXPECT_EQ(rate, 22050u);
+    std::uint32_t channels = 0;
+    EXPECT_EQ(zantor_output(tune.get(), nullptr, &channels), ZANTOR_OK);
+    EXPECT_EQ(channels, 1u);
+
+    std::size_t written = 99;
+    EXPECT_EQ(zantor_render(tune.get(), nullptr, 0, &written), ZANTOR_OK);
+    EXPECT_EQ(written, 0u);
+    std::int16_t sample = 0;
+    EXPECT_EQ(zantor_render(tune.get(), &sample, 0, nullptr), ZANTOR_OK);
+    EXPECT_EQ(zantor_position(tune.get()), 0u);
+    EXPECT_EQ(zantor_render(tune.get(), &sample, 1, nullptr), ZANTOR_OK);
+    EXPECT_EQ(zantor_position(tune.get()), 1u);
+}
+
+// Each image the library refuses gives the sentence fc14 prints for it after the file's name
+// (tools/fc14/common/load_module.cpp), and no tune.
+TEST(ApiContract, AnImageThatIsNotAModuleGivesTheReasonFc14Gives) {
+    const std::vector<std::uint8_t> module = OneNoteModule();
+    std::vector<std::uint8_t> notFc14 = module;
+    notFc14[3] = '3';
+    const std::vector<std::uint8_t> tooShort(module.begin(),
+                                             module.begin() + fc14::kMinimumImageSize - 1);
+    std::vector<std::uint8_t> noWholeRow = module;
+    PutBigEndian(noWholeRow, fc14::kSequenceLengthField, 4, fc14::kRowSize - 1);
+    const std::uint8_t threeBytes[] = {'F', 'C', '1'};
+
+    struct Case {
+        const char* name;
+        const void* data;
+        std::size_t size;
+        zantor_status status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no bytes", nullptr, 0, ZANTOR_ERROR_EMPTY, "the file is empty"},
+        {"an empty buffer", module.data(), 0, ZANTOR_ERROR_EMPTY, "the file is empty"},
+        {"FC13", notFc14.data(), notFc14.size(), ZANTOR_ERROR_NOT_A_MODULE,
+         "not a Future Composer 1.4 module"},
+        {"three bytes of the magic", threeBytes, sizeof threeBytes, ZANTOR_ERROR_NOT_A_MODULE,
+         "not a Future Composer 1.4 module"},
+        // fc14 gives the file's size in the middle of this one.
+        {"192 bytes", tooShort.data(), tooShort.size(), ZANTOR_ERROR_TOO_SHORT,
+         "too short for a Future Composer 1.4 module (its header and first row need 193 bytes)"},
+        {"a sequence of 12 bytes", noWholeRow.data(), noWholeRow.size(), ZANTOR_ERROR_NO_WHOLE_ROW,
+         "the module's sequence holds no whole row"},
+        {"a null buffer of 10 bytes", nullptr, 10, ZANTOR_ERROR_NULL_POINTER,
+         "a pointer the call needs is null"},
+        // No block that large can be had; the bytes are never read.
+        {"a size of -1", module.data(), static_cast<std::size_t>(-1), ZANTOR_ERROR_NO_MEMORY,
+         "not enough memory to play the module"},
+    };
+    for (const Case& c : cases) {
+        zantor_tune* tune = reinterpret_cast<zantor_tune*>(&notFc14);  // anything but null
+        EXPECT_EQ(zantor_open(c.data, c.size, &tune), c.status) << c.name;
+        EXPECT_EQ(tune, nullptr) << c.name;
+        EXPECT_EQ(zantor_status_message(c.status), c.reason) << c.name;
+    }
+    EXPECT_EQ(zantor_open(module.data(), module.size(), nullptr), ZANTOR_ERROR_NULL_POINTER);
+}
+
+TEST(ApiContract, EveryStatusHasItsSentenceAndAnUnknownOneSaysSo) {
+    for (int status = ZANTOR_OK; status <= ZANTOR_ERROR_OUT_OF_RANGE; ++status) {
+        const std::string message = zantor_status_message(static_cast<zantor_status>(status));
+        EXPECT_FALSE(message.empty() || message == "unknown error" || message.back() == '.')
+            << status << ": " << message;
+    }
+    // 9 and 15 are the nearest values the enumeration can hold that no status has.
+    for (const int unknown : {9, 15}) {
+        EXPECT_STREQ(zantor_status_message(static_cast<zantor_status>(unknown)), "unknown error");
+    }
+}
+
+TEST(ApiContract, TheVersionIsTheHeadersAndTheOutputIsTheExactSound) {
+    EXPECT_STREQ(zantor_version(), ZANTOR_VERSION_STRING);
+    OpenTune tune(DemoModule());
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    ASSERT_EQ(zantor_output(tune.get(), &rate, &channels), ZANTOR_OK);
+    EXPECT_EQ(rate, 22050u);
+    EXPECT_EQ(channels, 1u);
+}
+
+// The library renders in its own calls of 16384 samples, whatever a caller asks for at a time.
+TEST(ApiContract, TheSoundDoesNotDependOnTheCallSizes) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    constexpr std::size_t kCount = 250000;
+    OpenTune reference(demo);
+    const std::vector<std::int16_t> expected = Render(reference.get(), kCount, 16384);
+    ASSERT_EQ(expected.size(), kCount);
+    ASSERT_NE(expected, std::vector<std::int16_t>(kCount, 0));
+    for (const std::size_t callSize : {1, 7, 441, 1000, 16384, 100000}) {
+        OpenTune tune(demo);
+        EXPECT_EQ(Render(tune.get(), kCount, callSize), expected) << "calls of " << callSize;
+        EXPECT_EQ(zantor_position(tune.get()), kCount) << "calls of " << callSize;
+    }
+}
+
+TEST(ApiContract, TheLengthEndsTheRenderAndASeekPastItRendersNothing) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    OpenTune reference(demo);
+    const std::vector<std::int16_t> expected = Render(reference.get(), 60000, 16384);
+
+    OpenTune tune(demo);
+    zantor_tune* t = tune.get();
+    ASSERT_EQ(zantor_set_length(t, 30000, 0), ZANTOR_OK);
+    // A call that asks for more than the length holds writes only what it holds.
+    std::vector<std::int16_t> buffer(40000, 7);
+    std::size_t written = 0;
+    ASSERT_EQ(zantor_render(t, buffer.data(), buffer.size(), &written), ZANTOR_OK);
+    ASSERT_EQ(written, 30000u);
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 30000, expected.begin()));
+    EXPECT_EQ(std::vector<std::int16_t>(buffer.begin() + 30000, buffer.end()),
+              std::vector<std::int16_t>(10000, 7));
+    EXPECT_EQ(zantor_position(t), 30000u);
+    ASSERT_EQ(zantor_render(t, buffer.data(), buffer.size(), &written), ZANTOR_OK);
+    EXPECT_EQ(written, 0u);
+    // The longest count a call takes, with a length that ends long before it.
+    ASSERT_EQ(zantor_seek(t, 29900), ZANTOR_OK);
+    ASSERT_EQ(zantor_render(t, buffer.data(), 0x7FFFFFFF, &written), ZANTOR_OK);
+    EXPECT_EQ(written, 100u);
+
+    ASSERT_EQ(zantor_seek(t, 45000), ZANTOR_OK);
+    EXPECT_EQ(zantor_position(t), 45000u);
+    EXPECT_TRUE(Render(t, 100, 100).empty());
+    EXPECT_EQ(zantor_position(t), 45000u);
+    // A longer length goes on from where the seek went.
+    ASSERT_EQ(zantor_set_length(t, 50000, 0), ZANTOR_OK);
+    EXPECT_EQ(Render(t, 10000, 1000),
+              std::vector<std::int16_t>(expected.begin() + 45000, expected.begin() + 50000));
+    EXPECT_EQ(zantor_position(t), 50000u);
+    // A shorter one stops it where it is.
+    ASSERT_EQ(zantor_seek(t, 20000), ZANTOR_OK);
+    ASSERT_EQ(zantor_set_length(t, 10000, 0), ZANTOR_OK);
+    EXPECT_TRUE(Render(t, 100, 100).empty());
+    EXPECT_EQ(zantor_position(t), 20000u);
+    // Endless again: on from 20000, with no fade.
+    ASSERT_EQ(zantor_set_length(t, ZANTOR_ENDLESS, 5000), ZANTOR_OK);
+    EXPECT_EQ(Render(t, 40000, 7),
+              std::vector<std::int16_t>(expected.begin() + 20000, expected.end()));
+}
+
+TEST(ApiContract, MutesTakeTheFourVoicesAndNothingAbove) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    OpenTune tune(demo);
+    zantor_tune* t = tune.get();
+    for (const unsigned voices : {0b0001u, 0b0110u, 0b1111u, 0u}) {
+        ASSERT_EQ(zantor_set_mutes(t, voices), ZANTOR_OK);
+        EXPECT_EQ(zantor_mutes(t), voices);
+    }
+    ASSERT_EQ(zantor_set_mutes(t, 0b0011), ZANTOR_OK);
+    EXPECT_EQ(zantor_set_mutes(t, 0b10100), ZANTOR_ERROR_OUT_OF_RANGE);
+    EXPECT_EQ(zantor_mutes(t), 0b0011u);
+    const std::vector<std::int16_t> muted = Render(t, 30000, 16384);
+
+    OpenTune again(demo);
+    ASSERT_EQ(zantor_set_mutes(again.get(), 0b0011), ZANTOR_OK);
+    EXPECT_EQ(Render(again.get(), 30000, 16384), muted);
+    ASSERT_EQ(zantor_set_mutes(again.get(), 0b1111), ZANTOR_OK);
+    ASSERT_EQ(zantor_seek(again.get(), 0), ZANTOR_OK);
+    EXPECT_EQ(Render(again.get(), 30000, 16384), std::vector<std::int16_t>(30000, 0));
+}
+
+// `fc14 info examples/demo.fc4` prints "one pass: 0:29 (1477 ticks)"; a thousand passes of it
+// last more than the hour the measure stops at.
+TEST(ApiContract, PassesAreMeasuredFromOneToAThousandWithoutMovingTheTune) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    OpenTune reference(demo);
+    const std::vector<std::int16_t> expected = Render(reference.get(), 40000, 16384);
+
+    OpenTune tune(demo);
+    zantor_tune* t = tune.get();
+    ASSERT_EQ(Render(t, 20000, 16384),
+              std::vector<std::int16_t>(expected.begin(), expected.begin() + 20000));
+    struct Case {
+        std::uint32_t passes;
+        zantor_pass_length length;
+    };
+    for (const Case c : {Case{1, {1477 * kSamplesPerTick, 1477, 1}},
+                         Case{1000, {3600 * 50 * kSamplesPerTick, 3600 * 50, 0}}}) {
+        zantor_pass_length length{};
+        ASSERT_EQ(zantor_measure_passes(t, c.passes, &length), ZANTOR_OK) << c.passes;
+        EXPECT_EQ(length.samples, c.length.samples) << c.passes;
+        EXPECT_EQ(length.ticks, c.length.ticks) << c.passes;
+        EXPECT_EQ(length.complete, c.length.complete) << c.passes;
+    }
+    for (const std::uint32_t passes : {0u, 1001u}) {
+        zantor_pass_length length{};
+        EXPECT_EQ(zantor_measure_passes(t, passes, &length), ZANTOR_ERROR_OUT_OF_RANGE) << passes;
+    }
+    EXPECT_EQ(zantor_position(t), 20000u);
+    EXPECT_EQ(Render(t, 20000, 16384),
+              std::vector<std::int16_t>(expected.begin() + 20000, expected.end()));
+}
+
+// The numbers `fc14 info examples/demo.fc4` prints: 8 sequence rows at 6 ticks a row, patterns
+// 0-8, volume and frequency sequences 0-7, slot 0 "960 words, repeat from byte 1600 for 160
+// words (played)", slot 1 "sample pack, 1214 words; entries used: 0-1", slots 2-9 empty,
+// waveforms 0-2 of 16 words, every limit held.
+TEST(ApiContract, TheDemosSummaryIsWhatFc14InfoPrints) {
+    OpenTune tune(DemoModule());
+    auto summary = std::make_unique<zantor_summary>();
+    ASSERT_EQ(zantor_summary_of(tune.get(), summary.get()), ZANTOR_OK);
+    EXPECT_EQ(summary->sequence_length, 8 * fc14::kRowSize);
+    EXPECT_EQ(summary->rows, 8u);
+    EXPECT_EQ(summary->initial_speed, 6);
+    const auto firstOnly = [](const std::uint8_t* used, std::size_t size, std::size_t first) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (used[i] != (i < first ? 1 : 0)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(firstOnly(summary->patterns_used, 256, 9));
+    EXPECT_TRUE(firstOnly(summary->volume_sequences_used, 256, 8));
+    EXPECT_TRUE(firstOnly(summary->frequency_sequences_used, 256, 8));
+
+    const zantor_sample_slot& strings = summary->slots[0];
+    EXPECT_EQ(strings.length, 960);
+    EXPECT_EQ(strings.repeat_start, 1600);
+    EXPECT_EQ(strings.repeat_length, 160);
+    EXPECT_EQ(strings.holds_pack, 0);
+    EXPECT_EQ(strings.played, 1);
+    const zantor_sample_slot& drums = summary->slots[1];
+    EXPECT_EQ(drums.length, 1214);
+    EXPECT_EQ(drums.holds_pack, 1);
+    EXPECT_EQ(drums.played, 0);
+    EXPECT_TRUE(firstOnly(drums.pack_entries_used, 256, 2));
+    for (std::size_t slot = 2; slot < 10; ++slot) {
+        EXPECT_EQ(summary->slots[slot].length, 0) << "slot " << slot;
+        EXPECT_EQ(summary->slots[slot].holds_pack, 0) << "slot " << slot;
+        EXPECT_EQ(summary->slots[slot].played, 0) << "slot " << slot;
+    }
+    EXPECT_TRUE(firstOnly(summary->waveforms_used, 80, 3));
+    for (std::size_t w = 0; w < 3; ++w) {
+        EXPECT_EQ(summary->wave_lengths[w], 16) << "waveform " << w;
+    }
+
+    std::size_t count = 99;
+    ASSERT_EQ(zantor_limit_count(tune.get(), &count), ZANTOR_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(zantor_limit(tune.get(), 0), nullptr);
+}
+
+TEST(ApiContract, TheLimitsAreLinesUpToTheCountAndNullPastIt) {
+    std::vector<std::uint8_t> module = OneNoteModule();
+    PutBigEndian(module, fc14::kSequenceLengthField, 4, fc14::kRowSize * 100);  // rows past the end
+    OpenTune tune(module);
+    std::size_t count = 0;
+    ASSERT_EQ(zantor_limit_count(tune.get(), &count), ZANTOR_OK);
+    ASSERT_GE(count, 1u);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* line = zantor_limit(tune.get(), i);
+        ASSERT_NE(line, nullptr) << i;
+        EXPECT_GT(std::strlen(line), 0u) << i;
+        EXPECT_EQ(zantor_limit(tune.get(), i), line) << "the line stays where it is";
+    }
+    EXPECT_NE(std::string(zantor_limit(tune.get(), 0)).find("past the end of the file"),
+              std::string::npos)
+        << zantor_limit(tune.get(), 0);
+    for (const std::size_t past : {count, count + 1, static_cast<std::size_t>(-1)}) {
+        EXPECT_EQ(zantor_limit(tune.get(), past), nullptr) << past;
+    }
+}
+
+}  // namespace

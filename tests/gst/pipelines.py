@@ -1,0 +1,126 @@
+"""GStreamer in this process (python-gi) for what the command-line programs cannot show: seeks,
+the decoder's answers to queries, and the tags it sends. Import this module only once the
+private environment (gst_env) is in os.environ: GStreamer reads it when it starts."""
+
+import array
+
+import gi
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstApp", "1.0")
+# GstApp gives the appsink and appsrc of a parsed pipeline their methods (try_pull_sample,
+# push_buffer).
+from gi.repository import Gst, GstApp  # noqa: E402,F401
+
+from gst_env import GstFailure  # noqa: E402
+
+Gst.init(None)
+
+WAIT = 30 * Gst.SECOND
+# The exact sound, as the suite's appsink takes it.
+EXACT_CAPS = "audio/x-raw,format=S16LE,rate=22050,channels=1"
+SINK = f"appsink name=out sync=false caps={EXACT_CAPS}"
+
+
+class Pipeline:
+    """A pipeline whose last element is SINK."""
+
+    def __init__(self, description):
+        self.description = description
+        self.pipeline = Gst.parse_launch(description)
+        self.sink = self.pipeline.get_by_name("out")
+        self.bus = self.pipeline.get_bus()
+        self.first_pts = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.pipeline.set_state(Gst.State.NULL)
+
+    def bus_error(self):
+        """The text of the first error on the bus, or None."""
+        message = self.bus.pop_filtered(Gst.MessageType.ERROR)
+        return message.parse_error()[0].message if message else None
+
+    def _settle(self, what):
+        result, _, _ = self.pipeline.get_state(WAIT)
+        if result != Gst.StateChangeReturn.SUCCESS:
+            raise GstFailure(f"{what} of '{self.description}' did not complete ({result}): "
+                             f"{self.bus_error()}")
+
+    def preroll(self, feed=None):
+        """Pauses the pipeline and waits for its first buffer; `feed`, if given, is called with
+        the pipeline in between, to push what its appsrc plays."""
+        self.pipeline.set_state(Gst.State.PAUSED)
+        if feed is not None:
+            feed(self)
+        self._settle("the preroll")
+
+    def seek(self, format, start, stop=-1):
+        """A flushing, accurate seek of the whole pipeline, waited for."""
+        stop_type = Gst.SeekType.NONE if stop < 0 else Gst.SeekType.SET
+        if not self.pipeline.seek(1.0, format, Gst.SeekFlags.FLUSH | Gst.SeekFlags.ACCURATE,
+                                  Gst.SeekType.SET, start, stop_type, stop):
+            raise GstFailure(f"the seek to {start} ({format.value_nick}) was refused")
+        self._settle("the seek")
+
+    def pull(self, limit=None):
+        """Plays and takes the samples up to the end of stream, or the first `limit` of them."""
+        self.pipeline.set_state(Gst.State.PLAYING)
+        samples = array.array("h")
+        while limit is None or len(samples) < limit:
+            sample = self.sink.try_pull_sample(WAIT)
+            if sample is None:
+                if self.sink.is_eos():
+                    break
+                raise GstFailure(f"'{self.description}' gave no sound for 30 s: "
+                                 f"{self.bus_error()}")
+            buffer = sample.get_buffer()
+            if self.first_pts is None:
+                self.first_pts = buffer.pts
+            mapped, info = buffer.map(Gst.MapFlags.READ)
+            samples.frombytes(bytes(info.data))
+            buffer.unmap(info)
+        return samples
+
+    def tags(self):
+        """The tags the sink has posted so far, merged."""
+        merged = Gst.TagList.new_empty()
+        while True:
+            message = self.bus.pop_filtered(Gst.MessageType.TAG)
+            if message is None:
+                return merged
+            merged = merged.merge(message.parse_tag(), Gst.TagMergeMode.APPEND)
+
+    def decoder_pad(self):
+        """The source pad of the zantordec in the pipeline, autoplugged or named."""
+        for element in iterate(self.pipeline.iterate_recurse()):
+            if element.get_factory() and element.get_factory().get_name() == "zantordec":
+                return element.get_static_pad("src")
+        raise GstFailure(f"no zantordec in '{self.description}'")
+
+    def decoder(self):
+        return self.decoder_pad().get_parent_element()
+
+
+def iterate(iterator):
+    while True:
+        result, item = iterator.next()
+        if result == Gst.IteratorResult.DONE:
+            return
+        if result == Gst.IteratorResult.OK:
+            yield item
+        else:
+            iterator.resync()
+
+
+def query(pad_or_element, what, format):
+    """A position or duration query in `format`; None when it is not answered."""
+    answered, value = getattr(pad_or_element, f"query_{what}")(format)
+    return value if answered else None
+
+
+def tag_value(tags, name):
+    found, value = tags.get_string(name) if name != Gst.TAG_DURATION else tags.get_uint64(name)
+    return value if found else None

@@ -1,0 +1,403 @@
+"""The GStreamer suite: the real GStreamer with the plugin just built. The type finder and
+zantordec are run by gst-launch-1.0, gst-discoverer-1.0, gst-inspect-1.0, gst-play-1.0 and
+playbin as a desktop runs them, and in this process (python-gi) for seeks, queries and tags; the
+MIME type and the menu entry are installed by cmake --install into a prefix of the suite's own
+and asked for as a file manager asks. Every sound must be fc14 render's, sample for sample.
+
+    scenarios.py --fc14 FC14 --plugin-dir DIR --demo DEMO --build DIR --cmake CMAKE --work DIR
+                 SCENARIO
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import threading
+
+import captured_sound
+import gst_env
+from gst_env import GstFailure, run, run_ok
+
+RATE = captured_sound.RATE
+EXACT_CAPS = "audio/x-raw,format=S16LE,rate=22050,channels=1"
+# The bytes of a module's header and first sequence row.
+MODULE_MINIMUM = 193
+
+
+def nanoseconds(samples):
+    return samples * 1_000_000_000 // RATE
+
+
+def time_text(samples):
+    """A time as GStreamer's programs print it: 0:00:29.540000000."""
+    ns = nanoseconds(samples)
+    seconds, fraction = divmod(ns, 1_000_000_000)
+    return f"{seconds // 3600}:{seconds // 60 % 60:02}:{seconds % 60:02}.{fraction:09}"
+
+
+def same_sound(got, want, what):
+    if got == want:
+        return
+    parted = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
+                  min(len(got), len(want)))
+    raise GstFailure(f"{what}: {len(got)} samples where fc14 render has {len(want)}; "
+                     f"they part at sample {parted}")
+
+
+def expect_in(text, wanted, what):
+    missing = [line for line in wanted if line not in text]
+    if missing:
+        raise GstFailure(f"{what} lacks {missing}:\n{text}")
+
+
+class Suite:
+    def __init__(self, options, scenario):
+        self.fc14 = options.fc14
+        self.demo = options.demo
+        self.plugin_dir = options.plugin_dir
+        self.build = options.build
+        self.cmake = options.cmake
+        self.root = options.work
+        self.work = os.path.join(options.work, scenario)
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.env = gst_env.private_environment(self.plugin_dir, self.work)
+        self._renders = {}
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as out:
+            out.write(data)
+        return self.path(name)
+
+    def render(self, loops=1):
+        """fc14 render's samples of the demo: one pass as it renders by default, or `loops`."""
+        if loops not in self._renders:
+            options = [] if loops == 1 else ["--loops", str(loops)]
+            self._renders[loops] = captured_sound.render(self.fc14, self.demo, options)
+        return self._renders[loops]
+
+    def demo_bytes(self):
+        with open(self.demo, "rb") as module:
+            return module.read()
+
+    def in_process(self):
+        """GStreamer in this process, with the private environment."""
+        os.environ.update(self.env)
+        import pipelines
+        return pipelines
+
+
+def launch(suite):
+    """decodebin finds the decoder by the type finder's caps and plays the exact sound."""
+    out = suite.path("out.raw")
+    log = run_ok(["gst-launch-1.0", "-v", "filesrc", f"location={suite.demo}", "!", "decodebin",
+                  "!", "audioconvert", "!", EXACT_CAPS, "!", "filesink", f"location={out}"],
+                 suite.env)
+    expect_in(log, ["GstTypeFindElement:typefind.GstPad:src: caps = audio/x-fc14",
+                    "ZantorDec:zantordec0.GstPad:src: caps = audio/x-raw, format=(string)S16LE"],
+              "gst-launch-1.0 -v")
+    same_sound(captured_sound.read_samples(out), suite.render(), "decodebin's sound")
+
+
+def discoverer(suite):
+    """gst-discoverer-1.0 tells the length of one pass, the caps and the tags."""
+    log = run_ok(["gst-discoverer-1.0", "-v", suite.demo], suite.env)
+    expect_in(log, [f"Duration: {time_text(len(suite.render()))}\n", "Seekable: yes",
+                    "audio #0: audio/x-fc14", "Codec:\n      audio/x-fc14", "Channels: 1",
+                    "Sample rate: 22050", "Depth: 16", "title: demo.fc4",
+                    "audio codec: Future Composer 1.4"], "gst-discoverer-1.0")
+
+
+def inspect(suite):
+    """gst-inspect-1.0 lists the element, its property and the type finder of the plugin."""
+    log = run_ok(["gst-inspect-1.0", "zantordec"], suite.env)
+    plugin = os.path.join(suite.plugin_dir, gst_env.PLUGIN_FILE)
+    expect_in(log, [f"Filename                 {plugin}\n",
+                    "Klass                    Codec/Decoder/Audio\n",
+                    "Rank                     primary (256)\n",
+                    "SINK template: 'sink'\n    Availability: Always\n    Capabilities:\n"
+                    "      audio/x-fc14\n",
+                    "SRC template: 'src'\n    Availability: Always\n    Capabilities:\n"
+                    "      audio/x-raw\n                 format: S16LE\n",
+                    "rate: 22050\n", "channels: 1\n", "passes              : ",
+                    "Unsigned Integer. Range: 0 - 1000 Default: 1 \n"],
+              "gst-inspect-1.0 zantordec")
+    log = run_ok(["gst-inspect-1.0", "zantor"], suite.env)
+    expect_in(log, ["audio/x-fc14: fc4", "zantordec: Future Composer 1.4 decoder"],
+              "gst-inspect-1.0 zantor")
+
+
+def players(suite):
+    """The players built on playbin play the demo to its end, and from a start position."""
+    uri = "file://" + os.path.abspath(suite.demo)
+    cases = [
+        # (what, the command before its sink and file, the sample the sound starts at)
+        ("gst-launch-1.0 playbin", ["gst-launch-1.0", "playbin", f"uri={uri}"], 0),
+        ("gst-play-1.0", ["gst-play-1.0", "--no-interactive"], 0),
+        ("gst-play-1.0 with playbin3", ["gst-play-1.0", "--no-interactive", "--use-playbin3"], 0),
+        ("gst-play-1.0 from 10 s", ["gst-play-1.0", "--no-interactive", "-s", "10"], 10 * RATE),
+    ]
+    for number, (what, command, start) in enumerate(cases):
+        out = suite.path(f"player{number}.raw")
+        sink = f"filesink location={out}"
+        if command[0] == "gst-launch-1.0":
+            command = command + [f"audio-sink={sink}"]
+            ended = 'Got EOS from element "playbin0"'
+        else:
+            command = command + [f"--audiosink={sink}", suite.demo]
+            ended = "Reached end of play list."
+        log = run_ok(command, suite.env)
+        expect_in(log, [ended], what)
+        same_sound(captured_sound.read_samples(out), suite.render()[start:], what)
+
+
+def seek(suite):
+    """A seek gives fc14 render's samples from the sample that plays at the time sought."""
+    gst = suite.in_process()
+    Gst = gst.Gst
+    reference = suite.render()
+    cases = [
+        # (what, format, start, stop, first sample, end sample)
+        ("10 s", Gst.Format.TIME, 10 * Gst.SECOND, -1, 220500, len(reference)),
+        ("30 us after 10 s, within sample 220500", Gst.Format.TIME, 10 * Gst.SECOND + 30_000, -1,
+         220500, len(reference)),
+        ("samples 123457 to 264600", Gst.Format.DEFAULT, 123457, 264600, 123457, 264600),
+        ("2 s to 3 s", Gst.Format.TIME, 2 * Gst.SECOND, 3 * Gst.SECOND, 44100, 66150),
+        ("past the end", Gst.Format.TIME, 40 * Gst.SECOND, -1, len(reference), len(reference)),
+    ]
+    description = f"filesrc location={suite.demo} ! decodebin ! audioconvert ! {gst.SINK}"
+    for what, format, start, stop, first, end in cases:
+        with gst.Pipeline(description) as pipeline:
+            pipeline.preroll()
+            pipeline.seek(format, start, stop)
+            same_sound(pipeline.pull(), reference[first:end], f"the sound after a seek to {what}")
+            if first < end and pipeline.first_pts != nanoseconds(first):
+                raise GstFailure(f"after a seek to {what} the first buffer is stamped "
+                                 f"{pipeline.first_pts} ns, not {nanoseconds(first)}")
+    with gst.Pipeline(description) as pipeline:
+        pipeline.preroll()
+        pipeline.pull()
+        pipeline.seek(Gst.Format.TIME, 10 * Gst.SECOND)
+        same_sound(pipeline.pull(), reference[220500:], "a seek to 10 s after the end of stream")
+
+
+def passes(suite):
+    """The property passes sets the length and the duration; 0 plays for ever."""
+    gst = suite.in_process()
+    Gst = gst.Gst
+    for count in (1, 2):
+        reference = suite.render(count)
+        with gst.Pipeline(f"filesrc location={suite.demo} ! zantordec passes={count} ! "
+                          f"{gst.SINK}") as pipeline:
+            pipeline.preroll()
+            pad = pipeline.decoder_pad()
+            answers = {
+                "the decoder's duration in samples": gst.query(pad, "duration", Gst.Format.DEFAULT),
+                "the decoder's duration in time": gst.query(pad, "duration", Gst.Format.TIME),
+                "the pipeline's duration": gst.query(pipeline.pipeline, "duration",
+                                                     Gst.Format.TIME),
+            }
+            sound = pipeline.pull()
+            answers["the decoder's position at the end in samples"] = gst.query(
+                pad, "position", Gst.Format.DEFAULT)
+            answers["the decoder's position at the end in time"] = gst.query(
+                pad, "position", Gst.Format.TIME)
+            for what, value in answers.items():
+                wanted = len(reference) if "samples" in what else nanoseconds(len(reference))
+                if value != wanted:
+                    raise GstFailure(f"passes={count}: {what} is {value}, not {wanted}")
+            same_sound(sound, reference, f"the sound of passes={count}")
+
+    reference = suite.render(3)
+    with gst.Pipeline(f"filesrc location={suite.demo} ! zantordec passes=0 ! "
+                      f"{gst.SINK}") as pipeline:
+        pipeline.preroll()
+        duration = gst.query(pipeline.decoder_pad(), "duration", Gst.Format.TIME)
+        if duration != -1:
+            raise GstFailure(f"passes=0: the duration is {duration}, not unknown (-1)")
+        sound = pipeline.pull(limit=len(reference) + RATE)
+        if len(sound) < len(reference) + RATE:
+            raise GstFailure(f"passes=0 ended after {len(sound)} samples")
+        same_sound(sound[:len(reference)], reference, "the first three passes of passes=0")
+
+
+def streams(suite):
+    """The title is the stream's own or the file's name, the codec and the duration are told,
+    and a stream that upstream starts again is taken from its new start."""
+    gst = suite.in_process()
+    Gst = gst.Gst
+    module = suite.demo_bytes()
+    reference = suite.render()
+
+    def feed(title=None, restart=False):
+        def push(pipeline):
+            source = pipeline.pipeline.get_by_name("src")
+            if title is not None:
+                given = Gst.TagList.new_empty()
+                given.add_value(Gst.TagMergeMode.REPLACE, Gst.TAG_TITLE, title)
+                source.send_event(Gst.Event.new_tag(given))
+            if restart:
+                arrived = threading.Event()
+                decoder = pipeline.decoder().get_static_pad("sink")
+                decoder.add_probe(Gst.PadProbeType.BUFFER, lambda *_: arrived.set() or
+                                  Gst.PadProbeReturn.REMOVE)
+                source.push_buffer(Gst.Buffer.new_wrapped(module[:1000]))
+                if not arrived.wait(30):
+                    raise GstFailure("the first bytes never reached the decoder")
+                source.send_event(Gst.Event.new_flush_start())
+                source.send_event(Gst.Event.new_flush_stop(True))
+            source.push_buffer(Gst.Buffer.new_wrapped(module))
+            source.end_of_stream()
+        return push
+
+    appsrc = f"appsrc name=src caps=audio/x-fc14 ! zantordec ! {gst.SINK}"
+    cases = [
+        # (what, pipeline, what feeds it, the title wanted)
+        ("a file", f"filesrc location={suite.demo} ! decodebin ! {gst.SINK}", None, "demo.fc4"),
+        ("a stream with a title", appsrc, feed(title="Given Title"), "Given Title"),
+        ("a stream without a name", appsrc, feed(), None),
+        ("a stream started again after 1000 bytes", appsrc, feed(restart=True), None),
+    ]
+    for what, description, source, title in cases:
+        with gst.Pipeline(description) as pipeline:
+            pipeline.preroll(source)
+            same_sound(pipeline.pull(), reference, f"the sound of {what}")
+            found = pipeline.tags()
+        told = {
+            Gst.TAG_TITLE: gst.tag_value(found, Gst.TAG_TITLE),
+            Gst.TAG_AUDIO_CODEC: gst.tag_value(found, Gst.TAG_AUDIO_CODEC),
+            Gst.TAG_DURATION: gst.tag_value(found, Gst.TAG_DURATION),
+        }
+        wanted = {
+            Gst.TAG_TITLE: title,
+            Gst.TAG_AUDIO_CODEC: "Future Composer 1.4",
+            Gst.TAG_DURATION: nanoseconds(len(reference)),
+        }
+        if told != wanted:
+            raise GstFailure(f"the tags of {what} are {told}, not {wanted}")
+
+
+def bad_input(suite):
+    """A file that cannot be played gives an error on the bus that says why, and no stall."""
+    module = suite.demo_bytes()
+    cases = [
+        # (file, its bytes, the element after filesrc, the error's text)
+        ("notes.bin", b"These are notes, not a module.\n" * 20, "zantordec",
+         "notes.bin: not a Future Composer 1.4 module"),
+        ("short.fc4", module[:MODULE_MINIMUM - 1], "decodebin",
+         "short.fc4: too short for a Future Composer 1.4 module (its header and first row need "
+         "193 bytes)"),
+        ("empty.fc4", b"", "zantordec", "empty.fc4: the file is empty"),
+        ("huge.fc4", module + bytes(17 * 1024 * 1024), "decodebin",
+         "huge.fc4: larger than 16 MiB, which no Future Composer 1.4 module is"),
+    ]
+    for name, data, element, error in cases:
+        path = suite.write(name, data)
+        out, err, status = run(["gst-launch-1.0", "filesrc", f"location={path}", "!", element,
+                                "!", "fakesink"], suite.env)
+        if status == 0 or f"ZantorDec:zantordec0: {error}\n" not in out + err:
+            raise GstFailure(f"{name} through {element}: status {status}, not the error "
+                             f"'{error}':\n{out}{err}")
+
+
+def installed_prefix(suite):
+    return os.path.join(suite.root, "install", "prefix")
+
+
+def install(suite):
+    """cmake --install puts the plugin where GStreamer looks, the MIME type and the menu entry
+    where the desktop looks; the installed plugin loads."""
+    prefix = installed_prefix(suite)
+    shutil.rmtree(prefix, ignore_errors=True)
+    run_ok([suite.cmake, "--install", suite.build, "--prefix", prefix], suite.env)
+    plugins_dir = run_ok(["pkg-config", "--variable=pluginsdir", "gstreamer-1.0"], suite.env)
+    gst_prefix = run_ok(["pkg-config", "--variable=prefix", "gstreamer-1.0"], suite.env)
+    plugin_dir = os.path.join(prefix, os.path.relpath(plugins_dir.strip(), gst_prefix.strip()))
+    plugin = os.path.join(plugin_dir, gst_env.PLUGIN_FILE)
+    for path in (plugin, os.path.join(prefix, "share/mime/packages/zantor.xml"),
+                 os.path.join(prefix, "share/applications/fc14.desktop")):
+        if not os.path.isfile(path):
+            raise GstFailure(f"cmake --install did not install {path}")
+    env = gst_env.private_environment(plugin_dir, suite.work)
+    expect_in(run_ok(["gst-inspect-1.0", "zantordec"], env), [f"Filename                 {plugin}"],
+              "gst-inspect-1.0 of the installed plugin")
+    run_ok(["update-mime-database", os.path.join(prefix, "share/mime")], env)
+    run_ok(["update-desktop-database", os.path.join(prefix, "share/applications")], env)
+
+
+def desktop_environment(suite, desktop):
+    """A desktop session that knows the installed prefix's share/ and the system's."""
+    env = dict(suite.env)
+    home = suite.path("home")
+    os.makedirs(home, exist_ok=True)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(installed_prefix(suite), "share"),
+               XDG_DATA_DIRS="/usr/local/share:/usr/share")
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    if desktop:
+        env["XDG_CURRENT_DESKTOP"] = desktop
+    return env
+
+
+# xdg-mime asks shared-mime-info's database through perl's File::MimeInfo on a plain session,
+# and through GIO, as GNOME's file manager does, on GNOME.
+DESKTOPS = ["", "GNOME"]
+
+
+def mime(suite):
+    """A module is audio/x-fc14 by its name and by its magic."""
+    module = suite.demo_bytes()
+    cases = [
+        # (file, its bytes, its type)
+        ("demo.fc4", module, "audio/x-fc14"),
+        ("tune", module, "audio/x-fc14"),
+        ("notes.txt", b"These are notes, not a module.\n", "text/plain"),
+    ]
+    for desktop in DESKTOPS:
+        env = desktop_environment(suite, desktop)
+        for name, data, wanted in cases:
+            found = run_ok(["xdg-mime", "query", "filetype", suite.write(name, data)], env).strip()
+            if found != wanted:
+                raise GstFailure(f"xdg-mime on {desktop or 'a plain session'} takes {name} for "
+                                 f"{found or 'nothing'}, not {wanted}")
+
+
+def desktop(suite):
+    """The menu entry is valid and plays modules: the one application for audio/x-fc14."""
+    entry = os.path.join(installed_prefix(suite), "share/applications/fc14.desktop")
+    run_ok(["desktop-file-validate", entry], suite.env)
+    with open(entry, encoding="utf-8") as lines:
+        expect_in(lines.read(), ["Exec=fc14 play %F\n", "Terminal=true\n",
+                                 "MimeType=audio/x-fc14;\n"], entry)
+    for desktop in DESKTOPS:
+        env = desktop_environment(suite, desktop)
+        found = run_ok(["xdg-mime", "query", "default", "audio/x-fc14"], env).strip()
+        if found != "fc14.desktop":
+            raise GstFailure(f"xdg-mime on {desktop or 'a plain session'} opens audio/x-fc14 "
+                             f"with {found or 'nothing'}, not fc14.desktop")
+
+
+SCENARIOS = {scenario.__name__: scenario for scenario in (
+    launch, discoverer, inspect, players, seek, passes, streams, bad_input, install, mime, desktop)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for option in ("--fc14", "--plugin-dir", "--demo", "--build", "--cmake", "--work"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    options = parser.parse_args()
+    try:
+        SCENARIOS[options.scenario](Suite(options, options.scenario))
+    except (GstFailure, captured_sound.SoundMismatch) as failure:
+        print(f"gst.{options.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"gst.{options.scenario}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,347 @@
+"""The installed library as its users get it: a release build installed into a staging prefix
+and packed as a .deb, then programs of someone else's built against the staged tree through
+pkg-config and through find_package(zantor), in C and in C++, and the package's contents, its
+fc14, man page and bash completion. `stage` makes the tree and the package; every other scenario
+examines them.
+
+    scenarios.py --source DIR --work DIR --demo examples/demo.fc4 SCENARIO
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+# What a Debian user, a pkg-config user and a CMake user must find under the prefix.
+INSTALLED_FILES = [
+    "bin/fc14",
+    "include/zantor/zantor.h",
+    "lib/libzantor.a",
+    "lib/libzantor.so",
+    "lib/libzantor.so.1",
+    "lib/pkgconfig/zantor.pc",
+    "lib/cmake/zantor/zantorConfig.cmake",
+    "lib/cmake/zantor/zantorConfigVersion.cmake",
+    "lib/cmake/zantor/zantorTargets.cmake",
+    "share/man/man1/fc14.1",
+    "share/bash-completion/completions/fc14",
+    "share/doc/zantor/README.md",
+    "share/doc/zantor/LICENSE",
+    "share/doc/zantor/examples/render_wav.c",
+]
+MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS",
+                "FILES", "EXAMPLES", "SEE ALSO"]
+# The compilers of a consumer of the pkg-config file, for each language, with its warnings.
+COMPILERS = {
+    "C": ["cc", "-x", "c", "-std=c11"],
+    "C++": ["c++", "-x", "c++", "-std=c++17"],
+}
+WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
+CONSUMER = Path(__file__).resolve().parent / "consumer"
+
+
+class Failure(Exception):
+    pass
+
+
+def run(command, cwd=None, env=None):
+    """Runs a command and returns what it printed; a failure shows the command and its output."""
+    try:
+        done = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=280)
+    except FileNotFoundError as missing:
+        raise Failure(f"{command[0]} is not installed (scripts/install-deps.sh installs it): "
+                      f"{missing}")
+    if done.returncode != 0:
+        raise Failure(f"{' '.join(map(str, command))} failed with {done.returncode}:\n"
+                      f"{done.stdout}{done.stderr}")
+    return done
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Layout:
+    def __init__(self, args):
+        self.source = Path(args.source).resolve()
+        self.work = Path(args.work).resolve()
+        self.demo = Path(args.demo).resolve()
+        self.build = self.work / "build"
+        self.stage = self.work / "stage"
+        self.package = self.work / "package"
+        self.consumers = self.work / "consumers"
+
+    def header_version(self):
+        text = (self.stage / "include/zantor/zantor.h").read_text()
+        return re.search(r'#define ZANTOR_VERSION_STRING "([^"]+)"', text).group(1)
+
+    def deb(self):
+        debs = glob.glob(str(self.package / "zantor_*.deb"))
+        expect(len(debs) == 1, f"expected one zantor_*.deb in {self.package}, found {debs}")
+        return Path(debs[0])
+
+
+def dynamic_needs(program):
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]",
+                      run(["readelf", "-d", str(program)]).stdout)
+
+
+def check_consumer(layout, program, language, linkage, env=None):
+    """Runs one consumer on the demo and checks its report and how it was linked."""
+    version = layout.header_version()
+    out = run([str(program), str(layout.demo)], env=env).stdout
+    expect(out.startswith(f"{language}: zantor {version}, header {version}, peak "),
+           f"{program} printed {out!r}")
+    needs = dynamic_needs(program)
+    if linkage == "shared":
+        expect("libzantor.so.1" in needs, f"{program} does not load libzantor.so.1: {needs}")
+    else:
+        expect(not any(n.startswith("libzantor") for n in needs),
+               f"{program} was to hold the library but loads {needs}")
+    return out.strip()
+
+
+def stage(layout):
+    shutil.rmtree(layout.work, ignore_errors=True)
+    layout.work.mkdir(parents=True)
+    run(["cmake", "--preset", "package", "-B", str(layout.build)], cwd=layout.source)
+    run(["cmake", "--build", str(layout.build), "-j2"])
+    run(["cmake", "--install", str(layout.build), "--prefix", str(layout.stage)])
+    run(["cpack", "--config", str(layout.build / "CPackConfig.cmake"), "-B",
+         str(layout.package)])
+
+
+def files(layout):
+    missing = [f for f in INSTALLED_FILES if not (layout.stage / f).exists()]
+    expect(not missing, f"not installed under {layout.stage}: {missing}")
+    lib = layout.stage / "lib"
+    version = layout.header_version()
+    expect(os.readlink(lib / "libzantor.so") == "libzantor.so.1",
+           "libzantor.so does not point to libzantor.so.1")
+    expect(os.readlink(lib / "libzantor.so.1") == f"libzantor.so.{version}",
+           f"libzantor.so.1 does not point to libzantor.so.{version}")
+    out = run([str(layout.stage / "bin/fc14"), "--version"]).stdout
+    expect(out == f"fc14 {version}\n", f"the installed fc14 --version says {out!r}")
+
+
+def exports(layout):
+    """The shared library is libzantor.so.1 and exports exactly the functions of its header."""
+    library = layout.stage / "lib/libzantor.so.1"
+    soname = re.findall(r"SONAME\s+(\S+)", run(["objdump", "-p", str(library)]).stdout)
+    expect(soname == ["libzantor.so.1"], f"{library} has the SONAME {soname}")
+    declared = set(re.findall(r"ZANTOR_API\s[^;]*?\b(zantor_\w+)\(",
+                              (layout.stage / "include/zantor/zantor.h").read_text()))
+    expect(len(declared) > 10, f"found only {sorted(declared)} in the header")
+    symbols = run(["nm", "-D", "--defined-only", str(library)]).stdout.split("\n")
+    # One line per symbol, "address type name@@version"; the version node ZANTOR_1 is the one
+    # name that is not a function.
+    exported = {line.split()[2].split("@")[0] for line in symbols if line.strip()}
+    expect(exported - {"ZANTOR_1"} == declared,
+           f"exported but not declared: {sorted(exported - declared - {'ZANTOR_1'})}; "
+           f"declared but not exported: {sorted(declared - exported)}")
+
+
+def pkg_config(layout):
+    env = dict(os.environ, PKG_CONFIG_PATH=str(layout.stage / "lib/pkgconfig"))
+    prefix = run(["pkg-config", "--variable=prefix", "zantor"], env=env).stdout.strip()
+    expect(prefix == str(layout.stage), f"pkg-config found zantor under {prefix!r}")
+    shared_flags = run(["pkg-config", "--cflags", "--libs", "zantor"], env=env).stdout.split()
+    static_flags = run(["pkg-config", "--static", "--cflags", "--libs", "zantor"],
+                       env=env).stdout.split()
+    run_env = dict(os.environ, LD_LIBRARY_PATH=str(layout.stage / "lib"))
+    out_dir = layout.consumers / "pkg-config"
+    out_dir.mkdir(parents=True, exist_ok=True)
+    for language, compiler in COMPILERS.items():
+        # Shared, the usual way; static as `pkg-config --static` means it, a program that holds
+        # every library it uses (-static), so that the archive and Libs.private are both tried.
+        for linkage, flags in (("shared", shared_flags), ("static", ["-static"] + static_flags)):
+            program = out_dir / f"consumer-{language}-{linkage}"
+            run(compiler + WARNINGS + [str(CONSUMER / "consumer.c"), "-o", str(program)] + flags)
+            if linkage == "static":
+                kind = run(["file", "-b", str(program)]).stdout
+                expect("statically linked" in kind, f"{program} is {kind}")
+            report = check_consumer(layout, program, language, linkage, env=run_env)
+            print(f"{program.name}: {report}")
+
+
+def readme_example(layout):
+    """The C example in the README's "Using the library" builds as it says and runs."""
+    readme = (layout.source / "README.md").read_text()
+    section = readme[readme.index("\n## Using the library\n"):]
+    example = re.search(r"```c\n(.*?)```", section, re.DOTALL)
+    expect(example, "the README's \"Using the library\" shows no C example")
+    folder = layout.consumers / "readme"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "song.c").write_text(example.group(1))
+    shutil.copyfile(layout.demo, folder / "song.fc4")
+    env = dict(os.environ, PKG_CONFIG_PATH=str(layout.stage / "lib/pkgconfig"),
+               LD_LIBRARY_PATH=str(layout.stage / "lib"))
+    flags = run(["pkg-config", "--cflags", "--libs", "zantor"], env=env).stdout.split()
+    run(COMPILERS["C"] + WARNINGS + ["song.c", "-o", "song"] + flags, cwd=folder)
+    out = run(["./song"], cwd=folder, env=env).stdout
+    expected = f"libzantor {layout.header_version()} rendered 22050 samples\n"
+    expect(out == expected, f"the README's example printed {out!r}, not {expected!r}")
+
+
+def cmake_package(layout):
+    for language, cmake_language in (("C", "C"), ("C++", "CXX")):
+        build = layout.consumers / f"cmake-{cmake_language}"
+        shutil.rmtree(build, ignore_errors=True)
+        run(["cmake", "-S", str(CONSUMER), "-B", str(build),
+             f"-DCONSUMER_LANGUAGE={cmake_language}", f"-DCMAKE_PREFIX_PATH={layout.stage}",
+             "-DCMAKE_BUILD_TYPE=Release"])
+        found = re.search(r"^zantor_DIR:PATH=(.*)$", (build / "CMakeCache.txt").read_text(),
+                          re.MULTILINE)
+        expect(found and found.group(1) == str(layout.stage / "lib/cmake/zantor"),
+               f"find_package(zantor) found {found.group(1) if found else 'nothing'}")
+        run(["cmake", "--build", str(build)])
+        for linkage in ("shared", "static"):
+            program = build / f"consumer_{linkage}"
+            report = check_consumer(layout, program, language, linkage)
+            print(f"{build.name}/{program.name}: {report}")
+
+
+def deb(layout):
+    package = layout.deb()
+    version = layout.header_version()
+    fields = {name: run(["dpkg-deb", "-f", str(package), name]).stdout.strip()
+              for name in ("Package", "Version", "Depends")}
+    expect(fields["Package"] == "zantor" and fields["Version"] == version,
+           f"{package} is {fields['Package']} {fields['Version']}")
+    for runtime in ("libc6", "libstdc++6", "libsdl2-2.0-0"):
+        expect(re.search(rf"(^|, ){re.escape(runtime)}\b", fields["Depends"]),
+               f"Depends: {fields['Depends']} does not name {runtime}")
+    # The GStreamer plugin, where it is built, is a package of its own: zantor needs no GStreamer.
+    expect("gstreamer" not in fields["Depends"],
+           f"zantor depends on GStreamer: {fields['Depends']}")
+    plugins = list(layout.stage.glob("lib/**/libgstzantor.so"))
+    if plugins:
+        plugin_package = layout.package / f"gstreamer1.0-zantor_{package.name.split('_', 1)[1]}"
+        expect(plugin_package.exists(), f"the plugin {plugins[0]} is in no package")
+        plugin_files = run(["dpkg-deb", "-c", str(plugin_package)]).stdout
+        expect("/libgstzantor.so" in plugin_files, f"{plugin_package} holds no libgstzantor.so")
+
+    listing = run(["dpkg-deb", "-c", str(package)]).stdout
+    held = {line.split()[5].removeprefix("./usr/") for line in listing.splitlines()}
+    missing = [f for f in INSTALLED_FILES if f not in held]
+    expect(not missing, f"{package} does not hold {missing}")
+
+    root = layout.work / "deb-root"
+    shutil.rmtree(root, ignore_errors=True)
+    run(["dpkg", "-x", str(package), str(root)])
+    out = run([str(root / "usr/bin/fc14"), "--version"]).stdout
+    expect(out == f"fc14 {version}\n", f"the package's fc14 --version says {out!r}")
+    soname = run(["objdump", "-p", str(root / "usr/lib/libzantor.so.1")]).stdout
+    expect("SONAME               libzantor.so.1" in soname, "the package's library has no SONAME")
+    for binary in ("usr/bin/fc14", f"usr/lib/libzantor.so.{version}"):
+        kind = run(["file", "-b", str(root / binary)]).stdout
+        expect(kind.startswith("ELF") and kind.rstrip().endswith(", stripped"),
+               f"the package's {binary} is not a stripped ELF file: {kind}")
+
+    man_page = root / "usr/share/man/man1/fc14.1"
+    page = run(["man", "--warnings", "-l", str(man_page)],
+               env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
+    expect(page.stderr == "", f"man -l {man_page} warns:\n{page.stderr}")
+    text = page.stdout
+    missing = [s for s in MAN_SECTIONS if not re.search(rf"^{s}$", text, re.MULTILINE)]
+    expect(not missing, f"the man page has no section {missing}:\n{text}")
+    expect(f"zantor {version}" in text, f"the man page is not of version {version}")
+    options = text[text.index("\nOPTIONS\n"):text.index("\nEXIT STATUS\n")]
+    help_options = set(re.findall(r"(?<![\w-])(-o|-h|--[a-z]+)\b",
+                                  fc14_help(root / "usr/bin/fc14")))
+    missing = [o for o in sorted(help_options) if not re.search(rf"(?<![\w-]){o}\b", options)]
+    expect(not missing, f"fc14 --help lists options the man page's OPTIONS lack: {missing}")
+
+
+def fc14_help(fc14):
+    return run([str(fc14), "--help"]).stdout
+
+
+def command_options(help_text, command):
+    """The options that fc14 --help gives for one command: its usage line, LENGTH, and the
+    --help that every command takes."""
+    usage = re.search(rf"^(?:usage:)?\s+fc14 {command} (.*)$", help_text, re.MULTILINE)
+    expect(usage, f"fc14 --help has no usage line for {command}")
+    line = usage.group(1)
+    if "[LENGTH]" in line:
+        line += " " + re.search(r"^LENGTH: (.*)$", help_text, re.MULTILINE).group(1)
+    return set(re.findall(r"(?<![\w-])(-o|--[a-z]+)\b", line)) | {"--help"}
+
+
+def complete(script, folder, words):
+    """What bash completes for the command line `words`, the last of them being completed."""
+    shell = ('source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _fc14; '
+             'printf "%s\\n" "${COMPREPLY[@]}"')
+    out = run(["bash", "--norc", "--noprofile", "-c", shell, str(script)] + words,
+              cwd=folder).stdout
+    return {line for line in out.split("\n") if line}
+
+
+def completion(layout):
+    script = layout.stage / "share/bash-completion/completions/fc14"
+    folder = layout.work / "completion"
+    shutil.rmtree(folder, ignore_errors=True)
+    (folder / "my songs").mkdir(parents=True)
+    for name in ("song.fc4", "Other.FC4", "notes.txt", "take.wav"):
+        (folder / name).write_bytes(b"")
+    help_text = fc14_help(layout.stage / "bin/fc14")
+    cases = [
+        (["fc14", ""], {"render", "play", "info", "--help", "--version"}),
+        (["fc14", "re"], {"render"}),
+        (["fc14", "render", "-"], command_options(help_text, "render")),
+        (["fc14", "play", "-"], command_options(help_text, "play")),
+        (["fc14", "play", "--q"], {"--quiet"}),
+        (["fc14", "info", "-"], command_options(help_text, "info")),
+        (["fc14", "render", ""], {"song.fc4", "Other.FC4", "my songs"}),
+        (["fc14", "play", "song.fc4", ""], {"song.fc4", "Other.FC4", "my songs"}),
+        (["fc14", "play", "my"], {"my songs"}),
+        (["fc14", "info", "n"], {"notes.txt"}),
+        (["fc14", "render", "song.fc4", "-o", ""], {"take.wav", "my songs"}),
+        (["fc14", "render", "song.fc4", "--seconds", ""], set()),
+        (["fc14", "play", "song.fc4", "--mute", ""], set()),
+        (["fc14", "tune", ""], set()),
+    ]
+    wrong = []
+    for words, expected in cases:
+        got = complete(script, folder, words)
+        if got != expected:
+            wrong.append(f"  {' '.join(words)!r}: {sorted(got)}, expected {sorted(expected)}")
+    expect(not wrong, "bash completes\n" + "\n".join(wrong))
+
+
+SCENARIOS = {
+    "stage": stage,
+    "files": files,
+    "exports": exports,
+    "pkg_config": pkg_config,
+    "readme_example": readme_example,
+    "cmake_package": cmake_package,
+    "deb": deb,
+    "completion": completion,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("scenario", choices=SCENARIOS)
+    args = parser.parse_args()
+    try:
+        SCENARIOS[args.scenario](Layout(args))
+    except Failure as failure:
+        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"{args.scenario}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

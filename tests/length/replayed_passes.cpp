@@ -1,0 +1,35 @@
+// The replayed pass length: every tick of the tune with its volume and frequency sequences.
+#include "replayed_passes.h"
+
+#include <algorithm>
+
+#include "mixer/mixer.h"
+#include "replay/replay.h"
+#include "tune/tune.h"
+
+namespace fc14length {
+
+zantor::PassLength ReplayedPasses(std::span<const std::uint8_t> image, std::uint32_t passes,
+                                  std::uint32_t capTicks) {
+    // The replayer writes its periods through the mixer's step table, as in the program.
+    Tune tune{};
+    if (MixerInit(tune, FcTick, 50, 22050) == 0) {
+        return {0, false};
+    }
+    zantor::PassLength length{0, false};
+    if (FcStart(tune, image) == 1) {
+        length = {capTicks, false};
+        for (std::uint64_t tick = 1; tick <= std::uint64_t{capTicks} + 1; ++tick) {
+            FcTick(tune);
+            if (std::all_of(tune.sequenceLoops.begin(), tune.sequenceLoops.end(),
+                            [passes](std::uint32_t loops) { return loops >= passes; })) {
+                length = {static_cast<std::uint32_t>(tick - 1), true};
+                break;
+            }
+        }
+    }
+    MixerFree(tune);
+    return length;
+}
+
+}  // namespace fc14length

@@ -1,0 +1,14 @@
+// Text from outside the program (file names, arguments) as it may be shown on a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fc14tool {
+
+// The text with every control character shown as '?': the C0 controls, DEL, and the C1
+// controls as UTF-8 writes them (U+0080 to U+009F), which a terminal would otherwise obey. Other
+// bytes, UTF-8 letters among them, stay as they are.
+std::string Printable(std::string_view text);
+
+}  // namespace fc14tool

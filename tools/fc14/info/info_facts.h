@@ -1,0 +1,26 @@
+// What fc14 info tells of one module, gathered once from the library for the text and the
+// JSON alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "load_module.h"
+
+namespace fc14tool {
+
+struct InfoFacts {
+    std::string path;    // as given on the command line; "-" for standard input
+    std::uint64_t size;  // bytes in the file
+    zantor_summary summary;
+    zantor_pass_length pass;          // one pass
+    std::vector<std::string> limits;  // the limits of the format it breaks, one line each
+};
+
+InfoFacts GatherInfoFacts(const std::string& path, const LoadedModule& module);
+
+// The numbers whose flag is set in `used[0..count)`, in order.
+std::vector<unsigned> UsedNumbers(const std::uint8_t* used, std::size_t count);
+
+}  // namespace fc14tool
