@@ -22,29 +22,66 @@ namespace {
 constexpr std::initializer_list<int> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kMaxLinkHops = 40;  // as the kernel follows them
 
-// The temporary file the signal handler must remove, or null: a path prepared beforehand.
-std::string pendingPath;
-std::atomic<const char*> pendingTemporary = nullptr;
+// The temporary files the signal handler must remove, one slot for each output open at once (a
+// batch writes one on each of its threads). A slot's path is written while its pointer is null and
+// published after, so that the handler, on whichever thread the signal lands, reads whole paths;
+// the buffers are never freed, so a path the handler has just read stays there.
+constexpr std::size_t kPendingSlots = 256;
+constexpr std::size_t kPendingPathSize = 4096;
+char pendingPaths[kPendingSlots][kPendingPathSize];
+std::atomic<bool> slotTaken[kPendingSlots];
+std::atomic<const char*> pendingTemporary[kPendingSlots];
 static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
+// What the handler writes to standard error before the program ends: a line to clear.
+std::atomic<const char*> signalNote = nullptr;
 
 // Runs only async-signal-safe calls. The handler was installed to run once (SA_RESETHAND), so the
 // signal raised again, as soon as the handler returns, ends the program as it would have ended
 // without one: the status a shell shows is then 130 for SIGINT and 143 for SIGTERM.
 void RemoveTemporaryAndEnd(int signal) {
-    if (const char* path = pendingTemporary.load()) {
-        unlink(path);
+    for (std::atomic<const char*>& pending : pendingTemporary) {
+        if (const char* path = pending.load()) {
+            unlink(path);
+        }
+    }
+    if (const char* note = signalNote.load()) {
+        const ssize_t ignored = write(STDERR_FILENO, note, std::strlen(note));
+        static_cast<void>(ignored);
     }
     raise(signal);
+}
+
+// Takes a free slot for `path`, or returns kPendingSlots when all are taken or the path is too
+// long for one.
+std::size_t PublishTemporary(const std::string& path) {
+    if (path.size() >= kPendingPathSize) {
+        return kPendingSlots;
+    }
+    for (std::size_t slot = 0; slot < kPendingSlots; ++slot) {
+        if (!slotTaken[slot].exchange(true)) {
+            std::memcpy(pendingPaths[slot], path.c_str(), path.size() + 1);
+            pendingTemporary[slot] = pendingPaths[slot];
+            return slot;
+        }
+    }
+    return kPendingSlots;
+}
+
+// Frees the slot of a temporary file that is gone or has taken the target's place.
+void ForgetTemporary(std::size_t slot) {
+    if (slot < kPendingSlots) {
+        pendingTemporary[slot] = nullptr;
+        slotTaken[slot] = false;
+    }
 }
 
 // Installs the handler once, for the signals a caller has not chosen to ignore (nohup, or a
 // background job of a shell without job control).
 void RemoveTemporaryOnSignals() {
-    static bool installed = false;
-    if (installed) {
+    static std::atomic<bool> installed = false;
+    if (installed.exchange(true)) {
         return;
     }
-    installed = true;
     for (const int signal : kEndingSignals) {
         struct sigaction before {};
         sigaction(signal, nullptr, &before);
@@ -59,8 +96,9 @@ void RemoveTemporaryOnSignals() {
     }
 }
 
-// Runs `step` with the ending signals held back, so that the temporary file and the handler's
-// note of it change together.
+// Runs `step` with the ending signals held back on this thread, so that the temporary file and
+// the handler's note of it change together when the signal lands here; a signal that lands on
+// another thread at that moment finds either no file or a published one.
 template <typename Step>
 void WithSignalsHeld(Step step) {
     sigset_t held;
@@ -144,8 +182,14 @@ std::string OpenOutputFile(OutputFile& output) {
         handle = mkstemp(output.temporary.data());
         createErrno = errno;
         if (handle >= 0) {
-            pendingPath = output.temporary;
-            pendingTemporary = pendingPath.c_str();
+            output.pendingSlot = PublishTemporary(output.temporary);
+            if (output.pendingSlot == kPendingSlots) {
+                // Nothing could remove it on a signal: the output is refused instead.
+                unlink(output.temporary.c_str());
+                close(handle);
+                handle = -1;
+                createErrno = ENFILE;
+            }
         }
     });
     if (handle < 0) {
@@ -166,7 +210,7 @@ std::string ReplaceWithTemporary(const OutputFile& output) {
     int renameErrno = 0;
     WithSignalsHeld([&] {
         if (std::rename(output.temporary.c_str(), output.replaced.c_str()) == 0) {
-            pendingTemporary = nullptr;
+            ForgetTemporary(output.pendingSlot);
         } else {
             renameErrno = errno;
         }
@@ -177,8 +221,16 @@ std::string ReplaceWithTemporary(const OutputFile& output) {
 void RemoveTemporary(const OutputFile& output) {
     WithSignalsHeld([&] {
         unlink(output.temporary.c_str());
-        pendingTemporary = nullptr;
+        ForgetTemporary(output.pendingSlot);
     });
+}
+
+void WriteOnSignal(const char* note) {
+    signalNote = note;
+}
+
+void EndCleanlyOnSignals() {
+    RemoveTemporaryOnSignals();
 }
 
 }  // namespace fc14tool

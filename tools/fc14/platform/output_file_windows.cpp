@@ -71,4 +71,9 @@ void RemoveTemporary(const OutputFile& output) {
     DeleteFileA(output.temporary.c_str());
 }
 
+// The console's Ctrl-C ends the program at once here; nothing is installed for it.
+void EndCleanlyOnSignals() {}
+
+void WriteOnSignal(const char* /*note*/) {}
+
 }  // namespace fc14tool

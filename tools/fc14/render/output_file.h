@@ -2,7 +2,9 @@
 // file written under a name of its own and put in the target's place only once it is complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace fc14tool {
@@ -12,12 +14,15 @@ struct OutputFile {
     std::string name;       // as the user gave it, "-" for standard output
     std::string temporary;  // the file being written, when it is to replace `replaced`
     std::string replaced;   // the regular file it replaces, any symbolic links followed
+    // Where the platform notes the temporary file for removal on a signal.
+    std::size_t pendingSlot = std::numeric_limits<std::size_t>::max();
 };
 
 // Opens `name` ("-": standard output) to take the render of the module read from `input`.
 // Refuses the input file itself under any of its names, and a terminal as standard output.
 // Returns true, or false with `error` set to one sentence naming the output and the reason;
-// nothing has been written then. Single-threaded, as the whole tool is.
+// nothing has been written then. Outputs may be open on several threads at once: Ctrl-C or a
+// request to end removes the temporary files of them all.
 bool OpenOutput(const std::string& name, const std::string& input, OutputFile& output,
                 std::string& error);
 
@@ -25,5 +30,13 @@ bool OpenOutput(const std::string& name, const std::string& input, OutputFile& o
 // place. Returns true, or false with `error` set when a write, the close or the replace failed;
 // a temporary file is removed then, so that the target stays as it was.
 bool CommitOutput(OutputFile& output, std::string& error);
+
+// Has the handler that removes temporary files on Ctrl-C or a request to end installed now, before
+// any output is open, so that a batch ends the same way before its first file as during it.
+void EndCleanlyOnSignals();
+
+// Sets the text (null: none) that the program writes to standard error when a signal ends it,
+// such as the escape that clears a progress line; the text must outlive the setting.
+void WriteOnSignal(const char* note);
 
 }  // namespace fc14tool
