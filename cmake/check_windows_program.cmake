@@ -4,7 +4,9 @@
 #
 # cmake -DPROGRAM=path -DSUBSYSTEM=2|3 [-DRESOURCES=ON] -DOBJDUMP=... -DWINDRES=... -P this
 cmake_minimum_required(VERSION 3.25)
-set(system_dlls comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll winmm.dll)
+# advapi32: the CryptoAPI that fc14.exe's info --json takes the SHA-256 of each file from.
+set(system_dlls advapi32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll
+  winmm.dll)
 
 function(fail message)
   message(FATAL_ERROR "${PROGRAM}: ${message}")

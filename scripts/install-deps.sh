@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
   # fc14 info --json, and the tests that read it.
   nlohmann-json3-dev
+  # The SHA-256 of each file that fc14 info --json lists in a batch.
+  libssl-dev
   python3
   # The player's terminal suite runs fc14 play in a tmux pane.
   tmux

@@ -79,8 +79,36 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
          "give only one of --seconds, --samples and --loops"},
         {"play", {"a.fc4", "--raw"}, "unknown option --raw"},
         {"play", {"a.fc4", "-o", "x.wav"}, "unknown option -o"},
-        {"render", {"a.fc4", "-o", "x.wav", "--quiet"}, "unknown option --quiet"},
-        {"render", {"a.fc4", "b.fc4", "-o", "x.wav"}, "only one input file, please"},
+        {"render",
+         {"a.fc4", "b.fc4", "-o", "x.wav"},
+         "render writes several modules only into a folder: give -d OUTDIR"},
+        {"render",
+         {"tunes", "--recursive", "-o", "x.wav"},
+         "render writes several modules only into a folder: give -d OUTDIR"},
+        {"render", {"a.fc4", "-o", "x.wav", "-d", "out"}, "give only one of -o OUT and -d OUTDIR"},
+        {"render", {"a.fc4"}, "render needs -o OUT, or -d OUTDIR for a batch"},
+        {"render", {"a.fc4", "-d", ""}, "-d needs a folder"},
+        {"render", {"a.fc4", "-d", "out", "--format", "mp3"}, "--format needs wav or raw"},
+        {"render",
+         {"a.fc4", "-d", "out", "--format", "raw", "--raw"},
+         "give only one of --raw and --format"},
+        {"render",
+         {"a.fc4", "-d", "out", "-j", "0"},
+         "-j needs a whole number of files from 1 to 256"},
+        {"render",
+         {"a.fc4", "-d", "out", "-j", "257"},
+         "-j needs a whole number of files from 1 to 256"},
+        {"render",
+         {"a.fc4", "-o", "x.wav", "-j", "2"},
+         "-j is for a batch: render -d OUTDIR, or info --json on several files"},
+        {"render",
+         {"a.fc4", "-o", "x.wav", "--force"},
+         "--force is for a batch: render -d OUTDIR, or info --json on several files"},
+        {"render",
+         {"a.fc4", "-", "-d", "out"},
+         "standard input (-) can only be the one input, not part of a batch"},
+        {"info", {"a.fc4", "--force"}, "unknown option --force"},
+        {"play", {"a.fc4", "-d", "out"}, "unknown option -d"},
         {"play", {"--quiet"}, "play needs an input file"},
         {"render", {"a.fc4", "-o", "x.wav", "-o", "y.wav"}, "-o is given twice"},
         {"render", {"a.fc4", "-o", "x.wav", "--raw", "--raw"}, "--raw is given twice"},
@@ -91,7 +119,8 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"info", {"--json", "a.fc4", "--json"}, "--json is given twice"},
         {"info", {"--jsn", "a.fc4"}, "unknown option --jsn"},
         {"info", {"a.fc4", "--seconds", "3"}, "unknown option --seconds"},
-        {"info", {"a.fc4", "b.fc4"}, "only one input file, please"},
+        {"info", {"a.fc4", "b.fc4"}, "info on several files needs --json"},
+        {"info", {"tunes", "--recursive"}, "info on several files needs --json"},
         {"info", {"--json"}, "info needs an input file"},
         {"render", {"a.fc4", "-o", "x.wav", "--json"}, "unknown option --json"},
     };
@@ -102,6 +131,25 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         }
         EXPECT_EQ(Parse(c.command, c.args).problem, c.problem) << line;
     }
+}
+
+// A batch: render into a folder, info on several files or a folder; one file keeps its own form.
+TEST(CommandLine, SeveralFilesOrAFolderMakeABatch) {
+    const Parsed render = Parse("render", {"a.fc4", "tunes", "-d", "out", "--recursive", "-j", "8",
+                                           "--force", "--format", "raw", "--quiet"});
+    ASSERT_EQ(render.problem, "");
+    EXPECT_TRUE(fc14tool::IsBatch(render.request));
+    EXPECT_EQ(render.request.inputs, (std::vector<std::string>{"a.fc4", "tunes"}));
+    EXPECT_EQ(render.request.outputFolder, "out");
+    EXPECT_EQ(render.request.jobs, 8u);
+    EXPECT_EQ(render.request.format, "raw");
+    EXPECT_TRUE(render.request.force && render.request.recursive && render.request.quiet);
+    EXPECT_TRUE(fc14tool::IsBatch(Parse("info", {"--json", "a.fc4", "b.fc4"}).request));
+    EXPECT_TRUE(fc14tool::IsBatch(Parse("info", {"--json", "tunes", "--recursive"}).request));
+    EXPECT_FALSE(fc14tool::IsBatch(Parse("info", {"--json", "a.fc4"}).request));
+    EXPECT_FALSE(fc14tool::IsBatch(Parse("render", {"a.fc4", "-o", "x.wav"}).request));
+    EXPECT_EQ(Parse("render", {"a.fc4", "-o", "x.wav", "--raw"}).request.format, "raw");
+    EXPECT_EQ(Parse("render", {"a.fc4", "-o", "x.wav"}).request.format, "wav");
 }
 
 // "-" is standard input, for info and render as for play.

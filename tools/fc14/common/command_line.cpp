@@ -23,11 +23,13 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptionRules[] = {
-    {"-o", true, true, false, false},       {"--raw", false, true, false, false},
-    {"--quiet", false, false, true, false}, {"--json", false, false, false, true},
-    {"--seconds", true, true, true, false}, {"--samples", true, true, true, false},
-    {"--loops", true, true, true, false},   {"--mute", true, true, true, false},
-    {"--fade", true, true, true, false},
+    {"-o", true, true, false, false},          {"--raw", false, true, false, false},
+    {"--quiet", false, true, true, true},      {"--json", false, false, false, true},
+    {"-d", true, true, false, false},          {"--format", true, true, false, false},
+    {"-j", true, true, false, true},           {"--force", false, true, false, false},
+    {"--recursive", false, true, false, true}, {"--seconds", true, true, true, false},
+    {"--samples", true, true, true, false},    {"--loops", true, true, true, false},
+    {"--mute", true, true, true, false},       {"--fade", true, true, true, false},
 };
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
@@ -93,6 +95,22 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         request.output = value;
         return {};
     }
+    if (option == "-d") {
+        request.outputFolder = value;
+        return value.empty() ? "-d needs a folder" : "";
+    }
+    if (option == "--format") {
+        request.format = value;
+        return value == "wav" || value == "raw" ? "" : "--format needs wav or raw";
+    }
+    if (option == "-j") {
+        const auto jobs = ParseCount(value);
+        if (!jobs || *jobs < 1 || *jobs > kMaxJobs) {
+            return "-j needs a whole number of files from 1 to " + std::to_string(kMaxJobs);
+        }
+        request.jobs = static_cast<unsigned>(*jobs);
+        return {};
+    }
     if (option == "--mute") {
         const auto voices = ParseVoices(value);
         if (!voices) {
@@ -137,9 +155,13 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
 // Sets the flag an option without a value stands for.
 void SetFlag(const std::string& option, Request& request) {
     if (option == "--raw") {
-        request.raw = true;
+        request.format = "raw";
     } else if (option == "--quiet") {
         request.quiet = true;
+    } else if (option == "--force") {
+        request.force = true;
+    } else if (option == "--recursive") {
+        request.recursive = true;
     } else {
         request.json = true;
     }
@@ -159,9 +181,6 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty() || arg[0] != '-' || arg == "-") {
-            if (request.command != "play" && !request.inputs.empty()) {
-                return "only one input file, please";
-            }
             request.inputs.push_back(arg);
             continue;
         }
@@ -187,13 +206,42 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     if (request.inputs.empty()) {
         return request.command + " needs an input file";
     }
-    if (renders && request.output.empty()) {
-        return "render needs -o OUT";
+    if (given.contains("--raw") && given.contains("--format")) {
+        return "give only one of --raw and --format";
+    }
+    if (renders && !request.output.empty() && !request.outputFolder.empty()) {
+        return "give only one of -o OUT and -d OUTDIR";
+    }
+    if (renders && request.output.empty() && request.outputFolder.empty()) {
+        return "render needs -o OUT, or -d OUTDIR for a batch";
+    }
+    if (renders && request.outputFolder.empty() &&
+        (request.inputs.size() > 1 || request.recursive)) {
+        return "render writes several modules only into a folder: give -d OUTDIR";
+    }
+    if (request.command == "info" && IsBatch(request) && !request.json) {
+        return "info on several files needs --json";
+    }
+    if ((renders || request.command == "info") && !IsBatch(request) &&
+        (given.contains("-j") || given.contains("--force"))) {
+        return std::string(given.contains("-j") ? "-j" : "--force") +
+               " is for a batch: render -d OUTDIR, or info --json on several files";
+    }
+    if (IsBatch(request) && request.command != "play" &&
+        std::find(request.inputs.begin(), request.inputs.end(), "-") != request.inputs.end()) {
+        return "standard input (-) can only be the one input, not part of a batch";
     }
     if (request.fadeSamples > 0 && !request.samples && request.loops == 0) {
         return "--fade needs an end to fade out at: not with --loops 0";
     }
     return {};
+}
+
+bool IsBatch(const Request& request) {
+    if (request.command == "render") {
+        return !request.outputFolder.empty();
+    }
+    return request.command == "info" && (request.inputs.size() > 1 || request.recursive);
 }
 
 std::uint64_t RequestedSamples(const Request& request, const zantor_tune* tune) {

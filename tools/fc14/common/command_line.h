@@ -15,20 +15,29 @@ inline constexpr std::uint64_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
 // The longest render in whole seconds, the largest number --seconds and --fade take.
 inline constexpr std::uint64_t kMaxSeconds = kMaxSamples / kSampleRate;
 inline constexpr std::uint64_t kMaxLoops = 1000;
+// The most files a batch works on at once (-j).
+inline constexpr std::uint64_t kMaxJobs = 256;
 
 struct Request {
     std::string command;                   // "render", "play" or "info"
-    std::vector<std::string> inputs;       // render and info take exactly one; "-": standard input
+    std::vector<std::string> inputs;       // files and folders; "-": standard input, alone
     std::string output;                    // render only; "-" for standard output
+    std::string outputFolder;              // render only: a batch's outputs go there (-d)
     std::optional<std::uint64_t> samples;  // a fixed length; without one, whole passes
     std::uint32_t loops = 1;               // passes; 0 (play only) loops for ever
     std::uint8_t mutedVoices = 0;          // bit v for voice v + 1 of the command line
     std::uint64_t fadeSamples = 0;         // the end of the length that fades out
-    bool raw = false;                      // render only: no WAV header
-    bool quiet = false;                    // play only: no status output
+    std::string format = "wav";            // render only: "wav" or "raw" (no header)
+    unsigned jobs = 0;                     // files a batch works on at once; 0: one per core
+    bool force = false;                    // render only: a batch replaces outputs already there
+    bool recursive = false;                // folders among the inputs are gone through
+    bool quiet = false;                    // no status or progress output
     bool json = false;                     // info only: one JSON object instead of the text
     bool help = false;                     // the command's help asked for; nothing else is read
 };
+
+// Whether the request is a batch: render into a folder, or info on several inputs or folders.
+bool IsBatch(const Request& request);
 
 // Reads the arguments after the command word into `request`, whose command is already set.
 // Returns what is wrong with them in one sentence, or nothing when they are good. An option the

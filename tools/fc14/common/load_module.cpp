@@ -74,7 +74,8 @@ std::string InputName(const std::string& path) {
 }
 
 std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
-                                       const std::function<void(const std::string&)>& say) {
+                                       const std::function<void(const std::string&)>& say,
+                                       bool* notAModule) {
     const std::string name = InputName(path);
     const std::string cannotRead = "cannot read " + name + ": ";
     InputFile input;
@@ -95,6 +96,11 @@ std::optional<LoadedModule> LoadModule(const std::string& path, std::string& err
     Bytes bytes;
     const ReadResult head = Reserve(bytes, kHeadSize) ? ReadUntil(input, bytes, kHeadSize, waiting)
                                                       : ReadResult::outOfMemory;
+    if (notAModule != nullptr) {
+        *notAModule = head == ReadResult::done &&
+                      (bytes.size == 0 ||
+                       !fc14::HasMagic({bytes.data.get(), bytes.size}, 0, fc14::kModuleMagic));
+    }
     if (head == ReadResult::done && bytes.size == 0) {
         error = name + ": " + zantor_status_message(ZANTOR_ERROR_EMPTY);
         return std::nullopt;

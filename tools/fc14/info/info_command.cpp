@@ -1,9 +1,15 @@
-// fc14 info: loads the module and prints its facts as text or as JSON.
+// fc14 info: loads the module and prints its facts as text or as JSON; for several files or a
+// folder, one JSON array of them with each file's size and SHA-256.
 #include "info_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
+#include "batch_inputs.h"
+#include "batch_platform.h"
+#include "batch_run.h"
+#include "file_sha256.h"
 #include "info_json.h"
 #include "info_text.h"
 #include "load_module.h"
@@ -15,7 +21,9 @@ namespace fc14tool {
 
 namespace {
 
-int Inform(const Request& request) {
+using Json = nlohmann::ordered_json;
+
+int InformOne(const Request& request) {
     const std::string& path = request.inputs[0];
     std::string error;
     const std::optional<LoadedModule> module = LoadModule(path, error);
@@ -29,6 +37,67 @@ int Inform(const Request& request) {
         PrintInfoText(facts);
     }
     return 0;
+}
+
+// The entry of one file of a batch: the object of a module, or the file's name and the reason it
+// is none; both with the file's size and SHA-256 when its bytes can be read.
+BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry) {
+    std::string unreadable;
+    const std::string sha256 = FileSha256(file.path, unreadable);
+    std::string error;
+    bool notAModule = false;
+    const std::optional<LoadedModule> module = LoadModule(file.path, error, say, &notAModule);
+    if (!module) {
+        entry = Json{{"file", file.path}};
+        std::error_code sizeUnknown;
+        const std::uintmax_t size = std::filesystem::file_size(file.path, sizeUnknown);
+        if (!sizeUnknown && !sha256.empty()) {
+            entry["size"] = size;
+            entry["sha256"] = sha256;
+        }
+        entry["error"] = error;
+        if (notAModule && !file.named) {
+            return {BatchOutcome::skipped, error + "; skipped", 0};
+        }
+        return {BatchOutcome::failed, error, 0};
+    }
+    if (sha256.empty()) {
+        // Read once, and no more: the file went or changed while it was read.
+        entry =
+            Json{{"file", file.path}, {"error", "cannot read " + file.path + ": " + unreadable}};
+        return {BatchOutcome::failed, entry["error"], 0};
+    }
+    const InfoFacts facts = GatherInfoFacts(file.path, *module);
+    entry = InfoObject(facts);
+    entry["sha256"] = sha256;
+    return {BatchOutcome::done, "read " + file.path, facts.pass.samples};
+}
+
+int InformBatch(const Request& request) {
+    std::vector<BatchInput> files;
+    if (const std::string problem = ListBatchInputs(request.inputs, request.recursive, files);
+        !problem.empty()) {
+        return Fail(problem);
+    }
+    std::vector<Json> entries(files.size());
+    BatchSettings settings;
+    settings.jobs = request.jobs > 0 ? request.jobs : CoreCount();
+    settings.quiet = request.quiet;
+    settings.doneWord = "read";
+    settings.job = [&](std::size_t i, const BatchSay& say) {
+        return InformFile(files[i], say, entries[i]);
+    };
+    const int status = RunBatch(files, settings);
+    Json array = Json::array();
+    for (Json& entry : entries) {
+        array.push_back(std::move(entry));
+    }
+    std::printf("%s\n", InfoJsonLine(array).c_str());
+    return status;
+}
+
+int Inform(const Request& request) {
+    return IsBatch(request) ? InformBatch(request) : InformOne(request);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Going through the folders of a batch, in the same order on every run, so that two runs on one
+// collection say the same.
+#include "batch_inputs.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fc14tool {
+
+namespace fs = std::filesystem;
+
+std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursive,
+                            std::vector<BatchInput>& files) {
+    for (const std::string& input : inputs) {
+        std::error_code notFolder;
+        if (!fs::is_directory(input, notFolder)) {
+            // A file that is missing or unreadable is named with its reason when it is done.
+            files.push_back({input, fs::path(input).filename().string(), true});
+            continue;
+        }
+        if (!recursive) {
+            return input + " is a folder; give --recursive to go through the modules in it";
+        }
+        std::vector<BatchInput> found;
+        std::error_code unreadable;
+        for (fs::recursive_directory_iterator entry(input, unreadable), end;
+             !unreadable && entry != end; entry.increment(unreadable)) {
+            std::error_code gone;
+            if (entry->is_regular_file(gone)) {
+                found.push_back({entry->path().string(),
+                                 entry->path().lexically_relative(input).string(), false});
+            }
+        }
+        if (unreadable) {
+            return "cannot read the folder " + input + ": " + unreadable.message();
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const BatchInput& a, const BatchInput& b) { return a.relative < b.relative; });
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return {};
+}
+
+}  // namespace fc14tool

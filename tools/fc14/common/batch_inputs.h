@@ -1,0 +1,21 @@
+// The files a batch works on: those named on the command line, and the ones found in folders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fc14tool {
+
+struct BatchInput {
+    std::string path;      // as given, or the folder as given joined with the path inside it
+    std::string relative;  // the path inside the folder it was found in; the file's name when named
+    bool named;            // named on the command line, not found in a folder
+};
+
+// The files of `inputs`: each file as it is, each folder (with `recursive`) as the regular
+// files inside it at any depth, in name order. Returns "" or the one sentence that says why the
+// inputs cannot be gone through (a folder without `recursive`, or one that cannot be read).
+std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursive,
+                            std::vector<BatchInput>& files);
+
+}  // namespace fc14tool

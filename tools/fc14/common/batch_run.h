@@ -1,0 +1,40 @@
+// Runs one job per file of a batch on several threads, and tells the user how it goes: a progress
+// line on a terminal (files done of all, the files at work, the time taken and the time left),
+// plain lines elsewhere, one line for each file that fails or is skipped, and a summary.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch_inputs.h"
+
+namespace fc14tool {
+
+enum class BatchOutcome { done, skipped, failed };
+
+struct BatchResult {
+    BatchOutcome outcome = BatchOutcome::failed;
+    std::string line;           // what was done (plain lines), or why it was skipped or failed
+    std::uint64_t samples = 0;  // the length of sound it holds
+};
+
+// Prints a line for the user above the progress line; callable from any thread.
+using BatchSay = std::function<void(const std::string&)>;
+
+struct BatchSettings {
+    unsigned jobs = 1;              // files at work at once
+    bool quiet = false;             // only the failures are told
+    std::string doneWord = "done";  // the summary's word for the files done: "written", ...
+    // The job of the file files[index]; runs on any thread.
+    std::function<BatchResult(std::size_t index, const BatchSay&)> job;
+};
+
+// Runs settings.job on every file, at most settings.jobs at once. Returns the exit status: 1 when
+// a file failed, 0 when every one was done or skipped. Ctrl-C ends the program at once, its
+// progress line cleared, through the handler that removes the temporary files.
+int RunBatch(const std::vector<BatchInput>& files, const BatchSettings& settings);
+
+}  // namespace fc14tool
