@@ -1,0 +1,397 @@
+// Runs the real fc14 on batches, as a user with a collection would: render -d over files and
+// folders, info --json over many, what is told on the way, and what Ctrl-C leaves behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "builder/module_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fc14build;
+
+struct Outcome {
+    int status;  // as a shell tells it: 128 plus the signal for a program a signal ended
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A short tune of its own for each number: one voice plays a square wave of its own note and
+// height, so that every module of a batch renders differently.
+std::string ToneModule(unsigned number) {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 1, 1}}};
+    parts.patterns = {{{static_cast<std::uint8_t>(20 + number), 0}}, {}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {48, 0xE1}}};
+    parts.freqSequences = {{0xE2, 10, 0x00, 0xE1}};
+    parts.waveforms[0] = Square(16, static_cast<std::int8_t>(40 + 5 * number));
+    const std::vector<std::uint8_t> bytes = BuildModule(parts).bytes;
+    return {bytes.begin(), bytes.end()};
+}
+
+// Every file under `folder` by its path inside it, with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) {
+        return files;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().lexically_relative(folder).string()] = ReadAll(entry.path());
+        }
+    }
+    return files;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class Fc14Batch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("fc14_batch_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Starts fc14 with `args`, its standard output and error in the test's files.
+    pid_t Start(const std::vector<std::string>& args) const {
+        const std::string out = Path("stdout");
+        const std::string err = Path("stderr");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::vector<char*> argv{const_cast<char*>(FC14_PATH)};
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            if (std::freopen(out.c_str(), "w", stdout) != nullptr &&
+                std::freopen(err.c_str(), "w", stderr) != nullptr) {
+                execv(FC14_PATH, argv.data());
+            }
+            _exit(127);
+        }
+        return pid;
+    }
+    static int Wait(pid_t pid) {
+        int raw = 0;
+        if (pid < 0 || waitpid(pid, &raw, 0) != pid) {
+            return -1;
+        }
+        return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+    }
+    Outcome Fc14(const std::vector<std::string>& args) const {
+        const int status = Wait(Start(args));
+        return {status, ReadAll(dir_ / "stdout"), ReadAll(dir_ / "stderr")};
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // A small collection: modules at two depths, a damaged one, and a file that is no module.
+    void MakeCollection() const {
+        WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+        WriteAll(dir_ / "lib" / "two.fc4", ToneModule(2));
+        WriteAll(dir_ / "lib" / "disk 2" / "three.FC14", ToneModule(3));
+        WriteAll(dir_ / "lib" / "disk 2" / "deep" / "four", ToneModule(4));
+        WriteAll(dir_ / "lib" / "disk 2" / "damaged.fc4",
+                 ReadAll(std::string(CORPUS_DIR) + "/broken/file-ends-inside-sample.fc4"));
+        WriteAll(dir_ / "lib" / "notes.txt", "what the disks hold\n");
+    }
+
+    fs::path dir_;
+};
+
+// The files a batch of the collection writes, by their place under the output folder, and the
+// module each is the render of.
+const std::map<std::string, std::string> kCollectionOutputs = {
+    {"one.wav", "lib/one.fc4"},
+    {"two.wav", "lib/two.fc4"},
+    {"disk 2/three.wav", "lib/disk 2/three.FC14"},
+    {"disk 2/deep/four.wav", "lib/disk 2/deep/four"},
+    {"disk 2/damaged.wav", "lib/disk 2/damaged.fc4"},
+};
+
+// Every output is what fc14 render writes for its module alone, at one thread or eight; the
+// damaged module is rendered with its notice, the file that is no module in the folder is
+// skipped with one line, and a named file that is no module makes the status 1.
+TEST_F(Fc14Batch, EachOutputIsTheSingleRenderOfItsModuleAtAnyNumberOfThreads) {
+    MakeCollection();
+    WriteAll(dir_ / "cover.txt", "not music");
+    std::map<std::string, std::string> expected;
+    for (const auto& [output, input] : kCollectionOutputs) {
+        const Outcome single = Fc14({"render", Path(input), "-o", Path("single.wav"), "--samples",
+                                     "3000", "--fade", "0.05", "--mute", "2"});
+        ASSERT_EQ(single.status, 0) << input << single.err;
+        expected[output] = ReadAll(dir_ / "single.wav");
+    }
+    for (const std::string jobs : {"1", "8"}) {
+        SCOPED_TRACE("-j " + jobs);
+        const std::string out = Path("out" + jobs);
+        const Outcome batch =
+            Fc14({"render", Path("lib"), Path("cover.txt"), "--recursive", "-d", out, "-j", jobs,
+                  "--samples", "3000", "--fade", "0.05", "--mute", "2"});
+        EXPECT_EQ(batch.status, 1) << batch.err;
+        EXPECT_EQ(Tree(out), expected);
+        const std::string damaged = Path("lib/disk 2/damaged.fc4");
+        EXPECT_EQ(Count(batch.err, "fc14: " + damaged +
+                                       " is damaged: 1 limit broken, see fc14 "
+                                       "info " +
+                                       damaged + "\n"),
+                  1u)
+            << batch.err;
+        EXPECT_EQ(Count(batch.err, "fc14: " + Path("lib/notes.txt") +
+                                       ": not a Future Composer 1.4 module; skipped\n"),
+                  1u)
+            << batch.err;
+        EXPECT_EQ(
+            Count(batch.err, "fc14: " + Path("cover.txt") + ": not a Future Composer 1.4 module\n"),
+            1u)
+            << batch.err;
+        EXPECT_EQ(Count(batch.err, "fc14: 5 written, 1 skipped, 1 failed; 0:00 of sound, in "), 1u)
+            << batch.err;
+        EXPECT_EQ(batch.out, "");
+    }
+    EXPECT_EQ(Fc14({"render", Path("lib"), "--recursive", "-d", Path("out")}).status, 0);
+}
+
+// --format raw names the files .raw and writes the bare samples; named files go straight into
+// the folder; a folder without --recursive is refused before anything is written.
+TEST_F(Fc14Batch, TheFormatNamesTheFilesAndNamedFilesGoStraightIntoTheFolder) {
+    MakeCollection();
+    const Outcome raw = Fc14({"render", Path("lib/one.fc4"), Path("lib/disk 2/three.FC14"), "-d",
+                              Path("out"), "--format", "raw", "--samples", "100"});
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    const std::map<std::string, std::string> written = Tree(dir_ / "out");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written.at("one.raw").size(), 200u);
+    EXPECT_EQ(written.at("three.raw").size(), 200u);
+    const Outcome folder = Fc14({"render", Path("lib"), "-d", Path("out2")});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "fc14: " + Path("lib") +
+                              " is a folder; give --recursive to go through the modules in it\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out2"));
+}
+
+// Two inputs that would write one file are told before a single file is written.
+TEST_F(Fc14Batch, InputsThatWouldWriteOneFileAreRefusedBeforeAnyIsWritten) {
+    WriteAll(dir_ / "a" / "tune.fc4", ToneModule(1));
+    WriteAll(dir_ / "b" / "tune.fc4", ToneModule(2));
+    WriteAll(dir_ / "b" / "tune.fc14", ToneModule(3));
+    struct Case {
+        std::vector<std::string> inputs;
+        std::string first;
+        std::string second;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {{Path("a/tune.fc4"), Path("b/tune.fc4")}, "a/tune.fc4", "b/tune.fc4", "tune.wav"},
+        {{Path("b")}, "b/tune.fc14", "b/tune.fc4", "tune.wav"},
+        {{Path("a"), Path("a/tune.fc4")}, "a/tune.fc4", "a/tune.fc4", "tune.wav"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"render"};
+        args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+        args.insert(args.end(), {"--recursive", "-d", Path("out"), "--samples", "10"});
+        const Outcome clash = Fc14(args);
+        EXPECT_EQ(clash.status, 1) << c.first;
+        EXPECT_EQ(clash.err, "fc14: " + Path(c.first) + " and " + Path(c.second) +
+                                 " would both be written to " + Path("out/" + c.output) + "\n");
+        EXPECT_FALSE(fs::exists(dir_ / "out"));
+    }
+}
+
+// An output already there is kept and told of, and the batch goes on; --force replaces it.
+TEST_F(Fc14Batch, AnOutputAlreadyThereIsKeptUnlessForced) {
+    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+    WriteAll(dir_ / "lib" / "two.fc4", ToneModule(2));
+    WriteAll(dir_ / "out" / "one.wav", "kept");
+    const std::vector<std::string> batch = {"render",    Path("lib"), "--recursive", "-d",
+                                            Path("out"), "--samples", "100"};
+    const Outcome kept = Fc14(batch);
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(ReadAll(dir_ / "out" / "one.wav"), "kept");
+    EXPECT_EQ(fs::file_size(dir_ / "out" / "two.wav"), 244u);
+    EXPECT_EQ(Count(kept.err,
+                    "fc14: " + Path("out/one.wav") + " is already there; --force replaces it\n"),
+              1u)
+        << kept.err;
+    std::vector<std::string> forced = batch;
+    forced.push_back("--force");
+    EXPECT_EQ(Fc14(forced).status, 0);
+    EXPECT_EQ(fs::file_size(dir_ / "out" / "one.wav"), 244u);
+}
+
+// Off a terminal, each file written is one plain line and the summary ends it; --quiet leaves
+// only the failures.
+TEST_F(Fc14Batch, PlainLinesOffATerminalAndOnlyFailuresWhenQuiet) {
+    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+    WriteAll(dir_ / "lib" / "two.fc4", ToneModule(2));
+    const Outcome plain = Fc14(
+        {"render", Path("lib"), "--recursive", "-d", Path("out"), "-j", "1", "--samples", "22050"});
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err.find('\r'), std::string::npos);
+    EXPECT_EQ(plain.err.find('\033'), std::string::npos);
+    const std::string summary = "fc14: 2 written, 0 skipped, 0 failed; 0:02 of sound, in 0:0";
+    EXPECT_EQ(plain.err.substr(0, plain.err.rfind('\n') - 1),
+              "fc14: 1/2 wrote " + Path("out/one.wav") + "\nfc14: 2/2 wrote " +
+                  Path("out/two.wav") + "\n" + summary);
+    const Outcome quiet = Fc14({"render", Path("lib"), Path("missing.fc4"), "--recursive", "-d",
+                                Path("out"), "--force", "--quiet", "--samples", "10"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err,
+              "fc14: cannot read " + Path("missing.fc4") + ": No such file or directory\n");
+}
+
+// On a terminal the progress line is drawn and cleared again, and the lines for files stand
+// on lines of their own.
+TEST_F(Fc14Batch, OnATerminalTheProgressLineIsDrawnAndCleared) {
+    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+    WriteAll(dir_ / "lib" / "bad.fc4", "FC14 too short");
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        dup2(terminal, STDERR_FILENO);
+        execl(FC14_PATH, FC14_PATH, "render", Path("lib").c_str(), "--recursive", "-d",
+              Path("out").c_str(), "--samples", "100", nullptr);
+        _exit(127);
+    }
+    std::string shown;
+    char block[4096];
+    for (ssize_t got = 0; (got = read(master, block, sizeof block)) > 0;) {
+        shown.append(block, static_cast<std::size_t>(got));
+    }
+    close(master);
+    EXPECT_EQ(Wait(pid), 1);
+    EXPECT_NE(shown.find("\r\033[K0/2 files"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\033[Kfc14: " + Path("lib/bad.fc4") + ": too short"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\r\033[Kfc14: 1 written, 0 skipped, 1 failed"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("wrote"), std::string::npos) << "no plain lines on a terminal";
+}
+
+std::string Sha256Sum(const std::string& path) {
+    std::FILE* pipe = popen(("sha256sum '" + path + "'").c_str(), "r");
+    char digest[65] = {};
+    const bool read = pipe != nullptr && std::fread(digest, 1, 64, pipe) == 64;
+    if (pipe != nullptr) {
+        pclose(pipe);
+    }
+    return read ? digest : "";
+}
+
+// One array with an entry for each file, in the order given and found: a module's object is the
+// one info --json gives for it alone, with its SHA-256; a file that cannot be read says why.
+TEST_F(Fc14Batch, InfoJsonListsEveryFileWithItsSha256OrWhyItCannotBeRead) {
+    MakeCollection();
+    const Outcome batch = Fc14({"info", "--json", Path("lib/two.fc4"), Path("missing.fc4"),
+                                Path("lib/disk 2"), "--recursive", "-j", "3"});
+    EXPECT_EQ(batch.status, 1);
+    const nlohmann::json list = nlohmann::json::parse(batch.out);
+    ASSERT_TRUE(list.is_array());
+    const std::vector<std::string> files = {
+        Path("lib/two.fc4"), Path("missing.fc4"), Path("lib/disk 2/damaged.fc4"),
+        Path("lib/disk 2/deep/four"), Path("lib/disk 2/three.FC14")};
+    ASSERT_EQ(list.size(), files.size()) << batch.out;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        nlohmann::json entry = list[i];
+        EXPECT_EQ(entry["file"], files[i]);
+        if (!fs::exists(files[i])) {
+            EXPECT_EQ(entry, (nlohmann::json{{"file", files[i]},
+                                             {"error", "cannot read " + files[i] +
+                                                           ": No such file or directory"}}));
+            continue;
+        }
+        EXPECT_EQ(entry["sha256"], Sha256Sum(files[i]));
+        EXPECT_EQ(entry["size"], fs::file_size(files[i]));
+        entry.erase("sha256");
+        const Outcome alone = Fc14({"info", "--json", files[i]});
+        EXPECT_EQ(entry, nlohmann::json::parse(alone.out));
+    }
+    const Outcome notes = Fc14({"info", "--json", Path("lib"), "--recursive"});
+    EXPECT_EQ(notes.status, 0) << "a file that is no module in a folder is skipped";
+    const nlohmann::json all = nlohmann::json::parse(notes.out);
+    ASSERT_EQ(all.size(), 6u);
+    const nlohmann::json& text = all[3];
+    EXPECT_EQ(text["file"], Path("lib/notes.txt"));
+    EXPECT_EQ(text["sha256"], Sha256Sum(Path("lib/notes.txt")));
+    EXPECT_EQ(text["error"], Path("lib/notes.txt") + ": not a Future Composer 1.4 module");
+}
+
+// Ctrl-C or a request to end, with several files being written at once, keeps the files already
+// complete, leaves nothing of the ones being written, and ends as that signal ends a program.
+TEST_F(Fc14Batch, AnInterruptedBatchLeavesOnlyCompleteFiles) {
+    for (unsigned i = 0; i < 8; ++i) {
+        fs::copy_file(DEMO_MODULE, dir_ / ("tune" + std::to_string(i) + ".fc4"));
+    }
+    const std::uintmax_t complete = 44 + 2 * std::uintmax_t{22050} * 1200;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const fs::path out = dir_ / ("out" + std::to_string(signal));
+        std::vector<std::string> args = {"render"};
+        for (unsigned i = 0; i < 8; ++i) {
+            args.push_back(Path("tune" + std::to_string(i) + ".fc4"));
+        }
+        args.insert(args.end(), {"-d", out.string(), "-j", "3", "--seconds", "1200"});
+        const pid_t batch = Start(args);
+        // Waits until three temporary files are being written at once.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::size_t writing = 0;
+        while (writing < 3 && std::chrono::steady_clock::now() < end) {
+            writing = 0;
+            std::error_code racing;
+            for (const fs::directory_entry& entry : fs::directory_iterator(out, racing)) {
+                writing += entry.path().filename().string().starts_with(".fc14-") &&
+                           entry.file_size(racing) > 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(writing, 3u);
+        kill(batch, signal);
+        EXPECT_EQ(Wait(batch), 128 + signal);
+        for (const auto& [name, bytes] : Tree(out)) {
+            EXPECT_TRUE(name.ends_with(".wav")) << name;
+            EXPECT_EQ(bytes.size(), complete) << name;
+        }
+    }
+}
+
+}  // namespace
