@@ -2,8 +2,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,19 +19,28 @@ unsigned CoreCount() {
 
 void RunOnThreads(unsigned count, const std::function<void()>& work,
                   const std::function<void()>& tick) {
-    std::atomic<unsigned> running = count;
+    // The last thread to end wakes the calling one, so that a batch ends when its work does.
+    std::mutex lock;
+    std::condition_variable ended;
+    unsigned running = count;
     std::vector<std::thread> threads;
     threads.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         threads.emplace_back([&] {
             work();
-            --running;
+            const std::lock_guard<std::mutex> held(lock);
+            if (--running == 0) {
+                ended.notify_one();
+            }
         });
     }
-    while (running > 0) {
+    std::unique_lock<std::mutex> held(lock);
+    while (!ended.wait_for(held, std::chrono::milliseconds(200), [&] { return running == 0; })) {
+        held.unlock();
         tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        held.lock();
     }
+    held.unlock();
     for (std::thread& thread : threads) {
         thread.join();
     }
