@@ -60,11 +60,16 @@ void WithBatchLock(const std::function<void()>& step) {
 }
 
 unsigned StandardErrorColumns() {
-    CONSOLE_SCREEN_BUFFER_INFO console{};
-    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &console) == 0) {
+    // The progress line is redrawn with the terminal escapes that a console takes once asked to;
+    // a console too old for them gets the plain lines.
+    const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    DWORD mode = 0;
+    if (GetConsoleScreenBufferInfo(console, &screen) == 0 || GetConsoleMode(console, &mode) == 0 ||
+        SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
         return 0;
     }
-    return static_cast<unsigned>(console.srWindow.Right - console.srWindow.Left + 1);
+    return static_cast<unsigned>(screen.srWindow.Right - screen.srWindow.Left + 1);
 }
 
 }  // namespace fc14tool
