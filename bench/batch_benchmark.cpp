@@ -1,5 +1,6 @@
 // How many files a batch of fc14 render gets through a second: a few hundred short generated
-// modules, one second of sound each, rendered into a folder on one thread and on every core.
+// modules, rendered into a folder on one thread and on every core, one second of each (where
+// making the files is most of the work) and ten seconds (where rendering is).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -43,7 +44,8 @@ const fs::path& Collection() {
     return folder;
 }
 
-// state.range(0): the files at work at once; 0 for one per core, fc14's default.
+// state.range(0): the files at work at once, 0 for one per core (fc14's default);
+// state.range(1): the seconds of each module rendered.
 void RenderBatchOfShortModules(benchmark::State& state) {
     const fs::path& folder = Collection();
     const unsigned jobs =
@@ -67,7 +69,11 @@ void RenderBatchOfShortModules(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kFiles);
     state.counters["jobs"] = jobs;
 }
-BENCHMARK(RenderBatchOfShortModules)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenderBatchOfShortModules)
+    ->ArgsProduct({{1, 0}, {1, 10}})
+    ->ArgNames({"jobs", "seconds"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,6 +204,27 @@ TEST_F(Fc14Batch, TheFormatNamesTheFilesAndNamedFilesGoStraightIntoTheFolder) {
     EXPECT_EQ(folder.err, "fc14: " + Path("lib") +
                               " is a folder; give --recursive to go through the modules in it\n");
     EXPECT_FALSE(fs::exists(dir_ / "out2"));
+}
+
+// The folders and files a batch makes on many threads at once take what the umask leaves of
+// 0777 and 0666, as a single render's do.
+TEST_F(Fc14Batch, FoldersAndFilesMadeOnManyThreadsTakeTheUmask) {
+    for (unsigned i = 0; i < 24; ++i) {
+        WriteAll(dir_ / "lib" / ("disk" + std::to_string(i)) / "tune.fc4", ToneModule(i % 8));
+    }
+    const mode_t before = umask(027);
+    const Outcome batch = Fc14(
+        {"render", Path("lib"), "--recursive", "-d", Path("out"), "-j", "8", "--samples", "10"});
+    umask(before);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    std::size_t made = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_ / "out")) {
+        struct stat status {};
+        ASSERT_EQ(stat(entry.path().c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, entry.is_directory() ? 0750u : 0640u) << entry.path();
+        ++made;
+    }
+    EXPECT_EQ(made, 48u);
 }
 
 // Two inputs that would write one file are told before a single file is written.

@@ -121,7 +121,7 @@ int RunBatch(const std::vector<BatchInput>& files, const BatchSettings& settings
     const unsigned threads = static_cast<unsigned>(
         std::clamp<std::size_t>(settings.jobs, 1, std::max<std::size_t>(files.size(), 1)));
     progress.atWork.assign(threads, "");
-    EndCleanlyOnSignals();
+    PrepareOutputs();
     if (DrawsLine(progress)) {
         WriteOnSignal(kClearLine);
     }

@@ -134,11 +134,15 @@ std::string FollowLinks(std::string name, std::string& reason) {
 }
 
 // The mode a plain fopen gives a new file: 0666 less the umask, which can only be read by
-// setting it.
+// setting it. Read once, before a batch's threads start, because for that moment the whole
+// process has no umask: a folder another thread made then would be open to all.
 mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return 0666 & ~mask;
+    }();
+    return mode;
 }
 
 }  // namespace
@@ -229,8 +233,9 @@ void WriteOnSignal(const char* note) {
     signalNote = note;
 }
 
-void EndCleanlyOnSignals() {
+void PrepareOutputs() {
     RemoveTemporaryOnSignals();
+    NewFileMode();
 }
 
 }  // namespace fc14tool

@@ -71,8 +71,9 @@ void RemoveTemporary(const OutputFile& output) {
     DeleteFileA(output.temporary.c_str());
 }
 
-// The console's Ctrl-C ends the program at once here; nothing is installed for it.
-void EndCleanlyOnSignals() {}
+// The console's Ctrl-C ends the program at once here, and a new file takes the folder's rights:
+// nothing is to be readied.
+void PrepareOutputs() {}
 
 void WriteOnSignal(const char* /*note*/) {}
 

@@ -31,9 +31,11 @@ bool OpenOutput(const std::string& name, const std::string& input, OutputFile& o
 // a temporary file is removed then, so that the target stays as it was.
 bool CommitOutput(OutputFile& output, std::string& error);
 
-// Has the handler that removes temporary files on Ctrl-C or a request to end installed now, before
-// any output is open, so that a batch ends the same way before its first file as during it.
-void EndCleanlyOnSignals();
+// Readies the outputs of a batch before its threads start: installs the handler that removes
+// temporary files on Ctrl-C or a request to end, so that a batch ends the same way before its
+// first file as during it, and reads the mode new files take, which cannot be read safely while
+// other threads make files.
+void PrepareOutputs();
 
 // Sets the text (null: none) that the program writes to standard error when a signal ends it,
 // such as the escape that clears a progress line; the text must outlive the setting.
