@@ -368,6 +368,22 @@ TEST_F(Fc14Batch, InfoJsonListsEveryFileWithItsSha256OrWhyItCannotBeRead) {
         const Outcome alone = Fc14({"info", "--json", files[i]});
         EXPECT_EQ(entry, nlohmann::json::parse(alone.out));
     }
+    // A named pipe among the files is read once, as its writer sends it, and has no digest.
+    ASSERT_EQ(mkfifo(Path("pipe.fc4").c_str(), 0600), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        std::ofstream(Path("pipe.fc4"), std::ios::binary) << ToneModule(5);
+        _exit(0);
+    }
+    const Outcome piped = Fc14({"info", "--json", Path("pipe.fc4"), Path("lib/one.fc4")});
+    EXPECT_EQ(Wait(writer), 0);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    const nlohmann::json pipeList = nlohmann::json::parse(piped.out);
+    ASSERT_EQ(pipeList.size(), 2u);
+    EXPECT_FALSE(pipeList[0].contains("sha256"));
+    EXPECT_EQ(pipeList[0]["size"], ToneModule(5).size());
+    EXPECT_EQ(pipeList[1]["sha256"], Sha256Sum(Path("lib/one.fc4")));
+
     const Outcome notes = Fc14({"info", "--json", Path("lib"), "--recursive"});
     EXPECT_EQ(notes.status, 0) << "a file that is no module in a folder is skipped";
     const nlohmann::json all = nlohmann::json::parse(notes.out);

@@ -40,13 +40,16 @@ int InformOne(const Request& request) {
 }
 
 // The entry of one file of a batch: the object of a module, or the file's name and the reason it
-// is none; both with the file's size and SHA-256 when its bytes can be read.
+// is none; both with the size and SHA-256 of a regular file that can be read. A pipe is read once,
+// by the loader, which waits for its writer, and has no digest.
 BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry) {
-    std::string unreadable;
-    const std::string sha256 = FileSha256(file.path, unreadable);
     std::string error;
     bool notAModule = false;
     const std::optional<LoadedModule> module = LoadModule(file.path, error, say, &notAModule);
+    std::error_code notRegular;
+    const bool regular = std::filesystem::is_regular_file(file.path, notRegular);
+    std::string unreadable;
+    const std::string sha256 = regular ? FileSha256(file.path, unreadable) : "";
     if (!module) {
         entry = Json{{"file", file.path}};
         std::error_code sizeUnknown;
@@ -61,15 +64,17 @@ BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry)
         }
         return {BatchOutcome::failed, error, 0};
     }
-    if (sha256.empty()) {
-        // Read once, and no more: the file went or changed while it was read.
-        entry =
-            Json{{"file", file.path}, {"error", "cannot read " + file.path + ": " + unreadable}};
-        return {BatchOutcome::failed, entry["error"], 0};
+    if (regular && sha256.empty()) {
+        // Loaded, and then no more to be read: the file went or changed meanwhile.
+        error = "cannot read " + file.path + ": " + unreadable;
+        entry = Json{{"file", file.path}, {"error", error}};
+        return {BatchOutcome::failed, error, 0};
     }
     const InfoFacts facts = GatherInfoFacts(file.path, *module);
     entry = InfoObject(facts);
-    entry["sha256"] = sha256;
+    if (!sha256.empty()) {
+        entry["sha256"] = sha256;
+    }
     return {BatchOutcome::done, "read " + file.path, facts.pass.samples};
 }
 
