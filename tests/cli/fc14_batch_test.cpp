@@ -295,6 +295,12 @@ TEST_F(Fc14Batch, PlainLinesOffATerminalAndOnlyFailuresWhenQuiet) {
     EXPECT_EQ(quiet.status, 1);
     EXPECT_EQ(quiet.err,
               "fc14: cannot read " + Path("missing.fc4") + ": No such file or directory\n");
+    // --quiet holds back a damaged module's line for a single render too.
+    const Outcome single =
+        Fc14({"render", std::string(CORPUS_DIR) + "/broken/file-ends-inside-sample.fc4", "-o",
+              Path("single.wav"), "--samples", "10", "--quiet"});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.err, "");
 }
 
 // On a terminal the progress line is drawn and cleared again, and the lines for files stand

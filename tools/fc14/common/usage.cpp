@@ -50,7 +50,7 @@ std::string RenderHelp() {
            "it as a RIFF/WAVE file: one pass of its tune, unless a length says otherwise.\n"
            "With -d, renders every module IN to OUTDIR under its own name (tune.fc4 becomes\n"
            "OUTDIR/tune.wav); a folder keeps its structure there. A file in a folder that is no\n"
-           "module is skipped; one named that cannot be rendered makes the exit status 1.\n"
+           "module is skipped; any other that cannot be rendered makes the exit status 1.\n"
            "  -o OUT         the file to write; - for standard output\n"
            "  --raw          bare little-endian samples, without the WAV header\n"
            "  -d OUTDIR      the folder a batch writes to\n"
