@@ -2,6 +2,7 @@
 // modules, rendered into a folder on one thread and on every core, one second of each (where
 // making the files is most of the work) and ten seconds (where rendering is).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -20,10 +21,15 @@ using namespace fc14build;
 
 constexpr unsigned kFiles = 300;
 
+// The benchmark's own folder, removed when it ends: the outputs alone are 130 MB.
+fs::path Folder() {
+    return fs::temp_directory_path() / ("fc14_batch_benchmark_" + std::to_string(getpid()));
+}
+
 // A folder of kFiles modules, each a square wave of its own note and height; made once.
 const fs::path& Collection() {
     static const fs::path folder = [] {
-        const fs::path made = fs::temp_directory_path() / "fc14_batch_benchmark";
+        const fs::path made = Folder();
         fs::remove_all(made);
         fs::create_directories(made / "modules");
         for (unsigned i = 0; i < kFiles; ++i) {
@@ -77,4 +83,13 @@ BENCHMARK(RenderBatchOfShortModules)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(Folder());
+    return 0;
+}

@@ -81,9 +81,11 @@ std::size_t Count(const std::string& text, const std::string& part) {
 class Fc14Batch : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The process id too: other checkouts on the machine may run the same test at once.
         dir_ = fs::temp_directory_path() /
                ("fc14_batch_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
