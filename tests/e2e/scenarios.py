@@ -1,5 +1,6 @@
 """The end-to-end scenarios: zantor.exe under Wine, driven as a user drives it, with the sound
-it sends to the device checked sample for sample against `fc14 render`.
+it sends to the device checked sample for sample against `fc14 render`; and fc14.exe's batches
+against the native fc14's single renders.
 
     PYTHONPATH=tests/common scenarios.py --zantor EXE --driver EXE --fc14 TOOL --work DIR --out DIR NAME
 
@@ -7,13 +8,18 @@ NAME is `prefix` (boot the template prefix that every scenario copies) or a scen
 Exit status 0 when it passed, 1 when it failed, with what was seen."""
 
 import argparse
+import hashlib
+import json
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 import time
 import traceback
 
 import capture
+import fc14_modules
 import wine_session
 import xdnd_source
 from player_run import (ABOUT, DEMO, DEMO_JAPANESE, EMPTY_FILE, ERROR_TITLE, IDCANCEL,
@@ -322,6 +328,50 @@ def scenario_screenshots(config):
             print(f"saved {path}")
 
 
+# --- 11 --------------------------------------------------------------------------------------
+
+def scenario_fc14_batch(config):
+    """fc14.exe renders a folder on several threads, each file as fc14 renders it alone, skips
+    the file in it that is no module, and lists every file with its SHA-256."""
+    fc14_exe = os.path.join(os.path.dirname(config.zantor), "fc14.exe")
+    with open(config.demo, "rb") as demo:
+        lib = {"a.fc4": fc14_modules.tune_a(), "disk 2\\b.FC4": fc14_modules.tune_b(),
+               "demo.fc4": demo.read(), "notes.txt": fc14_modules.NOT_A_MODULE}
+    with PlayerRun(config, "fc14_batch") as run:
+        for name, content in lib.items():
+            path = run.unix_path("C:\\batch\\lib\\" + name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(content)
+        code, output = run.session.run(
+            [fc14_exe, "render", "C:\\batch\\lib", "--recursive", "-d", "C:\\batch\\out",
+             "-j", "4", "--seconds", "2"], seconds=120)
+        expect_equal(code, 0, f"exit code of fc14.exe render -d ({output})")
+        for name in ("a.fc4", "disk 2\\b.FC4", "demo.fc4"):
+            written = run.unix_path("C:\\batch\\out\\" + os.path.splitext(name)[0] + ".wav")
+            expect(os.path.isfile(written), f"fc14.exe wrote no {written}")
+            with tempfile.TemporaryDirectory() as folder:
+                single = os.path.join(folder, "single.wav")
+                subprocess.run([config.fc14, "render", run.unix_path("C:\\batch\\lib\\" + name),
+                                "-o", single, "--seconds", "2"], check=True,
+                               stderr=subprocess.DEVNULL)
+                with open(written, "rb") as batch, open(single, "rb") as alone:
+                    expect(batch.read() == alone.read(),
+                           f"{written} is not fc14's render of {name}")
+        expect(not os.path.exists(run.unix_path("C:\\batch\\out\\notes.wav")),
+               "fc14.exe rendered the file that is no module")
+
+        code, output = run.session.run(
+            [fc14_exe, "info", "--json", "C:\\batch\\lib", "--recursive", "-j", "4"], seconds=120)
+        expect_equal(code, 0, "exit code of fc14.exe info --json over a folder")
+        entries = {entry["file"].split("\\lib\\", 1)[1]: entry for entry in json.loads(output)}
+        expect_equal(sorted(entries), sorted(lib), "the files info --json lists")
+        for name, content in lib.items():
+            expect_equal(entries[name].get("sha256"), hashlib.sha256(content).hexdigest(),
+                         f"SHA-256 of {name}")
+        expect("error" in entries["notes.txt"], "info --json gives no error for notes.txt")
+
+
 SCENARIOS = {
     "start": scenario_start,
     "play": scenario_play,
@@ -333,6 +383,7 @@ SCENARIOS = {
     "drop": scenario_drop,
     "japanese_name": scenario_japanese_name,
     "screenshots": scenario_screenshots,
+    "fc14_batch": scenario_fc14_batch,
 }
 
 
