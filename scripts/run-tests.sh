@@ -18,9 +18,10 @@ cmake --preset debug
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
 
-# Two tunes rendering on two threads at once, under ThreadSanitizer: any state they share fails.
+# Two tunes rendering on two threads at once, and fc14 batches on eight, under ThreadSanitizer:
+# any state they share fails.
 cmake --preset tsan
-cmake --build --preset tsan -j"$jobs" --target zantor_api_thread_tests
+cmake --build --preset tsan -j"$jobs" --target zantor_api_thread_tests fc14
 ctest --preset tsan -L threads --no-tests=error
 
 # Hostile modules under AddressSanitizer and UndefinedBehaviorSanitizer: every file of the
