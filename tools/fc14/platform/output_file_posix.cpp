@@ -2,6 +2,7 @@
 // file is written to a file of its own, made exclusively beside it, which takes the target's mode
 // and replaces it by a rename once complete, and which Ctrl-C or a request to end removes.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 #include "output_file_platform.h"
 
@@ -34,11 +37,12 @@ std::atomic<const char*> pendingTemporary[kPendingSlots];
 static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
 // What the handler writes to standard error before the program ends: a line to clear.
 std::atomic<const char*> signalNote = nullptr;
+// Held while a temporary file is made and published, or renamed or removed and forgotten; the
+// thread that watches for signals in a batch takes it for good before it removes the files.
+std::mutex fileSteps;
 
-// Runs only async-signal-safe calls. The handler was installed to run once (SA_RESETHAND), so the
-// signal raised again, as soon as the handler returns, ends the program as it would have ended
-// without one: the status a shell shows is then 130 for SIGINT and 143 for SIGTERM.
-void RemoveTemporaryAndEnd(int signal) {
+// Removes every published temporary file and writes the note. Async-signal-safe.
+void RemovePendingTemporaries() {
     for (std::atomic<const char*>& pending : pendingTemporary) {
         if (const char* path = pending.load()) {
             unlink(path);
@@ -48,6 +52,34 @@ void RemoveTemporaryAndEnd(int signal) {
         const ssize_t ignored = write(STDERR_FILENO, note, std::strlen(note));
         static_cast<void>(ignored);
     }
+}
+
+// The handler was installed to run once (SA_RESETHAND), so the signal raised again, as soon as
+// the handler returns, ends the program as it would have ended without one: the status a shell
+// shows is then 130 for SIGINT and 143 for SIGTERM.
+void RemoveTemporaryAndEnd(int signal) {
+    RemovePendingTemporaries();
+    raise(signal);
+}
+
+// A batch's own thread for the ending signals, which every other thread holds back: a handler
+// on one thread could run while another has just made a temporary file and not yet published
+// it. This thread takes the file steps' lock first, so that no file is made or renamed between
+// the removal and the end, and then ends the program by the signal, holding the lock.
+void WatchEndingSignals(sigset_t signals) {
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
+    }
+    fileSteps.lock();
+    RemovePendingTemporaries();
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    sigemptyset(&ending.sa_mask);
+    sigaction(signal, &ending, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     raise(signal);
 }
 
@@ -96,9 +128,9 @@ void RemoveTemporaryOnSignals() {
     }
 }
 
-// Runs `step` with the ending signals held back on this thread, so that the temporary file and
-// the handler's note of it change together when the signal lands here; a signal that lands on
-// another thread at that moment finds either no file or a published one.
+// Runs `step` with the ending signals held back on this thread and the file steps' lock held,
+// so that a temporary file and the note of it change together for the handler and for a
+// batch's signal thread alike.
 template <typename Step>
 void WithSignalsHeld(Step step) {
     sigset_t held;
@@ -107,9 +139,12 @@ void WithSignalsHeld(Step step) {
     for (const int signal : kEndingSignals) {
         sigaddset(&held, signal);
     }
-    sigprocmask(SIG_BLOCK, &held, &before);
-    step();
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    {
+        const std::lock_guard<std::mutex> steps(fileSteps);
+        step();
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // The name a chain of symbolic links ends at; a relative link counts from its own folder. Sets
@@ -234,8 +269,24 @@ void WriteOnSignal(const char* note) {
 }
 
 void PrepareOutputs() {
-    RemoveTemporaryOnSignals();
     NewFileMode();
+    static std::atomic<bool> watching = false;
+    if (watching.exchange(true)) {
+        return;
+    }
+    // Held back here before the batch's threads start, so that they inherit it; signals a caller
+    // chose to ignore stay ignored.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : kEndingSignals) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        if (before.sa_handler != SIG_IGN) {
+            sigaddset(&signals, signal);
+        }
+    }
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread(WatchEndingSignals, signals).detach();
 }
 
 }  // namespace fc14tool

@@ -31,10 +31,10 @@ bool OpenOutput(const std::string& name, const std::string& input, OutputFile& o
 // a temporary file is removed then, so that the target stays as it was.
 bool CommitOutput(OutputFile& output, std::string& error);
 
-// Readies the outputs of a batch before its threads start: installs the handler that removes
-// temporary files on Ctrl-C or a request to end, so that a batch ends the same way before its
-// first file as during it, and reads the mode new files take, which cannot be read safely while
-// other threads make files.
+// Readies the outputs of a batch before its threads start: from now on Ctrl-C or a request to
+// end removes the temporary files of every thread and ends the program (on POSIX systems a
+// thread of its own waits for them), before the first file as during the batch; and the mode
+// new files take is read, which cannot be read safely while other threads make files.
 void PrepareOutputs();
 
 // Sets the text (null: none) that the program writes to standard error when a signal ends it,
