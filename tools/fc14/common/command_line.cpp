@@ -9,6 +9,8 @@
 #include <set>
 #include <string_view>
 
+#include "sound_writer.h"
+
 namespace fc14tool {
 
 namespace {
@@ -101,7 +103,17 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
     }
     if (option == "--format") {
         request.format = value;
-        return value == "wav" || value == "raw" ? "" : "--format needs wav or raw";
+        std::string names;
+        for (std::size_t i = 0; i < kSoundFormats.size(); ++i) {
+            if (kSoundFormats[i] == value) {
+                return {};
+            }
+            names += (i == 0                          ? ""
+                      : i + 1 == kSoundFormats.size() ? " or "
+                                                      : ", ") +
+                     std::string(kSoundFormats[i]);
+        }
+        return "--format needs " + names;
     }
     if (option == "-j") {
         const auto jobs = ParseCount(value);

@@ -27,7 +27,7 @@ struct Request {
     std::uint32_t loops = 1;               // passes; 0 (play only) loops for ever
     std::uint8_t mutedVoices = 0;          // bit v for voice v + 1 of the command line
     std::uint64_t fadeSamples = 0;         // the end of the length that fades out
-    std::string format = "wav";            // render only: "wav" or "raw" (no header)
+    std::string format = "wav";            // render only: one of kSoundFormats (sound_writer.h)
     unsigned jobs = 0;                     // files a batch works on at once; 0: one per core
     bool force = false;                    // render only: a batch replaces outputs already there
     bool recursive = false;                // folders among the inputs are gone through

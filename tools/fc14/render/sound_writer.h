@@ -2,15 +2,20 @@
 // batch gives, and the bytes written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "zantor/zantor.h"
 
 namespace fc14tool {
 
-// The extension, with its dot, of a file in `format` ("wav" or "raw"), as a batch names it.
+// The names --format takes, the default first: a format is added here and in WriteSound.
+inline constexpr std::array<std::string_view, 2> kSoundFormats = {"wav", "raw"};
+
+// The extension, with its dot, of a file in `format`, as a batch names it.
 std::string FormatExtension(const std::string& format);
 
 // Renders `samples` samples of the tune, whose length, fade and mutes are set, into `out` in
