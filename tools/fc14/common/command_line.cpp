@@ -23,11 +23,13 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptionRules[] = {
-    {"-o", true, true, false, false},       {"--raw", false, true, false, false},
-    {"--quiet", false, false, true, false}, {"--json", false, false, false, true},
-    {"--seconds", true, true, true, false}, {"--samples", true, true, true, false},
-    {"--loops", true, true, true, false},   {"--mute", true, true, true, false},
-    {"--fade", true, true, true, false},
+    {"-o", true, true, false, false},         {"--raw", false, true, false, false},
+    {"--quiet", false, false, true, false},   {"--json", false, false, false, true},
+    {"--seconds", true, true, true, false},   {"--samples", true, true, true, false},
+    {"--loops", true, true, true, false},     {"--mute", true, true, true, false},
+    {"--fade", true, true, true, false},      {"--volume", true, false, true, false},
+    {"--shuffle", false, false, true, false}, {"--seed", true, false, true, false},
+    {"--repeat", false, false, true, false},  {"--recursive", false, false, true, false},
 };
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
@@ -109,6 +111,18 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         request.fadeSamples = *samples;
         return {};
     }
+    if (option == "--volume") {
+        const auto percent = ParseCount(value);
+        if (!percent || *percent > 100) {
+            return "--volume needs a whole number of percent from 0 to 100";
+        }
+        request.volume = static_cast<std::uint32_t>(*percent);
+        return {};
+    }
+    if (option == "--seed") {
+        request.seed = ParseCount(value);
+        return request.seed ? std::string() : "--seed needs a whole number";
+    }
     if (lengthGiven) {
         return "give only one of --seconds, --samples and --loops";
     }
@@ -140,6 +154,12 @@ void SetFlag(const std::string& option, Request& request) {
         request.raw = true;
     } else if (option == "--quiet") {
         request.quiet = true;
+    } else if (option == "--shuffle") {
+        request.shuffle = true;
+    } else if (option == "--repeat") {
+        request.repeat = true;
+    } else if (option == "--recursive") {
+        request.recursive = true;
     } else {
         request.json = true;
     }
@@ -189,6 +209,9 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     }
     if (renders && request.output.empty()) {
         return "render needs -o OUT";
+    }
+    if (request.seed && !request.shuffle) {
+        return "--seed goes with --shuffle";
     }
     if (request.fadeSamples > 0 && !request.samples && request.loops == 0) {
         return "--fade needs an end to fade out at: not with --loops 0";

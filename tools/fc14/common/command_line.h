@@ -27,6 +27,11 @@ struct Request {
     bool raw = false;                      // render only: no WAV header
     bool quiet = false;                    // play only: no status output
     bool json = false;                     // info only: one JSON object instead of the text
+    std::uint32_t volume = 100;            // play only: percent of the sound at the device
+    bool shuffle = false;                  // play only: the files in a random order
+    std::optional<std::uint64_t> seed;     // play only: the order --shuffle makes
+    bool repeat = false;                   // play only: the whole list again and again
+    bool recursive = false;                // play only: folders with their subfolders
     bool help = false;                     // the command's help asked for; nothing else is read
 };
 
