@@ -3,6 +3,7 @@ the decoder's answers to queries, and the tags it sends. Import this module only
 private environment (gst_env) is in os.environ: GStreamer reads it when it starts."""
 
 import array
+import faulthandler
 
 import gi
 
@@ -12,7 +13,7 @@ gi.require_version("GstApp", "1.0")
 # push_buffer).
 from gi.repository import Gst, GstApp  # noqa: E402,F401
 
-from gst_env import GstFailure  # noqa: E402
+from gst_env import TOOL_TIMEOUT, GstFailure  # noqa: E402
 
 Gst.init(None)
 
@@ -23,7 +24,7 @@ SINK = f"appsink name=out sync=false caps={EXACT_CAPS}"
 
 
 class Pipeline:
-    """A pipeline whose last element is SINK."""
+    """A pipeline whose last element is SINK, or a fakesink where no sound is wanted."""
 
     def __init__(self, description):
         self.description = description
@@ -33,10 +34,14 @@ class Pipeline:
         self.first_pts = None
 
     def __enter__(self):
+        # The waits below have time limits and a state change has none: a pipeline still open
+        # after this has stalled, and the scenario ends with this process's stacks instead.
+        faulthandler.dump_traceback_later(TOOL_TIMEOUT, exit=True)
         return self
 
     def __exit__(self, *_):
         self.pipeline.set_state(Gst.State.NULL)
+        faulthandler.cancel_dump_traceback_later()
 
     def bus_error(self):
         """The text of the first error on the bus, or None."""
@@ -84,6 +89,15 @@ class Pipeline:
             buffer.unmap(info)
         return samples
 
+    def end(self):
+        """Plays the pipeline until it ends; the message that ends it, an error or the end of
+        stream."""
+        self.pipeline.set_state(Gst.State.PLAYING)
+        message = self.bus.timed_pop_filtered(WAIT, Gst.MessageType.ERROR | Gst.MessageType.EOS)
+        if message is None:
+            raise GstFailure(f"'{self.description}' neither ended nor failed in 30 s")
+        return message
+
     def tags(self):
         """The tags the sink has posted so far, merged."""
         merged = Gst.TagList.new_empty()
@@ -102,6 +116,13 @@ class Pipeline:
 
     def decoder(self):
         return self.decoder_pad().get_parent_element()
+
+
+def message_source(message):
+    """The factory name of the element that posted a message ("zantordec"), or its path."""
+    source = message.src
+    factory = source.get_factory() if isinstance(source, Gst.Element) else None
+    return factory.get_name() if factory else source.get_path_string()
 
 
 def iterate(iterator):

@@ -1,8 +1,8 @@
 """The GStreamer suite: the real GStreamer with the plugin just built. The type finder and
 zantordec are run by gst-launch-1.0, gst-discoverer-1.0, gst-inspect-1.0, gst-play-1.0 and
-playbin as a desktop runs them, and in this process (python-gi) for seeks, queries and tags; the
-MIME type and the menu entry are installed by cmake --install into a prefix of the suite's own
-and asked for as a file manager asks. Every sound must be fc14 render's, sample for sample.
+playbin as a desktop runs them, and in this process (python-gi) for seeks, queries, tags and
+the errors of bad input; the MIME type and the menu entry are installed by cmake --install into
+a prefix of the suite's own and asked for as a file manager asks. Every sound must be fc14 render's, sample for sample.
 
     scenarios.py --fc14 FC14 --plugin-dir DIR --demo DEMO --build DIR --cmake CMAKE --work DIR
                  SCENARIO
@@ -16,12 +16,13 @@ import threading
 
 import captured_sound
 import gst_env
-from gst_env import GstFailure, run, run_ok
+from gst_env import GstFailure, run_ok
 
 RATE = captured_sound.RATE
 EXACT_CAPS = "audio/x-raw,format=S16LE,rate=22050,channels=1"
 # The bytes of a module's header and first sequence row.
 MODULE_MINIMUM = 193
+TOO_LARGE = "larger than 16 MiB, which no Future Composer 1.4 module is"
 
 
 def nanoseconds(samples):
@@ -280,8 +281,19 @@ def streams(suite):
             raise GstFailure(f"the tags of {what} are {told}, not {wanted}")
 
 
+# Each bad file goes through its pipeline this many times, so that the decoder's error, the end
+# of stream that follows it and the stop meet in many orders.
+BAD_INPUT_RUNS = 20
+
+
 def bad_input(suite):
-    """A file that cannot be played gives an error on the bus that says why, and no stall."""
+    """A file that cannot be played ends its pipeline with an error from the decoder that says
+    why, every time."""
+    # In this process, not by gst-launch-1.0: gst-launch-1.0 1.22 quits its main loop from the
+    # streaming thread when an error comes, and waits for ever when the error comes before the
+    # loop runs, as it does for a file that fails at once on a busy machine.
+    gst = suite.in_process()
+    Gst = gst.Gst
     module = suite.demo_bytes()
     cases = [
         # (file, its bytes, the element after filesrc, the error's text)
@@ -291,16 +303,21 @@ def bad_input(suite):
          "short.fc4: too short for a Future Composer 1.4 module (its header and first row need "
          "193 bytes)"),
         ("empty.fc4", b"", "zantordec", "empty.fc4: the file is empty"),
-        ("huge.fc4", module + bytes(17 * 1024 * 1024), "decodebin",
-         "huge.fc4: larger than 16 MiB, which no Future Composer 1.4 module is"),
+        ("huge.fc4", module + bytes(17 * 1024 * 1024), "decodebin", f"huge.fc4: {TOO_LARGE}"),
     ]
     for name, data, element, error in cases:
-        path = suite.write(name, data)
-        out, err, status = run(["gst-launch-1.0", "filesrc", f"location={path}", "!", element,
-                                "!", "fakesink"], suite.env)
-        if status == 0 or f"ZantorDec:zantordec0: {error}\n" not in out + err:
-            raise GstFailure(f"{name} through {element}: status {status}, not the error "
-                             f"'{error}':\n{out}{err}")
+        description = f"filesrc location={suite.write(name, data)} ! {element} ! fakesink"
+        for number in range(BAD_INPUT_RUNS):
+            with gst.Pipeline(description) as pipeline:
+                message = pipeline.end()
+            if message.type != Gst.MessageType.ERROR:
+                raise GstFailure(f"{name} through {element} played to its end, not to the "
+                                 f"error '{error}' (run {number + 1})")
+            text = message.parse_error()[0].message
+            if gst.message_source(message) != "zantordec" or text != error:
+                raise GstFailure(f"{name} through {element} ended with the error '{text}' from "
+                                 f"{gst.message_source(message)}, not the decoder's '{error}' "
+                                 f"(run {number + 1})")
 
 
 def installed_prefix(suite):
