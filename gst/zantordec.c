@@ -33,10 +33,11 @@ struct _ZantorDec {
     GstPad* srcpad;
 
     /* Upstream's streaming thread's: the module's bytes so far, upstream's tags, and whether
-     * upstream's end of stream has come (the module is whole). */
+     * the decoder is done with upstream's stream: its end has come (the module is whole) or its
+     * bytes were refused as too many. Nothing that upstream sends after that opens a tune. */
     GstAdapter* module;
     GstTagList* upstream_tags;
-    gboolean collected;
+    gboolean upstream_done;
 
     /* Guarded by the object lock. */
     guint passes;
@@ -406,13 +407,18 @@ static gboolean zantor_dec_src_query(GstPad* pad, GstObject* parent, GstQuery* q
 static GstFlowReturn zantor_dec_chain(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
     (void)pad;
     ZantorDec* self = ZANTOR_DEC(parent);
-    if (self->collected) {
+    if (self->upstream_done) {
         gst_buffer_unref(buffer);
         return GST_FLOW_EOS;
     }
     const gsize size = gst_adapter_available(self->module) + gst_buffer_get_size(buffer);
     if (size > MAX_MODULE_BYTES) {
         gst_buffer_unref(buffer);
+        /* Refused for good: once the error says the stream cannot be played, the end of stream
+         * that upstream sends after it must not open the first 16 MiB, nor may a smaller buffer
+         * after this one join them. */
+        self->upstream_done = TRUE;
+        gst_adapter_clear(self->module);
         zantor_dec_post_module_error(self, GST_STREAM_ERROR_DECODE, TOO_LARGE, size);
         return GST_FLOW_ERROR;
     }
@@ -433,7 +439,7 @@ static gboolean zantor_dec_sink_event(GstPad* pad, GstObject* parent, GstEvent* 
             return TRUE;
         case GST_EVENT_FLUSH_STOP:
             /* Upstream went back in its bytes: the module comes again from its start. */
-            if (!self->collected) {
+            if (!self->upstream_done) {
                 gst_adapter_clear(self->module);
             }
             gst_event_unref(event);
@@ -449,10 +455,10 @@ static gboolean zantor_dec_sink_event(GstPad* pad, GstObject* parent, GstEvent* 
             return TRUE;
         case GST_EVENT_EOS:
             gst_event_unref(event);
-            if (self->collected) {
+            if (self->upstream_done) {
                 return TRUE;
             }
-            self->collected = TRUE;
+            self->upstream_done = TRUE;
             return zantor_dec_open(self) &&
                    gst_pad_start_task(self->srcpad, zantor_dec_loop, self, NULL);
         default:
@@ -465,7 +471,7 @@ static void zantor_dec_reset(ZantorDec* self) {
     gst_adapter_clear(self->module);
     g_clear_pointer(&self->upstream_tags, gst_tag_list_unref);
     g_clear_pointer(&self->tags, gst_tag_list_unref);
-    self->collected = FALSE;
+    self->upstream_done = FALSE;
     GST_OBJECT_LOCK(self);
     zantor_close(&self->tune);
     self->length = ZANTOR_ENDLESS;

@@ -118,6 +118,30 @@ class Pipeline:
         return self.decoder_pad().get_parent_element()
 
 
+class Upstream:
+    """A source pad of this process's own that feeds an element's sink pad. What it pushes has
+    been handled by the element when the call returns, so that a scenario knows how far the
+    element has gone. The element must be active (its pipeline paused) before one is made."""
+
+    def __init__(self, element):
+        self.pad = Gst.Pad.new("upstream", Gst.PadDirection.SRC)
+        self.pad.set_active(True)
+        if self.pad.link(element.get_static_pad("sink")) != Gst.PadLinkReturn.OK:
+            raise GstFailure(f"no link from a pad of the suite's own to {element.get_name()}")
+        self.pad.push_event(Gst.Event.new_stream_start("upstream"))
+        self.pad.push_event(Gst.Event.new_caps(Gst.Caps.from_string("audio/x-fc14")))
+        segment = Gst.Segment()
+        segment.init(Gst.Format.BYTES)
+        self.pad.push_event(Gst.Event.new_segment(segment))
+
+    def push(self, data):
+        """Pushes bytes; the element's answer, a Gst.FlowReturn."""
+        return self.pad.push(Gst.Buffer.new_wrapped(data))
+
+    def end(self):
+        self.pad.push_event(Gst.Event.new_eos())
+
+
 def message_source(message):
     """The factory name of the element that posted a message ("zantordec"), or its path."""
     source = message.src

@@ -288,7 +288,7 @@ BAD_INPUT_RUNS = 20
 
 def bad_input(suite):
     """A file that cannot be played ends its pipeline with an error from the decoder that says
-    why, every time."""
+    why, every time, and a stream refused for its size stays refused."""
     # In this process, not by gst-launch-1.0: gst-launch-1.0 1.22 quits its main loop from the
     # streaming thread when an error comes, and waits for ever when the error comes before the
     # loop runs, as it does for a file that fails at once on a busy machine.
@@ -318,6 +318,24 @@ def bad_input(suite):
                 raise GstFailure(f"{name} through {element} ended with the error '{text}' from "
                                  f"{gst.message_source(message)}, not the decoder's '{error}' "
                                  f"(run {number + 1})")
+
+    # A stream that grows past 16 MiB, then a buffer small enough to fit below the limit, then
+    # its end: once refused, nothing of it is taken or plays.
+    with gst.Pipeline("zantordec ! fakesink") as pipeline:
+        pipeline.pipeline.set_state(Gst.State.PAUSED)
+        upstream = gst.Upstream(pipeline.decoder())
+        megabyte = bytes(1024 * 1024)
+        answers = [upstream.push(part).value_nick
+                   for part in [module] + [megabyte] * 16 + [module[:100]]]
+        upstream.end()
+        duration = gst.query(pipeline.decoder_pad(), "duration", Gst.Format.DEFAULT)
+        error = pipeline.bus_error()
+    if answers[:16] != ["ok"] * 16 or "ok" in answers[16:]:
+        raise GstFailure(f"a stream that grows past 16 MiB: the decoder answers {answers} to its "
+                         "buffers, not ok to the first 16 only")
+    if duration is not None or error != TOO_LARGE:
+        raise GstFailure(f"a stream refused for its size, then ended: the decoder plays "
+                         f"{duration} samples of it, after the error '{error}'")
 
 
 def installed_prefix(suite):
