@@ -190,14 +190,20 @@ static GstCaps* zantor_dec_output_caps(const ZantorDec* self) {
 }
 
 /* Pushes what must come before the next buffer: the caps and the tags once, and the segment
- * after the start and after each seek. FALSE when downstream refuses the caps. */
-static gboolean zantor_dec_push_stream_events(ZantorDec* self) {
+ * after the start and after each seek. GST_FLOW_NOT_NEGOTIATED when downstream refuses the
+ * caps, GST_FLOW_FLUSHING when a seek or a stop flushes the pad before they are through. */
+static GstFlowReturn zantor_dec_push_stream_events(ZantorDec* self) {
     if (!self->caps_pushed) {
         GstCaps* caps = zantor_dec_output_caps(self);
         const gboolean accepted = gst_pad_set_caps(self->srcpad, caps);
         gst_caps_unref(caps);
         if (!accepted) {
-            return FALSE;
+            /* A flushing pad refuses every event: a seek or a stop that comes as soon as the
+             * tune opens flushes it before the task's first turn, and that is no error. */
+            GST_OBJECT_LOCK(self->srcpad);
+            const gboolean flushing = GST_PAD_IS_FLUSHING(self->srcpad);
+            GST_OBJECT_UNLOCK(self->srcpad);
+            return flushing ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
         }
         self->caps_pushed = TRUE;
     }
@@ -213,7 +219,7 @@ static gboolean zantor_dec_push_stream_events(ZantorDec* self) {
         gst_pad_push_event(self->srcpad, gst_event_new_tag(self->tags));
         self->tags = NULL;
     }
-    return TRUE;
+    return GST_FLOW_OK;
 }
 
 static void zantor_dec_push_eos(ZantorDec* self) {
@@ -266,8 +272,8 @@ static GstBuffer* zantor_dec_render(ZantorDec* self) {
 /* The source pad's task: one buffer a turn, then the end of stream after the last one. */
 static void zantor_dec_loop(gpointer user_data) {
     ZantorDec* self = ZANTOR_DEC(user_data);
-    GstFlowReturn flow = GST_FLOW_NOT_NEGOTIATED;
-    if (zantor_dec_push_stream_events(self)) {
+    GstFlowReturn flow = zantor_dec_push_stream_events(self);
+    if (flow == GST_FLOW_OK) {
         GstBuffer* buffer = zantor_dec_render(self);
         flow = buffer != NULL ? gst_pad_push(self->srcpad, buffer) : GST_FLOW_EOS;
     }

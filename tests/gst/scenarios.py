@@ -155,6 +155,11 @@ def players(suite):
         same_sound(captured_sound.read_samples(out), suite.render()[start:], what)
 
 
+# Here about one seek in four lands before the task's first caps, so that a hundred of them
+# meet that moment for sure.
+EARLY_SEEKS = 100
+
+
 def seek(suite):
     """A seek gives fc14 render's samples from the sample that plays at the time sought."""
     gst = suite.in_process()
@@ -183,6 +188,30 @@ def seek(suite):
         pipeline.pull()
         pipeline.seek(Gst.Format.TIME, 10 * Gst.SECOND)
         same_sound(pipeline.pull(), reference[220500:], "a seek to 10 s after the end of stream")
+
+    # A seek as soon as the module has come, while the decoder's task starts: whether the flush
+    # comes before the task's first caps or after, the pipeline prerolls with no error. The
+    # moment varies, so the seek is made many times.
+    module = suite.demo_bytes()
+
+    def seek_at_once(pipeline):
+        upstream = gst.Upstream(pipeline.decoder())
+        upstream.push(module)
+        upstream.end()
+        if not pipeline.pipeline.seek(1.0, Gst.Format.TIME, Gst.SeekFlags.FLUSH,
+                                      Gst.SeekType.SET, 10 * Gst.SECOND, Gst.SeekType.NONE, -1):
+            raise GstFailure("a seek to 10 s as soon as the module has come was refused")
+
+    for number in range(EARLY_SEEKS):
+        with gst.Pipeline(f"zantordec ! {gst.SINK}") as pipeline:
+            pipeline.preroll(seek_at_once)
+            error = pipeline.bus_error()
+            sound = pipeline.pull(limit=1)
+        if error is not None:
+            raise GstFailure(f"a seek to 10 s as soon as the module has come gave the error "
+                             f"'{error}' (seek {number + 1} of {EARLY_SEEKS})")
+        same_sound(sound, reference[220500:220500 + len(sound)],
+                   "the sound after a seek to 10 s as soon as the module has come")
 
 
 def passes(suite):
