@@ -33,10 +33,11 @@ struct _ZantorDec {
     GstPad* srcpad;
 
     /* Upstream's streaming thread's: the module's bytes so far, upstream's tags, and whether
-     * upstream's end of stream has come (the module is whole). */
+     * the decoder is done with upstream's stream: its end has come (the module is whole) or its
+     * bytes were refused as too many. Nothing that upstream sends after that opens a tune. */
     GstAdapter* module;
     GstTagList* upstream_tags;
-    gboolean collected;
+    gboolean upstream_done;
 
     /* Guarded by the object lock. */
     guint passes;
@@ -189,14 +190,20 @@ static GstCaps* zantor_dec_output_caps(const ZantorDec* self) {
 }
 
 /* Pushes what must come before the next buffer: the caps and the tags once, and the segment
- * after the start and after each seek. FALSE when downstream refuses the caps. */
-static gboolean zantor_dec_push_stream_events(ZantorDec* self) {
+ * after the start and after each seek. GST_FLOW_NOT_NEGOTIATED when downstream refuses the
+ * caps, GST_FLOW_FLUSHING when a seek or a stop flushes the pad before they are through. */
+static GstFlowReturn zantor_dec_push_stream_events(ZantorDec* self) {
     if (!self->caps_pushed) {
         GstCaps* caps = zantor_dec_output_caps(self);
         const gboolean accepted = gst_pad_set_caps(self->srcpad, caps);
         gst_caps_unref(caps);
         if (!accepted) {
-            return FALSE;
+            /* A flushing pad refuses every event: a seek or a stop that comes as soon as the
+             * tune opens flushes it before the task's first turn, and that is no error. */
+            GST_OBJECT_LOCK(self->srcpad);
+            const gboolean flushing = GST_PAD_IS_FLUSHING(self->srcpad);
+            GST_OBJECT_UNLOCK(self->srcpad);
+            return flushing ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
         }
         self->caps_pushed = TRUE;
     }
@@ -212,7 +219,7 @@ static gboolean zantor_dec_push_stream_events(ZantorDec* self) {
         gst_pad_push_event(self->srcpad, gst_event_new_tag(self->tags));
         self->tags = NULL;
     }
-    return TRUE;
+    return GST_FLOW_OK;
 }
 
 static void zantor_dec_push_eos(ZantorDec* self) {
@@ -265,8 +272,8 @@ static GstBuffer* zantor_dec_render(ZantorDec* self) {
 /* The source pad's task: one buffer a turn, then the end of stream after the last one. */
 static void zantor_dec_loop(gpointer user_data) {
     ZantorDec* self = ZANTOR_DEC(user_data);
-    GstFlowReturn flow = GST_FLOW_NOT_NEGOTIATED;
-    if (zantor_dec_push_stream_events(self)) {
+    GstFlowReturn flow = zantor_dec_push_stream_events(self);
+    if (flow == GST_FLOW_OK) {
         GstBuffer* buffer = zantor_dec_render(self);
         flow = buffer != NULL ? gst_pad_push(self->srcpad, buffer) : GST_FLOW_EOS;
     }
@@ -406,13 +413,18 @@ static gboolean zantor_dec_src_query(GstPad* pad, GstObject* parent, GstQuery* q
 static GstFlowReturn zantor_dec_chain(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
     (void)pad;
     ZantorDec* self = ZANTOR_DEC(parent);
-    if (self->collected) {
+    if (self->upstream_done) {
         gst_buffer_unref(buffer);
         return GST_FLOW_EOS;
     }
     const gsize size = gst_adapter_available(self->module) + gst_buffer_get_size(buffer);
     if (size > MAX_MODULE_BYTES) {
         gst_buffer_unref(buffer);
+        /* Refused for good: once the error says the stream cannot be played, the end of stream
+         * that upstream sends after it must not open the first 16 MiB, nor may a smaller buffer
+         * after this one join them. */
+        self->upstream_done = TRUE;
+        gst_adapter_clear(self->module);
         zantor_dec_post_module_error(self, GST_STREAM_ERROR_DECODE, TOO_LARGE, size);
         return GST_FLOW_ERROR;
     }
@@ -433,7 +445,7 @@ static gboolean zantor_dec_sink_event(GstPad* pad, GstObject* parent, GstEvent* 
             return TRUE;
         case GST_EVENT_FLUSH_STOP:
             /* Upstream went back in its bytes: the module comes again from its start. */
-            if (!self->collected) {
+            if (!self->upstream_done) {
                 gst_adapter_clear(self->module);
             }
             gst_event_unref(event);
@@ -449,10 +461,10 @@ static gboolean zantor_dec_sink_event(GstPad* pad, GstObject* parent, GstEvent* 
             return TRUE;
         case GST_EVENT_EOS:
             gst_event_unref(event);
-            if (self->collected) {
+            if (self->upstream_done) {
                 return TRUE;
             }
-            self->collected = TRUE;
+            self->upstream_done = TRUE;
             return zantor_dec_open(self) &&
                    gst_pad_start_task(self->srcpad, zantor_dec_loop, self, NULL);
         default:
@@ -465,7 +477,7 @@ static void zantor_dec_reset(ZantorDec* self) {
     gst_adapter_clear(self->module);
     g_clear_pointer(&self->upstream_tags, gst_tag_list_unref);
     g_clear_pointer(&self->tags, gst_tag_list_unref);
-    self->collected = FALSE;
+    self->upstream_done = FALSE;
     GST_OBJECT_LOCK(self);
     zantor_close(&self->tune);
     self->length = ZANTOR_ENDLESS;

@@ -222,7 +222,8 @@ TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
         {"info -h " + Path("tune.fc4"), "usage: fc14 info", {}},
         {"play --help",
          "usage: fc14 play FILE...",
-         {"--seconds S", "--samples N", "--loops N", "--mute VOICES", "--fade S", "--quiet"}},
+         {"--seconds S", "--samples N", "--loops N", "--mute VOICES", "--fade S", "--volume P",
+          "--shuffle", "--seed N", "--repeat", "--recursive", "--quiet"}},
     };
     for (const Case& c : cases) {
         const Outcome run = Fc14(c.args);

@@ -3,6 +3,7 @@ the decoder's answers to queries, and the tags it sends. Import this module only
 private environment (gst_env) is in os.environ: GStreamer reads it when it starts."""
 
 import array
+import faulthandler
 
 import gi
 
@@ -12,7 +13,7 @@ gi.require_version("GstApp", "1.0")
 # push_buffer).
 from gi.repository import Gst, GstApp  # noqa: E402,F401
 
-from gst_env import GstFailure  # noqa: E402
+from gst_env import TOOL_TIMEOUT, GstFailure  # noqa: E402
 
 Gst.init(None)
 
@@ -23,7 +24,7 @@ SINK = f"appsink name=out sync=false caps={EXACT_CAPS}"
 
 
 class Pipeline:
-    """A pipeline whose last element is SINK."""
+    """A pipeline whose last element is SINK, or a fakesink where no sound is wanted."""
 
     def __init__(self, description):
         self.description = description
@@ -33,10 +34,14 @@ class Pipeline:
         self.first_pts = None
 
     def __enter__(self):
+        # The waits below have time limits and a state change has none: a pipeline still open
+        # after this has stalled, and the scenario ends with this process's stacks instead.
+        faulthandler.dump_traceback_later(TOOL_TIMEOUT, exit=True)
         return self
 
     def __exit__(self, *_):
         self.pipeline.set_state(Gst.State.NULL)
+        faulthandler.cancel_dump_traceback_later()
 
     def bus_error(self):
         """The text of the first error on the bus, or None."""
@@ -84,6 +89,15 @@ class Pipeline:
             buffer.unmap(info)
         return samples
 
+    def end(self):
+        """Plays the pipeline until it ends; the message that ends it, an error or the end of
+        stream."""
+        self.pipeline.set_state(Gst.State.PLAYING)
+        message = self.bus.timed_pop_filtered(WAIT, Gst.MessageType.ERROR | Gst.MessageType.EOS)
+        if message is None:
+            raise GstFailure(f"'{self.description}' neither ended nor failed in 30 s")
+        return message
+
     def tags(self):
         """The tags the sink has posted so far, merged."""
         merged = Gst.TagList.new_empty()
@@ -102,6 +116,37 @@ class Pipeline:
 
     def decoder(self):
         return self.decoder_pad().get_parent_element()
+
+
+class Upstream:
+    """A source pad of this process's own that feeds an element's sink pad. What it pushes has
+    been handled by the element when the call returns, so that a scenario knows how far the
+    element has gone. The element must be active (its pipeline paused) before one is made."""
+
+    def __init__(self, element):
+        self.pad = Gst.Pad.new("upstream", Gst.PadDirection.SRC)
+        self.pad.set_active(True)
+        if self.pad.link(element.get_static_pad("sink")) != Gst.PadLinkReturn.OK:
+            raise GstFailure(f"no link from a pad of the suite's own to {element.get_name()}")
+        self.pad.push_event(Gst.Event.new_stream_start("upstream"))
+        self.pad.push_event(Gst.Event.new_caps(Gst.Caps.from_string("audio/x-fc14")))
+        segment = Gst.Segment()
+        segment.init(Gst.Format.BYTES)
+        self.pad.push_event(Gst.Event.new_segment(segment))
+
+    def push(self, data):
+        """Pushes bytes; the element's answer, a Gst.FlowReturn."""
+        return self.pad.push(Gst.Buffer.new_wrapped(data))
+
+    def end(self):
+        self.pad.push_event(Gst.Event.new_eos())
+
+
+def message_source(message):
+    """The factory name of the element that posted a message ("zantordec"), or its path."""
+    source = message.src
+    factory = source.get_factory() if isinstance(source, Gst.Element) else None
+    return factory.get_name() if factory else source.get_path_string()
 
 
 def iterate(iterator):

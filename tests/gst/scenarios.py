@@ -1,8 +1,8 @@
 """The GStreamer suite: the real GStreamer with the plugin just built. The type finder and
 zantordec are run by gst-launch-1.0, gst-discoverer-1.0, gst-inspect-1.0, gst-play-1.0 and
-playbin as a desktop runs them, and in this process (python-gi) for seeks, queries and tags; the
-MIME type and the menu entry are installed by cmake --install into a prefix of the suite's own
-and asked for as a file manager asks. Every sound must be fc14 render's, sample for sample.
+playbin as a desktop runs them, and in this process (python-gi) for seeks, queries, tags and
+the errors of bad input; the MIME type and the menu entry are installed by cmake --install into
+a prefix of the suite's own and asked for as a file manager asks. Every sound must be fc14 render's, sample for sample.
 
     scenarios.py --fc14 FC14 --plugin-dir DIR --demo DEMO --build DIR --cmake CMAKE --work DIR
                  SCENARIO
@@ -16,12 +16,13 @@ import threading
 
 import captured_sound
 import gst_env
-from gst_env import GstFailure, run, run_ok
+from gst_env import GstFailure, run_ok
 
 RATE = captured_sound.RATE
 EXACT_CAPS = "audio/x-raw,format=S16LE,rate=22050,channels=1"
 # The bytes of a module's header and first sequence row.
 MODULE_MINIMUM = 193
+TOO_LARGE = "larger than 16 MiB, which no Future Composer 1.4 module is"
 
 
 def nanoseconds(samples):
@@ -154,6 +155,11 @@ def players(suite):
         same_sound(captured_sound.read_samples(out), suite.render()[start:], what)
 
 
+# Here about one seek in four lands before the task's first caps, so that a hundred of them
+# meet that moment for sure.
+EARLY_SEEKS = 100
+
+
 def seek(suite):
     """A seek gives fc14 render's samples from the sample that plays at the time sought."""
     gst = suite.in_process()
@@ -182,6 +188,30 @@ def seek(suite):
         pipeline.pull()
         pipeline.seek(Gst.Format.TIME, 10 * Gst.SECOND)
         same_sound(pipeline.pull(), reference[220500:], "a seek to 10 s after the end of stream")
+
+    # A seek as soon as the module has come, while the decoder's task starts: whether the flush
+    # comes before the task's first caps or after, the pipeline prerolls with no error. The
+    # moment varies, so the seek is made many times.
+    module = suite.demo_bytes()
+
+    def seek_at_once(pipeline):
+        upstream = gst.Upstream(pipeline.decoder())
+        upstream.push(module)
+        upstream.end()
+        if not pipeline.pipeline.seek(1.0, Gst.Format.TIME, Gst.SeekFlags.FLUSH,
+                                      Gst.SeekType.SET, 10 * Gst.SECOND, Gst.SeekType.NONE, -1):
+            raise GstFailure("a seek to 10 s as soon as the module has come was refused")
+
+    for number in range(EARLY_SEEKS):
+        with gst.Pipeline(f"zantordec ! {gst.SINK}") as pipeline:
+            pipeline.preroll(seek_at_once)
+            error = pipeline.bus_error()
+            sound = pipeline.pull(limit=1)
+        if error is not None:
+            raise GstFailure(f"a seek to 10 s as soon as the module has come gave the error "
+                             f"'{error}' (seek {number + 1} of {EARLY_SEEKS})")
+        same_sound(sound, reference[220500:220500 + len(sound)],
+                   "the sound after a seek to 10 s as soon as the module has come")
 
 
 def passes(suite):
@@ -280,8 +310,19 @@ def streams(suite):
             raise GstFailure(f"the tags of {what} are {told}, not {wanted}")
 
 
+# Each bad file goes through its pipeline this many times, so that the decoder's error, the end
+# of stream that follows it and the stop meet in many orders.
+BAD_INPUT_RUNS = 20
+
+
 def bad_input(suite):
-    """A file that cannot be played gives an error on the bus that says why, and no stall."""
+    """A file that cannot be played ends its pipeline with an error from the decoder that says
+    why, every time, and a stream refused for its size stays refused."""
+    # In this process, not by gst-launch-1.0: gst-launch-1.0 1.22 quits its main loop from the
+    # streaming thread when an error comes, and waits for ever when the error comes before the
+    # loop runs, as it does for a file that fails at once on a busy machine.
+    gst = suite.in_process()
+    Gst = gst.Gst
     module = suite.demo_bytes()
     cases = [
         # (file, its bytes, the element after filesrc, the error's text)
@@ -291,16 +332,39 @@ def bad_input(suite):
          "short.fc4: too short for a Future Composer 1.4 module (its header and first row need "
          "193 bytes)"),
         ("empty.fc4", b"", "zantordec", "empty.fc4: the file is empty"),
-        ("huge.fc4", module + bytes(17 * 1024 * 1024), "decodebin",
-         "huge.fc4: larger than 16 MiB, which no Future Composer 1.4 module is"),
+        ("huge.fc4", module + bytes(17 * 1024 * 1024), "decodebin", f"huge.fc4: {TOO_LARGE}"),
     ]
     for name, data, element, error in cases:
-        path = suite.write(name, data)
-        out, err, status = run(["gst-launch-1.0", "filesrc", f"location={path}", "!", element,
-                                "!", "fakesink"], suite.env)
-        if status == 0 or f"ZantorDec:zantordec0: {error}\n" not in out + err:
-            raise GstFailure(f"{name} through {element}: status {status}, not the error "
-                             f"'{error}':\n{out}{err}")
+        description = f"filesrc location={suite.write(name, data)} ! {element} ! fakesink"
+        for number in range(BAD_INPUT_RUNS):
+            with gst.Pipeline(description) as pipeline:
+                message = pipeline.end()
+            if message.type != Gst.MessageType.ERROR:
+                raise GstFailure(f"{name} through {element} played to its end, not to the "
+                                 f"error '{error}' (run {number + 1})")
+            text = message.parse_error()[0].message
+            if gst.message_source(message) != "zantordec" or text != error:
+                raise GstFailure(f"{name} through {element} ended with the error '{text}' from "
+                                 f"{gst.message_source(message)}, not the decoder's '{error}' "
+                                 f"(run {number + 1})")
+
+    # A stream that grows past 16 MiB, then a buffer small enough to fit below the limit, then
+    # its end: once refused, nothing of it is taken or plays.
+    with gst.Pipeline("zantordec ! fakesink") as pipeline:
+        pipeline.pipeline.set_state(Gst.State.PAUSED)
+        upstream = gst.Upstream(pipeline.decoder())
+        megabyte = bytes(1024 * 1024)
+        answers = [upstream.push(part).value_nick
+                   for part in [module] + [megabyte] * 16 + [module[:100]]]
+        upstream.end()
+        duration = gst.query(pipeline.decoder_pad(), "duration", Gst.Format.DEFAULT)
+        error = pipeline.bus_error()
+    if answers[:16] != ["ok"] * 16 or "ok" in answers[16:]:
+        raise GstFailure(f"a stream that grows past 16 MiB: the decoder answers {answers} to its "
+                         "buffers, not ok to the first 16 only")
+    if duration is not None or error != TOO_LARGE:
+        raise GstFailure(f"a stream refused for its size, then ended: the decoder plays "
+                         f"{duration} samples of it, after the error '{error}'")
 
 
 def installed_prefix(suite):

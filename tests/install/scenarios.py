@@ -264,14 +264,16 @@ def fc14_help(fc14):
 
 
 def command_options(help_text, command):
-    """The options that fc14 --help gives for one command: its usage line, LENGTH, and the
-    --help that every command takes."""
-    usage = re.search(rf"^(?:usage:)?\s+fc14 {command} (.*)$", help_text, re.MULTILINE)
-    expect(usage, f"fc14 --help has no usage line for {command}")
-    line = usage.group(1)
+    """The options that fc14 --help gives for one command: its usage lines (one file, and a
+    batch), LENGTH, and the --help that every command takes."""
+    # A long usage goes on in lines of its own that begin with an option in brackets.
+    usages = re.findall(rf"^(?:usage:)?\s+fc14 {command} (.*(?:\n +\[.*)*)$", help_text,
+                        re.MULTILINE)
+    expect(usages, f"fc14 --help has no usage line for {command}")
+    line = " ".join(usages)
     if "[LENGTH]" in line:
         line += " " + re.search(r"^LENGTH: (.*)$", help_text, re.MULTILINE).group(1)
-    return set(re.findall(r"(?<![\w-])(-o|--[a-z]+)\b", line)) | {"--help"}
+    return set(re.findall(r"(?<![\w-])(-[a-z]|--[a-z]+)\b", line)) | {"--help"}
 
 
 def complete(script, folder, words):
@@ -288,7 +290,7 @@ def completion(layout):
     folder = layout.work / "completion"
     shutil.rmtree(folder, ignore_errors=True)
     (folder / "my songs").mkdir(parents=True)
-    for name in ("song.fc4", "Other.FC4", "notes.txt", "take.wav"):
+    for name in ("song.fc4", "Other.FC4", "notes.txt", "take.wav", "list.m3u", "live.M3U8"):
         (folder / name).write_bytes(b"")
     help_text = fc14_help(layout.stage / "bin/fc14")
     cases = [
@@ -299,11 +301,15 @@ def completion(layout):
         (["fc14", "play", "--q"], {"--quiet"}),
         (["fc14", "info", "-"], command_options(help_text, "info")),
         (["fc14", "render", ""], {"song.fc4", "Other.FC4", "my songs"}),
-        (["fc14", "play", "song.fc4", ""], {"song.fc4", "Other.FC4", "my songs"}),
+        (["fc14", "play", "song.fc4", ""],
+         {"song.fc4", "Other.FC4", "my songs", "list.m3u", "live.M3U8"}),
         (["fc14", "play", "my"], {"my songs"}),
         (["fc14", "info", "n"], {"notes.txt"}),
         (["fc14", "render", "song.fc4", "-o", ""], {"take.wav", "my songs"}),
         (["fc14", "render", "song.fc4", "--seconds", ""], set()),
+        (["fc14", "render", "song.fc4", "-d", ""], {"my songs"}),
+        (["fc14", "render", "song.fc4", "--format", ""], {"wav", "raw"}),
+        (["fc14", "render", "song.fc4", "-j", ""], set()),
         (["fc14", "play", "song.fc4", "--mute", ""], set()),
         (["fc14", "tune", ""], set()),
     ]

@@ -19,10 +19,11 @@ POLL_SECONDS = 0.05
 DEVICE_BUFFER = 1024
 
 # The shell around fc14 in the pane. Its trap keeps it alive when Ctrl-C reaches the whole
-# foreground group, so that it still records the exit status and the settings after.
+# foreground group, so that it still records the exit status and the settings after. fc14 runs
+# in the foreground in a subshell that leaves its process id behind and becomes fc14.
 RUN_SCRIPT = """trap : INT
 stty -g > before
-{command} 2> stderr
+(echo $BASHPID > pid.part; mv pid.part pid; exec {command}) 2> stderr
 status=$?
 stty -g > after
 echo $status > status.part
@@ -146,6 +147,17 @@ class TerminalRun:
         status = self.wait_for("fc14 to end", lambda: self._read("status"), bound)
         return int(status)
 
+    def signal(self, number):
+        """Sends signal `number` to fc14 alone."""
+        pid = int(self.wait_for("fc14's process id", lambda: self._read("pid")))
+        os.kill(pid, number)
+
+    def raw_keys(self):
+        """Whether the pane's terminal reads keys one at a time without echo, as fc14 sets it."""
+        settings = subprocess.run(["stty", "-F", self.terminal.tty(), "-a"], text=True,
+                                  stdout=subprocess.PIPE, timeout=30).stdout.split()
+        return "-icanon" in settings and "-echo" in settings
+
     def stderr_lines(self):
         return fc14_lines(self._read("stderr") or "", self.capture)
 
@@ -162,13 +174,23 @@ class TerminalRun:
         return streams.read_samples(self.capture)
 
 
-def run_piped(work, fc14, arguments):
-    """fc14 play ARGUMENTS with no terminal at all: returns the exit status, stdout (bytes),
-    fc14's lines of stderr and the capture's path."""
+def start_piped(work, fc14, arguments, environment=None):
+    """fc14 play ARGUMENTS started with no terminal at all, its output in pipes: returns the
+    process and the capture's path."""
     fresh_folder(work)
     capture = os.path.join(work, "capture.raw")
-    done = subprocess.run([fc14, "play", *arguments], stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          env={**os.environ, **disk_device(capture)}, timeout=120)
-    return done.returncode, done.stdout, fc14_lines(done.stderr.decode(errors="replace"),
-                                                    capture), capture
+    process = subprocess.Popen([fc14, "play", *arguments], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env={**os.environ, **(environment or disk_device(capture))})
+    return process, capture
+
+
+def run_piped(work, fc14, arguments, environment=None):
+    """fc14 play ARGUMENTS with no terminal at all, to its end: returns the exit status, stdout
+    (bytes), fc14's lines of stderr and the capture's path."""
+    process, capture = start_piped(work, fc14, arguments, environment)
+    try:
+        out, err = process.communicate(timeout=120)
+    finally:
+        process.kill()
+    return process.returncode, out, fc14_lines(err.decode(errors="replace"), capture), capture

@@ -6,14 +6,17 @@ CTest runs each as its own test:
   PYTHONPATH=tests/common scenarios.py --fc14 FC14 --demo DEMO --seeds DIR --work DIR SCENARIO"""
 
 import argparse
+import array
 import dataclasses
 import os
+import signal
 import subprocess
 import sys
+import time
 
 import status_block
 import streams
-from play_run import Failure, TerminalRun, run_piped
+from play_run import DEVICE_BUFFER, Failure, TerminalRun, run_piped, start_piped
 from streams import Piece
 from terminal import PROMPT, TerminalFailure
 
@@ -50,6 +53,35 @@ def check_sound(capture, pieces, to_end):
         raise Failure(f"the sound is not what was asked for: {mismatch}") from None
 
 
+def check_joined(capture, pieces):
+    """The capture is the renders of `pieces` (name, samples) end to end, from its first
+    sample on; returns where each begins."""
+    try:
+        return streams.joined(streams.read_samples(capture), pieces)
+    except streams.SoundMismatch as mismatch:
+        raise Failure(f"the tunes are not joined end to end: {mismatch}") from None
+
+
+def scaled(samples, percent):
+    """What the device gets at a volume: each sample times percent / 100, toward zero."""
+    return array_of(int(value * percent / 100) for value in samples)
+
+
+def array_of(values):
+    return array.array("h", values)
+
+
+def write_file(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def copy_module(source, path):
+    with open(source, "rb") as module:
+        write_file(path, module.read())
+
+
 def at_second(name, index, second):
     """A condition on the block: file `name`, number `index`, heard up to `second`."""
     return lambda block: (block.name, block.index) == (name, index) and block.elapsed >= second
@@ -66,10 +98,7 @@ def display(setting):
                f"the file line names {first.name} ({first.index} of {first.count})", run)
         expect(first.keys == status_block.KEY_LINE, f"the key line is {first.keys!r}", run)
         run.wait_for("the cursor hidden while playing", lambda: not run.terminal.cursor_visible())
-        settings = subprocess.run(["stty", "-F", run.terminal.tty(), "-a"], text=True,
-                                  stdout=subprocess.PIPE, timeout=30).stdout.split()
-        expect("-icanon" in settings and "-echo" in settings,
-               f"keys are not read raw and without echo while playing: {settings}", run)
+        expect(run.raw_keys(), "keys are not read raw and without echo while playing", run)
 
         heard = []
         bars = set()
@@ -91,6 +120,8 @@ def display(setting):
         lines = run.terminal.lines()
         last = status_block.latest(lines)
         expect(last is not None and last.name == "demo.fc4", "the block is gone at the end", run)
+        expect(last.state == "finished", f"the block says {last.state} after the last file",
+               run)
         expect(lines[last.row + status_block.ROWS] == PROMPT.strip(),
                "the block is not followed by a newline: the prompt does not start a line", run)
         capture = run.capture
@@ -172,7 +203,7 @@ def switch(setting):
                f"the demo's block says {block.count} files, one pass {block.total}", run)
         to_second = run.press("n")
         block = run.wait_block(f"{other} at 0:01", at_second(other, 2, 1))
-        expect(block.total == "0:05", f"the seed's one pass shows as {block.total}", run)
+        expect(block.total == "0:05.4", f"the seed's one pass shows as {block.total}", run)
         back = run.press("p")
         run.wait_block(f"{demo} at 0:01", at_second(demo, 1, 1))
         restart = run.press("p")
@@ -266,20 +297,118 @@ def mute(setting):
 
 
 def quit_keys(setting):
-    """q ends fc14 with status 0, Ctrl-C with 130; either way at once, the sound up to there
-    as rendered, the terminal as it was."""
+    """q ends fc14 with status 0, Ctrl-C with 130 and SIGTERM with 143; each at once, the sound
+    up to there as rendered, the block saying it stopped, the terminal as it was."""
     options = ["--seconds", "20"]
     render = setting.render(setting.demo, *options)
-    for what, key, status in [("q", "q", 0), ("ctrl-c", "C-c", 130)]:
+    stops = [("q", lambda run: run.press("q"), 0),
+             ("ctrl-c", lambda run: run.press("C-c"), 130),
+             ("sigterm", lambda run: run.signal(signal.SIGTERM), 143)]
+    for what, stop, status in stops:
         with TerminalRun(os.path.join(setting.work, what), setting.fc14,
                          [setting.demo, *options]) as run:
             run.wait_block("0:01 heard", at_second("demo.fc4", 1, 1))
-            run.press(key)
+            stop(run)
             ended = run.wait_exit(bound=10)
             expect(ended == status, f"{what}: exit status {ended}, not {status}", run)
             run.check_terminal_restored()
+            expect(run.block().state == "stopped", f"{what}: the block does not say stopped",
+                   run)
             capture = run.capture
         check_sound(capture, [Piece("the demo until " + what, render)], to_end=False)
+
+
+def signals_before_start(setting):
+    """A signal while fc14 still waits for its first file (a named pipe that nothing writes to)
+    ends it at once with the signal's status, the terminal as it was, the sound device never
+    opened."""
+    stops = [("ctrl-c", lambda run: run.press("C-c"), 130),
+             ("sigterm", lambda run: run.signal(signal.SIGTERM), 143)]
+    for what, stop, status in stops:
+        pipe = os.path.join(setting.work, f"{what}.fc4")
+        os.makedirs(setting.work, exist_ok=True)
+        if os.path.exists(pipe):
+            os.remove(pipe)
+        os.mkfifo(pipe)
+        with TerminalRun(os.path.join(setting.work, what), setting.fc14, [pipe]) as run:
+            run.wait_for("fc14 to say it waits for the pipe",
+                         lambda: any("waiting for a program to write to" in line
+                                     for line in run.stderr_lines()))
+            expect(run.raw_keys(), f"{what}: fc14 does not take the keys while it waits", run)
+            expect(run.block() is None and not os.path.exists(run.capture),
+                   f"{what}: something played before the file was read", run)
+            stop(run)
+            ended = run.wait_exit(bound=5)
+            expect(ended == status, f"{what}: exit status {ended}, not {status}", run)
+            run.check_terminal_restored()
+            expect(not os.path.exists(run.capture),
+                   f"{what}: the sound device was opened for a file never read", run)
+            expect(len(run.stderr_lines()) == 1,
+                   f"{what}: fc14 said more than that it waits: {run.stderr_lines()}", run)
+
+
+def gapless(setting):
+    """Tune after tune with nothing between: the device gets the renders joined end to end, the
+    first from its first sample on, and the block names each file while its samples are heard:
+    not before they reach the device, nor long after."""
+    files = [setting.seed("seed-waveforms-and-effects.fc4"), setting.demo,
+             setting.seed("seed-one-note.fc4")]
+    options = ["--seconds", "2"]
+    renders = [setting.render(path, *options) for path in files]
+    starts = [sum(len(render) for render in renders[:k]) for k in range(len(files) + 1)]
+    late = 3 * streams.RATE // 4  # the redraw, the device's buffer and the screen's reading
+    seen = []
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14, [*files, *options]) as run:
+        def watch():
+            before = run.captured()
+            block = run.block()
+            after = run.captured()
+            if block:
+                seen.append((before, block.index, after))
+            return os.path.exists(os.path.join(run.work, "status"))
+
+        run.wait_for("fc14 to end", watch)
+        expect(run.wait_exit() == 0, "fc14 did not end with status 0", run)
+        run.check_terminal_restored()
+        last = run.block()
+        capture = run.capture
+        check_joined(capture, [(os.path.basename(path), render)
+                               for path, render in zip(files, renders)])
+        expect(last is not None and (last.index, last.state) == (3, "finished"),
+               f"at the end the block is not that of file 3, finished: {last}", run)
+    for before, index, after in seen:
+        expect(after + 2 * DEVICE_BUFFER >= starts[index - 1],
+               f"the block named file {index} when the capture held {after} samples, before "
+               f"the file's first sample at {starts[index - 1]}")
+        if index < len(files):
+            expect(before < starts[index] + late,
+                   f"the block still named file {index} when the capture held {before} "
+                   f"samples, past the next file's start at {starts[index]}")
+    expect({index for _, index, _ in seen} == {1, 2, 3},
+           f"the block never named some file: it named {sorted({i for _, i, _ in seen})}")
+
+
+def volume(setting):
+    """--volume and the keys + and - scale what reaches the device, at once; the block shows
+    the volume."""
+    options = ["--seconds", "4"]
+    full = setting.render(setting.demo, *options)
+    steps = [("+", 60), ("-", 50), ("-", 40)]
+    pieces = [Piece("volume 50%", scaled(full, 50))]
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14,
+                     [setting.demo, *options, "--volume", "50"]) as run:
+        run.wait_block("the volume 50%", lambda block: block.volume == 50)
+        for key, percent in steps:
+            run.wait_for("half a second more of sound",
+                         lambda: run.captured() >= pieces[-1].after + streams.RATE // 2)
+            pressed = run.press(key)
+            run.wait_block(f"the volume {percent}%", lambda block: block.volume == percent)
+            pieces.append(Piece(f"volume {percent}%", scaled(full, percent), streams.same_place,
+                                after=pressed, before=run.settled()))
+        expect(run.wait_exit() == 0, "fc14 did not end with status 0", run)
+        run.check_terminal_restored()
+        capture = run.capture
+    check_sound(capture, pieces, to_end=True)
 
 
 def piped(setting):
@@ -340,8 +469,135 @@ def no_device(setting):
         run.check_terminal_restored()
 
 
+def lines_of(paths, count):
+    """What fc14 play prints for each of `paths` (path, number) of `count` files."""
+    return [f"playing {path} ({number} of {count}), one pass {one_pass}"
+            for path, number, one_pass in paths]
+
+
+def playlists(setting):
+    """A folder plays its files by name (its subfolders with --recursive), a list its entries
+    relative to itself; a file that is not a module is named in one line and passed; the
+    tunes follow one another end to end. --shuffle --seed N gives one order of the files."""
+    note, pack = setting.seed("seed-one-note.fc4"), setting.seed("seed-samples-and-pack.fc4")
+    sound = {note: setting.render(note), pack: setting.render(pack)}
+    root = os.path.join(setting.work, "files")
+    tunes, more, lists = (os.path.join(root, name) for name in ("tunes", "more", "lists"))
+    made = {os.path.join(tunes, "a-pack.fc4"): pack, os.path.join(tunes, "b-note.fc4"): note,
+            os.path.join(tunes, ".hidden.fc4"): note, os.path.join(tunes, "sub", "d-note.fc4"): note,
+            os.path.join(more, "\u00e9t\u00e9-pack.fc4"): pack}
+    for path, source in made.items():
+        copy_module(source, path)
+    letter = os.path.join(tunes, "c-letter.fc4")
+    write_file(letter, b"This is a letter, not a module.\n" * 8)
+    write_file(os.path.join(tunes, "kept.m3u"), b"a-pack.fc4\n")
+    write_file(os.path.join(lists, "set.m3u8"),
+               "\ufeff#EXTM3U\r\n# the first\r\n../tunes/b-note.fc4\r\n\r\n"
+               "../more/\u00e9t\u00e9-pack.fc4\r\n../tunes/sub\r\n".encode())
+    in_list = os.path.join(lists, "..", "tunes")
+    cases = [
+        ("a folder", [tunes], [os.path.join(tunes, "a-pack.fc4"), os.path.join(tunes, "b-note.fc4")],
+         [1, 2], 3, True),
+        ("a folder and its subfolders", [tunes, "--recursive"],
+         [os.path.join(tunes, "a-pack.fc4"), os.path.join(tunes, "b-note.fc4"),
+          os.path.join(tunes, "sub", "d-note.fc4")], [1, 2, 4], 4, True),
+        ("a list", [os.path.join(lists, "set.m3u8")],
+         [os.path.join(in_list, "b-note.fc4"),
+          os.path.join(lists, "..", "more", "\u00e9t\u00e9-pack.fc4"),
+          os.path.join(in_list, "sub", "d-note.fc4")], [1, 2, 3], 3, False),
+    ]
+    for what, arguments, played, numbers, count, letter_named in cases:
+        status, out, errors, capture = run_piped(os.path.join(setting.work, what), setting.fc14,
+                                                 arguments)
+        expected = lines_of([(path, number, "0:00") for path, number in zip(played, numbers)],
+                            count)
+        expect(out.decode().splitlines() == expected,
+               f"{what}: stdout was {out.decode().splitlines()}, not {expected}")
+        expected_errors = [setting.render_error(letter)] if letter_named else []
+        expect((status, errors) == (1 if letter_named else 0, expected_errors),
+               f"{what}: exit status {status}, stderr {errors}")
+        check_joined(capture, [(path, sound[made[os.path.normpath(path)]]) for path in played])
+
+    mix = os.path.join(setting.work, "mix")
+    for number in range(1, 7):
+        copy_module(note if number % 2 else pack, os.path.join(mix, f"m{number}.fc4"))
+    orders = {}
+    for what, seed in [("seed 1", "1"), ("seed 1 again", "1"), ("seed 2", "2")]:
+        status, out, errors, capture = run_piped(os.path.join(setting.work, what), setting.fc14,
+                                                 [mix, "--shuffle", "--seed", seed])
+        expect((status, errors) == (0, []), f"{what}: exit status {status}, stderr {errors}")
+        played = [line.split()[1] for line in out.decode().splitlines()]
+        expect(sorted(played) == [os.path.join(mix, f"m{n}.fc4") for n in range(1, 7)],
+               f"{what}: the shuffle played {played}")
+        check_joined(capture, [(path, sound[note if int(path[-5]) % 2 else pack])
+                               for path in played])
+        orders[what] = played
+    expect(orders["seed 1"] == orders["seed 1 again"],
+           f"one seed gave two orders: {orders['seed 1']} and {orders['seed 1 again']}")
+    expect(orders["seed 1"] != orders["seed 2"], f"two seeds gave one order: {orders['seed 1']}")
+
+
+def repeat(setting):
+    """--repeat plays the whole list again and again, end to end, until a signal ends it."""
+    note, pack = setting.seed("seed-one-note.fc4"), setting.seed("seed-samples-and-pack.fc4")
+    process, capture = start_piped(os.path.join(setting.work, "run"), setting.fc14,
+                                   [note, pack, "--repeat"])
+    try:
+        lines = []
+        deadline = time.monotonic() + 30
+        while len(lines) < 5 and time.monotonic() < deadline:
+            line = process.stdout.readline().decode()
+            if not line:
+                break
+            lines.append(line.rstrip("\n"))
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=10)
+    finally:
+        process.kill()
+    expected = lines_of([(note, 1, "0:00"), (pack, 2, "0:00")] * 3, 2)[:5]
+    expect(lines == expected, f"stdout was {lines}, not {expected}")
+    expect(process.returncode == 143, f"SIGTERM: exit status {process.returncode}, not 143")
+    played = streams.read_samples(capture)
+    renders = [setting.render(note), setting.render(pack)]
+    whole = array_of(value for _ in range(3) for render in renders for value in render)
+    shared = streams.shared_length(played, 0, whole, 0)
+    four = 2 * sum(len(render) for render in renders)
+    expect(shared >= four - 2 * DEVICE_BUFFER,
+           f"the capture equals the list played over end to end for only {shared} samples, "
+           f"where the fifth file had been heard (from {four})")
+    expect(streams.zeros_from(played, shared) == len(played) - shared,
+           f"after {shared} samples the capture departs from the list played over")
+
+
+def nothing_playable(setting):
+    """When no file can be played, fc14 names each and never opens the sound device; a missing
+    file is called missing even where there is no device."""
+    os.makedirs(setting.work, exist_ok=True)
+    missing = os.path.join(setting.work, "missing.fc4")
+    letter = os.path.join(setting.work, "letter.fc4")
+    write_file(letter, b"This is a letter, not a module.\n" * 8)
+    empty = os.path.join(setting.work, "empty")
+    os.makedirs(empty, exist_ok=True)
+    cases = [
+        ("missing", [missing], [setting.render_error(missing)], None),
+        ("two bad files", [letter, missing],
+         [setting.render_error(letter), setting.render_error(missing)], None),
+        ("an empty folder", [empty], [f"fc14: {empty}: the folder holds no file to play"], None),
+        ("missing without a device", [missing], [setting.render_error(missing)],
+         {"SDL_AUDIODRIVER": "nosuchdriver"}),
+    ]
+    for what, arguments, expected_errors, environment in cases:
+        status, out, errors, capture = run_piped(os.path.join(setting.work, what), setting.fc14,
+                                                 arguments, environment)
+        expect((status, out, errors) == (1, b"", expected_errors),
+               f"{what}: exit status {status}, stdout {out!r}, stderr {errors}, not 1, nothing "
+               f"and {expected_errors}")
+        expect(not os.path.exists(capture), f"{what}: the sound device was opened")
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
-    display, narrow, pause, switch, seek, mute, quit_keys, piped, bad_file, no_device]}
+    display, narrow, pause, switch, seek, mute, quit_keys, signals_before_start, gapless,
+    volume, piped, bad_file, no_device, playlists, repeat, nothing_playable]}
 
 
 def main():

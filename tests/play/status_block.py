@@ -5,11 +5,14 @@ import dataclasses
 import re
 
 ROWS = 7
-KEY_LINE = "  space pause  n next  p previous  <- -> seek 10 s  1-4 mute  q quit"
+KEY_LINE = "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit"
 
 FILE_LINE = re.compile(r"^(?P<name>\S.*?)  \((?P<index>\d+) of (?P<count>\d+)\)$")
-TIME_LINE = re.compile(r"^\s*(?P<minutes>\d+):(?P<seconds>\d\d) / (?P<total>\d+:\d\d)\s+"
-                       r"\[[#-]*\]\s+(?P<state>playing|paused)\s+speed\s+\d+$")
+TIME_LINE = re.compile(r"^\s*(?P<minutes>\d+):(?P<seconds>\d\d)(?:\.(?P<tenths>\d))? / "
+                       r"(?P<total>\d+:\d\d(?:\.\d)?)"
+                       r"(?:\s+pass (?P<pass>\d+)(?: of (?P<passes>\d+))?)?\s+"
+                       r"\[[#-]*\]\s+(?P<state>playing|paused|finished|stopped)\s+speed\s+\d+\s+"
+                       r"volume (?P<volume>\d+)%$")
 VOICE_LINE = re.compile(r"^\s*voice (?P<number>[1-4])\s+seq\s+\d+\s+row\s+\d+\s+"
                         r"(?P<level>muted|\[[# ]{32}\])$")
 
@@ -20,9 +23,12 @@ class Block:
     name: str
     index: int
     count: int
-    elapsed: int  # whole seconds
-    total: str
+    elapsed: int  # whole seconds of the pass being heard
+    tenths: int  # and tenths, where the block shows them (else 0)
+    total: str  # the pass's length as shown
+    passes: tuple  # (pass, passes asked for or None), or None where passes are not shown
     state: str
+    volume: int  # percent
     voices: list  # for voices 1 to 4: "muted", or the bar between its brackets
     keys: str
 
@@ -35,9 +41,14 @@ def _parse(lines, row):
         return None
     if [int(voice["number"]) for voice in voices] != [1, 2, 3, 4]:
         return None
+    passes = None
+    if time_line["pass"]:
+        passes = (int(time_line["pass"]),
+                  int(time_line["passes"]) if time_line["passes"] else None)
     return Block(row, file_line["name"], int(file_line["index"]), int(file_line["count"]),
-                 int(time_line["minutes"]) * 60 + int(time_line["seconds"]), time_line["total"],
-                 time_line["state"], [voice["level"].strip("[]") for voice in voices],
+                 int(time_line["minutes"]) * 60 + int(time_line["seconds"]),
+                 int(time_line["tenths"] or 0), time_line["total"], passes, time_line["state"],
+                 int(time_line["volume"]), [voice["level"].strip("[]") for voice in voices],
                  lines[row + 6])
 
 

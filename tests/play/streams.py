@@ -149,3 +149,29 @@ def match(capture, pieces, to_end=False):
     capture departs from every reading."""
     first = dataclasses.replace(pieces[0], gap=True)
     return _match(capture, [first] + list(pieces[1:]), 0, 0, to_end)
+
+
+def joined(capture, pieces):
+    """Checks that `capture` is the references of `pieces` (name, samples) end to end from its
+    first sample, with nothing between them and nothing but zeros after the last. Returns the
+    capture place where each piece begins; raises SoundMismatch naming the piece where the
+    capture departs from them."""
+    begins = []
+    at = 0
+    for name, reference in pieces:
+        begins.append(at)
+        shared = shared_length(capture, at, reference, 0)
+        if shared < len(reference):
+            where = at + shared
+            found = (f"captured {capture[where]}" if where < len(capture)
+                     else "the capture ends")
+            raise SoundMismatch(
+                f"{name}, from capture {at}: its sample {shared} of {len(reference)} differs "
+                f"({found}, rendered {reference[shared]}); before it the capture equals the "
+                f"renders joined end to end")
+        at += len(reference)
+    tail = zeros_from(capture, at)
+    if at + tail < len(capture):
+        raise SoundMismatch(f"after the last piece the capture holds {capture[at + tail]} at "
+                            f"{at + tail}, sound that no piece explains")
+    return begins

@@ -1,4 +1,4 @@
-"""The stream comparison of the play suite must fail where the player went wrong and find the
+"""The stream comparisons of the play suite must fail where the player went wrong and find the
 join points where it went right: these cases build captures from made-up tunes a few dozen
 samples long and check the verdict on each."""
 
@@ -100,6 +100,30 @@ class MatchTest(unittest.TestCase):
                         with self.assertRaises(streams.SoundMismatch) as raised:
                             streams.match(samples(captured), pieces, to_end)
                         self.assertIn(verdict, str(raised.exception))
+
+
+
+class JoinedTest(unittest.TestCase):
+    CASES = [
+        # (what, capture, error text or the capture place where each piece begins)
+        # OTHER's own first zeros follow TUNE: a gap must not hide in them.
+        ("two tunes end to end, zeros after", TUNE + OTHER + [0] * 5, [0, 20]),
+        ("silence before the first", [0] + TUNE + OTHER, "tune, from capture 0: its sample 2"),
+        ("silence between", TUNE + [0] * 3 + OTHER, "other, from capture 20: its sample 3"),
+        ("the second cut short", TUNE + OTHER[:6], "the capture ends"),
+        ("sound after the last", TUNE + OTHER + [0, 7], "sound that no piece explains"),
+    ]
+
+    def test_cases(self):
+        pieces = [("tune", samples(TUNE)), ("other", samples(OTHER))]
+        for what, captured, verdict in self.CASES:
+            with self.subTest(what):
+                if isinstance(verdict, list):
+                    self.assertEqual(streams.joined(samples(captured), pieces), verdict)
+                else:
+                    with self.assertRaises(streams.SoundMismatch) as raised:
+                        streams.joined(samples(captured), pieces)
+                    self.assertIn(verdict, str(raised.exception))
 
 
 if __name__ == "__main__":

@@ -41,6 +41,21 @@ TEST(CommandLine, PlayTakesManyFilesAndTheSharedOptionsInAnyOrder) {
     EXPECT_EQ(faded.request.mutedVoices, 0b1010);
 }
 
+TEST(CommandLine, PlayTakesItsListOptions) {
+    const Parsed parsed = Parse("play", {"dir", "--shuffle", "--seed", "42", "--repeat",
+                                         "--recursive", "--volume", "70", "list.m3u"});
+    ASSERT_EQ(parsed.problem, "");
+    EXPECT_EQ(parsed.request.inputs, (std::vector<std::string>{"dir", "list.m3u"}));
+    EXPECT_TRUE(parsed.request.shuffle);
+    EXPECT_EQ(parsed.request.seed, std::optional<std::uint64_t>(42));
+    EXPECT_TRUE(parsed.request.repeat);
+    EXPECT_TRUE(parsed.request.recursive);
+    EXPECT_EQ(parsed.request.volume, 70u);
+    const Parsed plain = Parse("play", {"a.fc4"});
+    EXPECT_EQ(plain.request.volume, 100u);
+    EXPECT_FALSE(plain.request.shuffle || plain.request.repeat || plain.request.recursive);
+}
+
 TEST(CommandLine, MistakesAreNamedInOneSentence) {
     struct Case {
         std::string command;
@@ -123,6 +138,19 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"info", {"tunes", "--recursive"}, "info on several files needs --json"},
         {"info", {"--json"}, "info needs an input file"},
         {"render", {"a.fc4", "-o", "x.wav", "--json"}, "unknown option --json"},
+        {"play",
+         {"a.fc4", "--volume", "101"},
+         "--volume needs a whole number of percent from 0 to 100"},
+        {"play",
+         {"a.fc4", "--volume", "-5"},
+         "--volume needs a whole number of percent from 0 to 100"},
+        {"play", {"a.fc4", "--seed", "x", "--shuffle"}, "--seed needs a whole number"},
+        {"play", {"a.fc4", "--seed", "3"}, "--seed goes with --shuffle"},
+        {"play", {"a.fc4", "--shuffle", "--shuffle"}, "--shuffle is given twice"},
+        {"render", {"a.fc4", "-o", "x.wav", "--volume", "50"}, "unknown option --volume"},
+        {"render", {"a.fc4", "-o", "x.wav", "--shuffle"}, "unknown option --shuffle"},
+        {"render", {"a.fc4", "-o", "x.wav", "--repeat"}, "unknown option --repeat"},
+        {"info", {"a.fc4", "--recursive"}, "info on several files needs --json"},
     };
     for (const Case& c : cases) {
         std::string line = c.command;

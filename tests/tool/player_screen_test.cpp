@@ -1,9 +1,11 @@
-// What the player reads from the keyboard and what its status block says.
+// What the player reads from the keyboard, what its status block says, and the volume it
+// sends the device.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "output_volume.h"
 #include "status_display.h"
 #include "terminal.h"
 
@@ -21,6 +23,7 @@ TEST(PlayerKeys, KeysAndBothArrowFormsAreTakenAndOtherBytesIgnored) {
         {" ", {K::pause}},
         {"nNpPqQ", {K::next, K::next, K::previous, K::previous, K::quit, K::quit}},
         {"1234", {K::mute1, K::mute2, K::mute3, K::mute4}},
+        {"+=-", {K::louder, K::louder, K::quieter}},
         {"\x1b[C\x1b[D", {K::forward, K::back}},
         {"\x1bOC\x1bOD", {K::forward, K::back}},
         // Up and down arrows, a lone escape, a cut-off arrow and other keys do nothing.
@@ -39,8 +42,12 @@ PlayerStatus SomeStatus() {
     status.fileNumber = 2;
     status.fileCount = 3;
     status.heard = 3 * 22050 + 100;
-    status.passSamples = 29 * 22050 + 11000;
+    status.firstPass = 29 * 22050 + 11000;
+    status.laterPasses = status.firstPass - 5 * 441;
+    status.length = status.firstPass;
     status.loops = 1;
+    status.state = PlayState::playing;
+    status.volume = 100;
     status.tick.speed = 6;
     for (std::size_t v = 0; v < 4; ++v) {
         status.tick.voices[v] = {.sequence_row = static_cast<std::uint16_t>(v),
@@ -58,28 +65,93 @@ TEST(PlayerStatusBlock, ShowsTheFileTheTimeAndEachVoice) {
     status.mutedVoices = 0b0010;
     const auto lines = FormatStatus(status, 100);
     EXPECT_EQ(lines[0], "tune.fc4  (2 of 3)");
-    EXPECT_EQ(lines[1], "  0:03 / 0:29  [###---------------------------]  playing  speed 6");
+    EXPECT_EQ(lines[1], "  0:03 / 0:29  [##------------------]  playing   speed 6  volume 100%");
     EXPECT_EQ(lines[2], "  voice 1  seq   0  row 10  [                                ]");
     EXPECT_EQ(lines[3], "  voice 2  seq   1  row 11  muted");
     EXPECT_EQ(lines[4], "  voice 3  seq   2  row 12  [                                ]");
     EXPECT_EQ(lines[5], "  voice 4  seq   3  row 13  [################################]");
-    EXPECT_EQ(lines[6], "  space pause  n next  p previous  <- -> seek 10 s  1-4 mute  q quit");
+    EXPECT_EQ(lines[6],
+              "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit");
 }
 
-TEST(PlayerStatusBlock, TellsPauseAndWhichPassOfSeveralOrOfAnEndlessPlay) {
+// A pass of six seconds, its first one five ticks longer, played for ever unless said.
+PlayerStatus ShortTune(std::uint64_t heard, std::uint32_t loops = 0) {
     PlayerStatus status = SomeStatus();
-    status.paused = true;
-    status.heard = status.passSamples + status.passSamples / 2;
-    status.loops = 3;
-    EXPECT_EQ(FormatStatus(status, 100)[1],
-              "  0:44 / 0:29  [###############---------------]  paused   speed 6  pass 2 of 3");
-    status.loops = 0;
-    EXPECT_EQ(FormatStatus(status, 100)[1],
-              "  0:44 / 0:29  [###############---------------]  paused   speed 6  pass 2");
+    status.laterPasses = 6 * 22050;
+    status.firstPass = status.laterPasses + 5 * 441;
+    status.loops = loops;
+    status.length =
+        loops == 0 ? ZANTOR_ENDLESS : status.firstPass + (loops - 1) * status.laterPasses;
+    status.heard = heard;
+    return status;
+}
+
+TEST(PlayerStatusBlock, CountsPassesAndTheTimeWithinThePassBeingHeard) {
+    const std::uint64_t first = 6 * 22050 + 5 * 441;
+    const std::uint64_t later = 6 * 22050;
+    struct Case {
+        PlayerStatus status;
+        std::string line;
+    };
+    PlayerStatus paused = SomeStatus();
+    paused.state = PlayState::paused;
+    paused.loops = 0;
+    paused.length = ZANTOR_ENDLESS;
+    paused.heard = paused.firstPass + 2 * paused.laterPasses + 6 * 22050;
+    PlayerStatus finished = ShortTune(first + 2 * later, 3);
+    finished.state = PlayState::finished;
+    PlayerStatus quiet = ShortTune(first + later / 2);
+    quiet.volume = 30;
+    quiet.state = PlayState::stopped;
+    const std::vector<Case> cases = {
+        {paused, "  0:06 / 0:29  pass 4  [####----------------]  paused    speed 6  volume 100%"},
+        // Tenths of a second where a pass is shorter than ten seconds.
+        {ShortTune(3 * 22050 + 9000),
+         "  0:03.4 / 0:06.1  pass 1  [###########---------]  playing   speed 6  volume 100%"},
+        // The first pass is longer by the ticks before its first row.
+        {ShortTune(first + 2 * later - 1),
+         "  0:05.9 / 0:06.0  pass 3  [###################-]  playing   speed 6  volume 100%"},
+        {ShortTune(first + 2 * later),
+         "  0:00.0 / 0:06.0  pass 4  [--------------------]  playing   speed 6  volume 100%"},
+        {ShortTune(first + later + 22050, 3),
+         "  0:01.0 / 0:06.0  pass 3 of 3  [###-----------------]  playing   speed 6  volume "
+         "100%"},
+        // At the end of the last pass the block shows that pass full, not the next one.
+        {finished,
+         "  0:06.0 / 0:06.0  pass 3 of 3  [####################]  finished  speed 6  volume "
+         "100%"},
+        {quiet, "  0:03.0 / 0:06.0  pass 2  [##########----------]  stopped   speed 6  volume 30%"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatStatus(c.status, 200)[1], c.line);
+    }
+    // One pass, or a length within the first pass, counts no passes.
+    EXPECT_EQ(FormatStatus(ShortTune(22050, 1), 200)[1],
+              "  0:01.0 / 0:06.1  [###-----------------]  playing   speed 6  volume 100%");
     // A tune whose pass is no tick long does not divide by it.
-    status.passSamples = 0;
-    EXPECT_NE(FormatStatus(status, 100)[1].find("[##############################]"),
-              std::string::npos);
+    PlayerStatus empty = ShortTune(100);
+    empty.firstPass = 0;
+    empty.laterPasses = 0;
+    EXPECT_NE(FormatStatus(empty, 200)[1].find("[####################]"), std::string::npos);
+}
+
+TEST(PlayerVolume, ScalesTowardZeroAndLeavesFullVolumeExact) {
+    struct Case {
+        std::uint32_t percent;
+        std::vector<std::int16_t> samples;
+        std::vector<std::int16_t> scaled;
+    };
+    const std::vector<Case> cases = {
+        {100, {-32768, -1, 0, 1, 32767}, {-32768, -1, 0, 1, 32767}},
+        {50, {-32768, -1001, 1001, 32767}, {-16384, -500, 500, 16383}},
+        {10, {-10, -9, 9, 10, 32767}, {-1, 0, 0, 1, 3276}},
+        {0, {-32768, 5, 32767}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int16_t> samples = c.samples;
+        ScaleToVolume(samples, c.percent);
+        EXPECT_EQ(samples, c.scaled) << c.percent << "%";
+    }
 }
 
 TEST(PlayerStatusBlock, FitsANarrowTerminalAndShowsNoControlCharacterOfAName) {

@@ -25,13 +25,15 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptionRules[] = {
-    {"-o", true, true, false, false},          {"--raw", false, true, false, false},
-    {"--quiet", false, true, true, true},      {"--json", false, false, false, true},
-    {"-d", true, true, false, false},          {"--format", true, true, false, false},
-    {"-j", true, true, false, true},           {"--force", false, true, false, false},
-    {"--recursive", false, true, false, true}, {"--seconds", true, true, true, false},
-    {"--samples", true, true, true, false},    {"--loops", true, true, true, false},
-    {"--mute", true, true, true, false},       {"--fade", true, true, true, false},
+    {"-o", true, true, false, false},         {"--raw", false, true, false, false},
+    {"--quiet", false, true, true, true},     {"--json", false, false, false, true},
+    {"--seconds", true, true, true, false},   {"--samples", true, true, true, false},
+    {"--loops", true, true, true, false},     {"--mute", true, true, true, false},
+    {"--fade", true, true, true, false},      {"--volume", true, false, true, false},
+    {"--shuffle", false, false, true, false}, {"--seed", true, false, true, false},
+    {"--repeat", false, false, true, false},  {"--recursive", false, true, true, true},
+    {"-d", true, true, false, false},         {"--format", true, true, false, false},
+    {"-j", true, true, false, true},          {"--force", false, true, false, false},
 };
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
@@ -139,6 +141,18 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         request.fadeSamples = *samples;
         return {};
     }
+    if (option == "--volume") {
+        const auto percent = ParseCount(value);
+        if (!percent || *percent > 100) {
+            return "--volume needs a whole number of percent from 0 to 100";
+        }
+        request.volume = static_cast<std::uint32_t>(*percent);
+        return {};
+    }
+    if (option == "--seed") {
+        request.seed = ParseCount(value);
+        return request.seed ? std::string() : "--seed needs a whole number";
+    }
     if (lengthGiven) {
         return "give only one of --seconds, --samples and --loops";
     }
@@ -172,6 +186,10 @@ void SetFlag(const std::string& option, Request& request) {
         request.quiet = true;
     } else if (option == "--force") {
         request.force = true;
+    } else if (option == "--shuffle") {
+        request.shuffle = true;
+    } else if (option == "--repeat") {
+        request.repeat = true;
     } else if (option == "--recursive") {
         request.recursive = true;
     } else {
@@ -242,6 +260,9 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     if (IsBatch(request) && request.command != "play" &&
         std::find(request.inputs.begin(), request.inputs.end(), "-") != request.inputs.end()) {
         return "standard input (-) can only be the one input, not part of a batch";
+    }
+    if (request.seed && !request.shuffle) {
+        return "--seed goes with --shuffle";
     }
     if (request.fadeSamples > 0 && !request.samples && request.loops == 0) {
         return "--fade needs an end to fade out at: not with --loops 0";

@@ -30,9 +30,13 @@ struct Request {
     std::string format = "wav";            // render only: one of kSoundFormats (sound_writer.h)
     unsigned jobs = 0;                     // files a batch works on at once; 0: one per core
     bool force = false;                    // render only: a batch replaces outputs already there
-    bool recursive = false;                // folders among the inputs are gone through
+    bool recursive = false;                // folders among the inputs with their subfolders
     bool quiet = false;                    // no status or progress output
     bool json = false;                     // info only: one JSON object instead of the text
+    std::uint32_t volume = 100;            // play only: percent of the sound at the device
+    bool shuffle = false;                  // play only: the files in a random order
+    std::optional<std::uint64_t> seed;     // play only: the order --shuffle makes
+    bool repeat = false;                   // play only: the whole list again and again
     bool help = false;                     // the command's help asked for; nothing else is read
 };
 

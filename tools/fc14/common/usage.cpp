@@ -12,9 +12,10 @@ namespace {
 const char* const kRenderSynopsis =
     "fc14 render IN -o OUT.wav [LENGTH] [--mute VOICES] [--fade S] [--raw]";
 const char* const kBatchSynopsis =
-    "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|raw] [LENGTH]";
+    "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|raw]\n"
+    "                   [--quiet] [LENGTH] [--mute VOICES] [--fade S]";
 const char* const kInfoSynopsis = "fc14 info [--json] IN";
-const char* const kInfoBatchSynopsis = "fc14 info --json IN... [--recursive] [-j N]";
+const char* const kInfoBatchSynopsis = "fc14 info --json IN... [--recursive] [-j N] [--quiet]";
 
 }  // namespace
 

@@ -9,7 +9,8 @@ namespace fc14tool {
 namespace {
 
 constexpr const char* kPlaySynopsis =
-    "fc14 play FILE... [LENGTH] [--mute VOICES] [--fade S] [--quiet]";
+    "fc14 play FILE... [LENGTH] [--mute VOICES] [--fade S] [--volume P] [--quiet]\n"
+    "                 [--shuffle [--seed N]] [--repeat] [--recursive]";
 
 std::string PlayCommandHelp() {
     return std::string("usage: ") + kPlaySynopsis +
@@ -17,10 +18,18 @@ std::string PlayCommandHelp() {
            "\n"
            "Plays the files (- for standard input) one after another through the default sound\n"
            "device, exactly as render would write them: one pass of each tune, unless a length\n"
-           "says otherwise.\n" +
-           SharedOptionLines("play") + "  --quiet        prints nothing\n" + HelpOptionLine() +
+           "says otherwise. A FILE may be a folder (its files by name) or an .m3u or .m3u8\n"
+           "list (a path a line, relative to the list; # lines are skipped).\n" +
+           SharedOptionLines("play") +
+           "  --volume P     the device gets P percent of the sound, from 0 to 100 (default 100)\n"
+           "  --shuffle      plays the files in a random order\n"
+           "  --seed N       the order --shuffle makes, the same for the same N\n"
+           "  --repeat       plays the whole list again and again\n"
+           "  --recursive    plays the subfolders of a folder too\n"
+           "  --quiet        prints nothing\n" +
+           HelpOptionLine() +
            "On a terminal it shows what plays and takes keys: space pause, n next, p previous,\n"
-           "left/right seek 10 s, 1-4 mute a voice, q quit.\n";
+           "left/right seek 10 s, 1-4 mute a voice, + and - volume, q quit.\n";
 }
 
 }  // namespace
@@ -28,9 +37,10 @@ std::string PlayCommandHelp() {
 const char* const kPlayUsageLine = kPlaySynopsis;
 const char* const kPlayLoopsNote = "; play: --loops 0 for ever";
 const char* const kPlayHelp =
-    "play    plays the files one after another through the default sound device, exactly as\n"
-    "        render would write them. On a terminal it shows what plays and takes keys:\n"
-    "        space pause, n next, p previous, left/right seek 10 s, 1-4 mute a voice, q quit.\n";
+    "play    plays the files, folders and .m3u lists one after another through the default\n"
+    "        sound device, exactly as render would write them. On a terminal it shows what\n"
+    "        plays and takes keys: space pause, n next, p previous, left/right seek 10 s,\n"
+    "        1-4 mute a voice, + and - volume, q quit.\n";
 
 int PlayCommand(const std::vector<std::string>& args) {
     return RunCommand("play", args, PlayCommandHelp, PlayFiles);

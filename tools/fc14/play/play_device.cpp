@@ -45,7 +45,7 @@ class QuietStandardError {
 
 }  // namespace
 
-int PlayDeviceOpen(std::string& error) {
+int PlayDeviceStart(std::span<const std::int16_t> first, std::string& error) {
     const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
@@ -64,6 +64,13 @@ int PlayDeviceOpen(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
+    // A device opens paused, and its thread plays silence until it is started. Its lock, taken
+    // before that thread's first turn (it starts with a millisecond of its own set-up), holds
+    // it until the first samples are queued and the device is started.
+    SDL_LockAudioDevice(device);
+    PlayDeviceQueue(first);
+    SDL_PauseAudioDevice(device, 0);
+    SDL_UnlockAudioDevice(device);
     return 1;
 }
 

@@ -10,8 +10,10 @@ namespace fc14tool {
 // The device's own buffer, which it plays after taking it from the queue.
 inline constexpr std::uint32_t kDeviceBufferSamples = 1024;
 
-// Opens the device, paused. Returns 1, or 0 with `error` saying why there is none.
-int PlayDeviceOpen(std::string& error);
+// Opens the device and starts it with `first` queued, so that the first sample it plays is
+// first[0], not the silence of an empty queue. Returns 1, or 0 with `error` saying why there is
+// no device.
+int PlayDeviceStart(std::span<const std::int16_t> first, std::string& error);
 void PlayDeviceClose();
 void PlayDevicePause(bool paused);
 void PlayDeviceQueue(std::span<const std::int16_t> samples);

@@ -1,24 +1,32 @@
-// The player's loop: keeps a short queue ahead of the device so that keys act at once, takes
-// the keys, redraws the status, and moves through the files.
+// The player's loop: one stream to the device, each tune's first samples queued right after the
+// last ones of the tune before it, a short queue ahead so that keys act at once; it takes the
+// keys, redraws the status of the tune being heard, and moves through the play list.
 #include "play_files.h"
 
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "load_module.h"
+#include "output_volume.h"
 #include "play_device.h"
+#include "play_list.h"
+#include "play_stream.h"
 #include "printable.h"
 #include "report.h"
 #include "status_display.h"
+#include "stop_signals.h"
 #include "terminal.h"
+#include "tune_preparation.h"
 
 namespace fc14tool {
 
@@ -30,189 +38,39 @@ using Clock = std::chrono::steady_clock;
 // key is heard at once.
 constexpr std::uint64_t kQueueAhead = kSampleRate / 4;
 constexpr std::size_t kQueuePiece = 1024;
-constexpr std::uint64_t kSeekStep = 10 * kSampleRate;
+constexpr std::uint64_t kSeekStep = std::uint64_t{10} * kSampleRate;
 constexpr int kKeyWaitMilliseconds = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(125);
 // Two device buffers: the one being played and the one SDL may hold ready behind it.
 constexpr auto kDeviceDrainTime =
     std::chrono::milliseconds(2 * 1000 * kDeviceBufferSamples / kSampleRate + 1);
-constexpr int kInterruptedStatus = 130;
-
-volatile std::sig_atomic_t interrupted = 0;  // Ctrl-C
-volatile std::sig_atomic_t terminated = 0;   // asked to end by the system
-
-void OnInterrupt(int) {
-    interrupted = 1;
-}
-
-void OnTerminate(int) {
-    terminated = 1;
-}
-
-// Without SA_RESTART, so that a signal cuts the wait for keys short.
-void Catch(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
-
-enum class Outcome { ended, next, previous, quit, interrupted };
 
 struct Screen {
     bool block;  // the status block on a terminal
     bool lines;  // one line per file, for a pipe or a file
 };
 
-struct NowPlaying {
-    zantor_tune* tune;
-    std::uint64_t length;  // samples in all, or ZANTOR_ENDLESS
-    std::uint64_t passSamples;
-    std::uint64_t streamStart;  // where the device's stream began, after the last seek
-    bool paused;
-    std::uint8_t& mutedVoices;  // kept from file to file
+struct Player {
+    const Request& request;
+    const std::vector<std::string>& files;
+    Screen screen;
+    PlayStream stream;
+    // The tune being queued: the last piece's. Null while the one to follow is awaited.
+    std::shared_ptr<PlayingTune> feeding;
+    std::optional<std::size_t> awaited;  // the file to queue once it is prepared
+    bool goingBack = false;              // a file that cannot be played is passed in this direction
+    std::shared_ptr<Preparation> preparation;  // of the file awaited or the one to follow
+    std::shared_ptr<PlayingTune> ready;        // prepared and not in the stream
+    std::vector<bool> failed;                  // each is reported once
+    std::vector<bool> damageTold;              // the files said to be damaged
+    bool anyFailed = false;
+    bool started = false;                    // the device runs
+    std::vector<std::int16_t> firstSamples;  // the queue before the device starts
+    std::uint8_t mutedVoices;
+    std::uint32_t volume;
+    bool paused = false;
+    std::optional<PlayState> ended;  // finished or stopped
 };
-
-// The samples the device has taken from the queue, counted from the start of the tune.
-std::uint64_t Taken(const NowPlaying& now) {
-    return zantor_position(now.tune) - PlayDeviceQueued();
-}
-
-// What the listener hears now: the device plays its buffer after taking it.
-std::uint64_t Heard(const NowPlaying& now) {
-    const std::uint64_t taken = Taken(now);
-    return std::max(now.streamStart, taken - std::min<std::uint64_t>(taken, kDeviceBufferSamples));
-}
-
-void TopUpQueue(const NowPlaying& now) {
-    static std::array<std::int16_t, kQueuePiece> piece;
-    while (PlayDeviceQueued() < kQueueAhead) {
-        std::size_t count = 0;
-        zantor_render(now.tune, piece.data(), piece.size(), &count);
-        if (count == 0) {
-            return;
-        }
-        PlayDeviceQueue(std::span<const std::int16_t>(piece.data(), count));
-    }
-}
-
-// Goes on from `position` in the same tune, with the device held and its queue dropped: the new
-// stream is queued before the device may take from the queue again.
-void GoOnFrom(const NowPlaying& now, std::uint64_t position) {
-    zantor_seek(now.tune, position);
-    TopUpQueue(now);
-}
-
-PlayerStatus StatusOf(const NowPlaying& now, const Request& request, std::size_t index) {
-    const std::uint64_t heard = Heard(now);
-    PlayerStatus status{.name = std::filesystem::path(request.inputs[index]).filename().string(),
-                        .fileNumber = index + 1,
-                        .fileCount = request.inputs.size(),
-                        .heard = heard,
-                        .passSamples = now.passSamples,
-                        .loops = request.samples ? 1 : request.loops,
-                        .paused = now.paused,
-                        .mutedVoices = now.mutedVoices,
-                        .tick = {}};
-    zantor_tick_view_at(now.tune, heard, &status.tick);
-    return status;
-}
-
-// Acts on one key; returns the outcome it brings about, if it ends the tune.
-std::optional<Outcome> HandleKey(PlayerKey key, NowPlaying& now) {
-    switch (key) {
-        case PlayerKey::pause:
-            now.paused = !now.paused;
-            PlayDevicePause(now.paused);
-            return std::nullopt;
-        case PlayerKey::next:
-            PlayDeviceDrop();
-            return Outcome::next;
-        case PlayerKey::previous:
-            PlayDeviceDrop();
-            return Outcome::previous;
-        case PlayerKey::quit:
-            PlayDeviceDrop();
-            return Outcome::quit;
-        case PlayerKey::forward:
-        case PlayerKey::back: {
-            const PlayDeviceHold hold;
-            const std::uint64_t taken = zantor_position(now.tune) - PlayDeviceDrop();
-            const std::uint64_t target =
-                key == PlayerKey::forward ? taken + kSeekStep : taken - std::min(taken, kSeekStep);
-            if (target >= now.length) {
-                return Outcome::next;
-            }
-            GoOnFrom(now, target);
-            now.streamStart = target;
-            return std::nullopt;
-        }
-        default: {
-            // The queue is dropped before the mute changes, so that what the device has taken
-            // is all the old mutes ever govern.
-            const auto voice = static_cast<int>(key) - static_cast<int>(PlayerKey::mute1);
-            const PlayDeviceHold hold;
-            const std::uint64_t taken = zantor_position(now.tune) - PlayDeviceDrop();
-            now.mutedVoices = static_cast<std::uint8_t>(now.mutedVoices ^ (1u << voice));
-            zantor_set_mutes(now.tune, now.mutedVoices);
-            GoOnFrom(now, taken);
-            return std::nullopt;
-        }
-    }
-}
-
-Outcome PlayTune(zantor_tune* tune, const Request& request, std::size_t index, const Screen& screen,
-                 std::uint8_t& mutedVoices) {
-    NowPlaying now{.tune = tune,
-                   .length = 0,
-                   .passSamples = PassLength(tune, 1).samples,
-                   .streamStart = 0,
-                   .paused = false,
-                   .mutedVoices = mutedVoices};
-    // One pass is the usual request; measuring it once is enough.
-    const bool onePass = !request.samples && request.loops == 1;
-    now.length = onePass ? now.passSamples : RequestedSamples(request, tune);
-    zantor_set_length(tune, now.length, request.fadeSamples);
-    zantor_set_mutes(tune, mutedVoices);
-    if (screen.lines) {
-        std::printf("playing %s (%zu of %zu), one pass %s\n",
-                    Printable(InputName(request.inputs[index])).c_str(), index + 1,
-                    request.inputs.size(), Minutes(now.passSamples).c_str());
-        std::fflush(stdout);
-    }
-    PlayDevicePause(false);
-    std::optional<Clock::time_point> drained;
-    Clock::time_point nextDraw = Clock::now();
-    for (;;) {
-        if (interrupted != 0) {
-            PlayDeviceDrop();
-            return Outcome::interrupted;
-        }
-        if (terminated != 0) {
-            PlayDeviceDrop();
-            return Outcome::quit;
-        }
-        TopUpQueue(now);
-        const Clock::time_point time = Clock::now();
-        if (!now.paused && zantor_position(tune) >= now.length && PlayDeviceQueued() == 0) {
-            if (!drained) {
-                drained = time + kDeviceDrainTime;
-            } else if (time >= *drained) {
-                return Outcome::ended;
-            }
-        }
-        if (screen.block && time >= nextDraw) {
-            StatusDraw(StatusOf(now, request, index), TerminalWidth());
-            nextDraw = time + kRedrawInterval;
-        }
-        for (const PlayerKey key : TerminalReadKeys(kKeyWaitMilliseconds)) {
-            if (const std::optional<Outcome> outcome = HandleKey(key, now)) {
-                return *outcome;
-            }
-            nextDraw = Clock::now();
-        }
-    }
-}
 
 void Report(const std::string& message, const Screen& screen) {
     if (screen.block) {
@@ -221,73 +79,447 @@ void Report(const std::string& message, const Screen& screen) {
     Say(message);
 }
 
+// The name the status block shows: the file's own, without its folder.
+std::string ShownName(const std::string& path) {
+    return path == "-" ? InputName(path) : std::filesystem::path(path).filename().string();
+}
+
+std::optional<std::size_t> After(const Player& player, std::size_t index) {
+    if (index + 1 < player.files.size()) {
+        return index + 1;
+    }
+    return player.request.repeat ? std::optional<std::size_t>(0) : std::nullopt;
+}
+
+// The file before, or the same one at the start of a list that does not repeat.
+std::size_t Before(const Player& player, std::size_t index) {
+    if (index > 0) {
+        return index - 1;
+    }
+    return player.request.repeat ? player.files.size() - 1 : 0;
+}
+
+std::uint64_t QueuedAhead(const Player& player) {
+    return player.started ? PlayDeviceQueued() : player.firstSamples.size();
+}
+
+// The stream place of the next sample the device takes.
+std::uint64_t Taken(const Player& player) {
+    return player.stream.queued - QueuedAhead(player);
+}
+
+// What the listener hears now: the device plays a buffer after taking it. At the end of the
+// play, the end.
+std::uint64_t Heard(const Player& player) {
+    const std::uint64_t taken = Taken(player);
+    if (player.ended == PlayState::finished) {
+        return taken;
+    }
+    return taken - std::min<std::uint64_t>(taken, kDeviceBufferSamples);
+}
+
+void Prepare(Player& player, std::size_t index) {
+    if ((player.ready && player.ready->index == index) ||
+        (player.preparation && PreparationIndex(*player.preparation) == index)) {
+        return;
+    }
+    player.preparation = PrepareTune(player.files[index], index, player.request);
+}
+
+enum class Readiness { ready, waiting, failed };
+
+// The tune of file `index` once it is prepared: the one made ready ahead, the result of its
+// preparation, or one still in the stream (the same file again); its preparation is started
+// here where there is none of these.
+Readiness ReadyTune(Player& player, std::size_t index, std::shared_ptr<PlayingTune>& tune) {
+    if (player.ready && player.ready->index == index) {
+        tune = std::move(player.ready);
+        return Readiness::ready;
+    }
+    if (player.preparation && PreparationIndex(*player.preparation) == index) {
+        if (std::optional<PreparationResult> result = PreparationTake(*player.preparation)) {
+            player.preparation.reset();
+            if (result->tune) {
+                tune = std::move(result->tune);
+                return Readiness::ready;
+            }
+            player.anyFailed = true;
+            if (!player.failed[index]) {
+                Report(result->error, player.screen);
+                player.failed[index] = true;
+            }
+            return Readiness::failed;
+        }
+    }
+    const auto inStream =
+        std::find_if(player.stream.pieces.begin(), player.stream.pieces.end(),
+                     [index](const StreamPiece& piece) { return piece.tune->index == index; });
+    if (inStream != player.stream.pieces.end()) {
+        tune = inStream->tune;
+        return Readiness::ready;
+    }
+    Prepare(player, index);
+    return Readiness::waiting;
+}
+
+// The file to try after `index` could not be played, in the direction of travel; none when the
+// list has ended or no file of it can be played.
+std::optional<std::size_t> PastFailed(Player& player, std::size_t index) {
+    if (std::find(player.failed.begin(), player.failed.end(), false) == player.failed.end()) {
+        return std::nullopt;
+    }
+    if (player.goingBack && (index > 0 || player.request.repeat)) {
+        return Before(player, index);
+    }
+    player.goingBack = false;
+    return After(player, index);
+}
+
+void BeginFeeding(Player& player, std::shared_ptr<PlayingTune> tune) {
+    zantor_set_mutes(tune->tune.get(), player.mutedVoices);
+    if (zantor_position(tune->tune.get()) != 0) {
+        zantor_seek(tune->tune.get(), 0);
+    }
+    // The next file is prepared while this one plays; the same file again (a list of one that
+    // repeats) is this tune from its start.
+    if (const std::optional<std::size_t> next = After(player, tune->index);
+        next && *next != tune->index) {
+        Prepare(player, *next);
+    }
+    StreamBegin(player.stream, tune, 0, true);
+    player.feeding = std::move(tune);
+    player.awaited.reset();
+}
+
+// Renders and queues one piece of the feeding tune; false once it has ended.
+bool QueueSome(Player& player) {
+    static std::array<std::int16_t, kQueuePiece> piece;
+    std::size_t count = 0;
+    zantor_render(player.feeding->tune.get(), piece.data(), piece.size(), &count);
+    if (count == 0) {
+        return false;
+    }
+    const std::span<std::int16_t> samples(piece.data(), count);
+    ScaleToVolume(samples, player.volume);
+    if (player.started) {
+        PlayDeviceQueue(samples);
+    } else {
+        player.firstSamples.insert(player.firstSamples.end(), samples.begin(), samples.end());
+    }
+    StreamQueued(player.stream, count);
+    return true;
+}
+
+// Fills the queue: the feeding tune, then the one after it from its first sample on.
+void Feed(Player& player) {
+    while (QueuedAhead(player) < kQueueAhead) {
+        if (player.feeding) {
+            if (QueueSome(player)) {
+                continue;
+            }
+            player.awaited = After(player, player.feeding->index);
+            player.goingBack = false;
+            player.feeding.reset();
+        }
+        if (!player.awaited) {
+            return;  // the list has ended
+        }
+        std::shared_ptr<PlayingTune> tune;
+        switch (ReadyTune(player, *player.awaited, tune)) {
+            case Readiness::waiting:
+                return;
+            case Readiness::failed:
+                player.awaited = PastFailed(player, *player.awaited);
+                break;
+            case Readiness::ready:
+                BeginFeeding(player, std::move(tune));
+                break;
+        }
+    }
+}
+
+// Drops what the device has not taken yet; returns the place of the next sample it takes. A
+// tune that was queued after the one being taken stays ready for its turn.
+std::uint64_t DropQueue(Player& player) {
+    std::uint64_t dropped = player.firstSamples.size();
+    if (player.started) {
+        dropped = PlayDeviceDrop();
+    }
+    player.firstSamples.clear();
+    const StreamPiece* taken = StreamPieceAt(player.stream, player.stream.queued - dropped);
+    if (taken && !player.stream.pieces.empty() && player.stream.pieces.back().tune != taken->tune) {
+        player.ready = player.stream.pieces.back().tune;
+    }
+    StreamDropped(player.stream, dropped);
+    return player.stream.queued;
+}
+
+// Goes to the file `index`, or ends the play where there is none.
+void GoTo(Player& player, std::optional<std::size_t> index, bool back) {
+    DropQueue(player);
+    player.feeding.reset();
+    player.awaited = index;
+    player.goingBack = back;
+    if (!index) {
+        player.ended = PlayState::finished;
+    }
+}
+
+// The file the keys n and p move from: the one awaited, or the one the device takes from.
+std::optional<std::size_t> CurrentFile(const Player& player) {
+    if (player.awaited) {
+        return player.awaited;
+    }
+    const StreamPiece* piece = StreamPieceAt(player.stream, Taken(player));
+    return piece ? std::optional<std::size_t>(piece->tune->index) : std::nullopt;
+}
+
+// The stream goes on from `place` in the tune the device takes from, with the mutes of now; the
+// samples queued after the taken ones are dropped first, so that what the device has taken is
+// all the old settings ever govern.
+void GoOnFrom(Player& player, const std::shared_ptr<PlayingTune>& tune, std::uint64_t place) {
+    zantor_set_mutes(tune->tune.get(), player.mutedVoices);
+    zantor_seek(tune->tune.get(), place);
+    StreamBegin(player.stream, tune, place, false);
+    player.feeding = tune;
+    player.awaited.reset();
+}
+
+void HandleKey(Player& player, PlayerKey key) {
+    if (key == PlayerKey::quit) {
+        DropQueue(player);
+        player.ended = PlayState::stopped;
+        return;
+    }
+    if (key == PlayerKey::pause) {
+        if (player.started) {
+            player.paused = !player.paused;
+            PlayDevicePause(player.paused);
+        }
+        return;
+    }
+    if (key == PlayerKey::louder || key == PlayerKey::quieter) {
+        player.volume = key == PlayerKey::louder
+                            ? std::min(player.volume + kVolumeStep, kFullVolume)
+                            : player.volume - std::min(player.volume, kVolumeStep);
+    } else if (key >= PlayerKey::mute1 && key <= PlayerKey::mute4) {
+        const auto voice = static_cast<int>(key) - static_cast<int>(PlayerKey::mute1);
+        player.mutedVoices = static_cast<std::uint8_t>(player.mutedVoices ^ (1u << voice));
+    }
+    std::optional<PlayDeviceHold> hold;
+    if (player.started) {
+        hold.emplace();  // the device waits for what follows instead of playing silence
+    }
+    if (key == PlayerKey::next || key == PlayerKey::previous) {
+        if (const std::optional<std::size_t> current = CurrentFile(player)) {
+            const bool back = key == PlayerKey::previous;
+            GoTo(player, back ? Before(player, *current) : After(player, *current), back);
+        }
+    } else if (player.feeding || QueuedAhead(player) > 0) {
+        // A seek, a mute or a volume step acts on the tune the device takes from. Where nothing
+        // is left to take of it (after n or p) a mute or a volume step waits for the next tune.
+        const std::uint64_t taken = DropQueue(player);
+        const StreamPiece* piece = StreamPieceAt(player.stream, taken);
+        if (piece == nullptr) {
+            return;
+        }
+        const std::shared_ptr<PlayingTune> tune = piece->tune;
+        const std::uint64_t place = TunePlace(*piece, taken);
+        if (key == PlayerKey::forward || key == PlayerKey::back) {
+            const std::uint64_t target =
+                key == PlayerKey::forward ? place + kSeekStep : place - std::min(place, kSeekStep);
+            if (target >= tune->length) {
+                GoTo(player, After(player, tune->index), false);
+            } else {
+                GoOnFrom(player, tune, target);
+            }
+        } else {
+            GoOnFrom(player, tune, place);
+        }
+    }
+    if (!player.ended) {
+        Feed(player);
+    }
+}
+
+std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
+    const std::uint64_t heard = Heard(player);
+    const StreamPiece* piece = StreamPieceAt(player.stream, heard);
+    if (!piece) {
+        return std::nullopt;
+    }
+    const PlayingTune& tune = *piece->tune;
+    const std::uint64_t place = TunePlace(*piece, heard);
+    const Request& request = player.request;
+    PlayerStatus status{.name = ShownName(player.files[tune.index]),
+                        .fileNumber = tune.index + 1,
+                        .fileCount = player.files.size(),
+                        .heard = place,
+                        .length = tune.length,
+                        .firstPass = tune.firstPass,
+                        .laterPasses = tune.laterPasses,
+                        .loops = request.samples ? 1 : request.loops,
+                        .state = state,
+                        .volume = player.volume,
+                        .mutedVoices = player.mutedVoices,
+                        .tick = {}};
+    zantor_tick_view_at(tune.tune.get(), place, &status.tick);
+    return status;
+}
+
+void Draw(const Player& player) {
+    const PlayState state = player.ended    ? *player.ended
+                            : player.paused ? PlayState::paused
+                                            : PlayState::playing;
+    if (const std::optional<PlayerStatus> status = StatusOf(player, state)) {
+        StatusDraw(*status, TerminalWidth());
+    }
+}
+
+// Makes known each tune whose first samples are heard now; true when there was one.
+bool AnnounceHeard(Player& player) {
+    const std::uint64_t heard = Heard(player);
+    const std::vector<StreamPiece> starts = StreamTakeStarts(player.stream, heard);
+    for (const StreamPiece& start : starts) {
+        const PlayingTune& tune = *start.tune;
+        if (!tune.damage.empty() && !player.damageTold[tune.index]) {
+            Report(tune.damage, player.screen);
+            player.damageTold[tune.index] = true;
+        }
+        if (player.screen.lines) {
+            std::printf("playing %s (%zu of %zu), one pass %s\n",
+                        Printable(InputName(player.files[tune.index])).c_str(), tune.index + 1,
+                        player.files.size(), Minutes(tune.firstPass).c_str());
+            std::fflush(stdout);
+        }
+    }
+    StreamForgetBefore(player.stream, heard);
+    return !starts.empty();
+}
+
+// Starts the device with the queue filled, once there is something to play. Returns false when
+// there is no device.
+bool StartDevice(Player& player) {
+    std::string error;
+    if (PlayDeviceStart(player.firstSamples, error) == 0) {
+        Report("no sound device could be opened (" + error +
+                   "); `fc14 render FILE -o FILE.wav` writes the sound to a file instead",
+               player.screen);
+        return false;
+    }
+    player.started = true;
+    player.firstSamples.clear();
+    return true;
+}
+
+// Runs the play to its end; returns the exit status.
+int Run(Player& player) {
+    // When the device will have played the last samples, once it has taken them all.
+    constexpr Clock::time_point kNotDrained = Clock::time_point::max();
+    Clock::time_point drained = kNotDrained;
+    Clock::time_point nextDraw = Clock::now();
+    for (;;) {
+        if (const int signalled = StopSignalStatus()) {
+            player.ended = PlayState::stopped;
+            return signalled;
+        }
+        if (player.ended) {
+            if (player.started) {
+                AnnounceHeard(player);  // at the end all is heard, a last short tune too
+            }
+            return player.anyFailed ? 1 : 0;
+        }
+        if (player.preparation) {
+            for (const std::string& note : PreparationNotes(*player.preparation)) {
+                Report(note, player.screen);
+            }
+        }
+        Feed(player);
+        const bool listEnded = !player.feeding && !player.awaited;
+        if (!player.started) {
+            if (!player.firstSamples.empty()) {
+                if (!StartDevice(player)) {
+                    return 1;
+                }
+            } else if (listEnded) {
+                return 1;  // no file of the list could be played
+            }
+        }
+        if (player.started && AnnounceHeard(player)) {
+            nextDraw = Clock::now();
+        }
+        const Clock::time_point time = Clock::now();
+        if (player.started && listEnded && !player.paused && PlayDeviceQueued() == 0) {
+            if (drained == kNotDrained) {
+                drained = time + kDeviceDrainTime;
+            } else if (time >= drained) {
+                player.ended = PlayState::finished;
+            }
+        } else {
+            drained = kNotDrained;
+        }
+        if (player.screen.block && player.started && !player.ended && time >= nextDraw) {
+            Draw(player);
+            nextDraw = time + kRedrawInterval;
+        }
+        for (const PlayerKey key : TerminalReadKeys(kKeyWaitMilliseconds)) {
+            if (player.ended) {
+                break;  // the keys after the last one that counts
+            }
+            HandleKey(player, key);
+            nextDraw = Clock::now();
+        }
+    }
+}
+
 }  // namespace
 
 int PlayFiles(const Request& request) {
     // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    std::string error;
-    if (PlayDeviceOpen(error) == 0) {
-        std::fprintf(stderr,
-                     "fc14: no sound device could be opened (%s); `fc14 render FILE -o FILE.wav` "
-                     "writes the sound to a file instead\n",
-                     error.c_str());
-        return 1;
-    }
-    interrupted = 0;
-    terminated = 0;
-    Catch(SIGINT, OnInterrupt);
-    Catch(SIGTERM, OnTerminate);
-    Catch(SIGHUP, OnTerminate);
+    StopSignalsCatch();
     const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
     const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
-    TerminalKeysStart();
-    std::uint8_t mutedVoices = request.mutedVoices;
 
-    const std::size_t count = request.inputs.size();
-    std::vector<bool> reported(count, false);
-    bool anyFailed = false;
-    bool wasInterrupted = false;
-    std::size_t index = 0;
-    bool goingBack = false;  // a file that cannot be played is passed in the direction of travel
-    while (index < count) {
-        const std::optional<LoadedModule> module = LoadModule(
-            request.inputs[index], error, [&](const std::string& note) { Report(note, screen); });
-        Outcome outcome = goingBack && index > 0 ? Outcome::previous : Outcome::next;
-        if (!module) {
-            anyFailed = true;
-            if (!reported[index]) {
-                Report(error, screen);
-                reported[index] = true;
-            }
-        } else {
-            if (const std::string damage = DamageNotice(request.inputs[index], module->tune.get());
-                !damage.empty() && !reported[index]) {
-                Report(damage, screen);
-                reported[index] = true;
-            }
-            outcome = PlayTune(module->tune.get(), request, index, screen, mutedVoices);
-        }
-        if (outcome == Outcome::quit || outcome == Outcome::interrupted) {
-            wasInterrupted = outcome == Outcome::interrupted;
-            break;
-        }
-        goingBack = outcome == Outcome::previous && index > 0;
-        if (goingBack) {
-            --index;
-        } else if (outcome != Outcome::previous) {
-            ++index;
-        }
+    PlayList list = ExpandPlayList(request.inputs, request.recursive);
+    for (const std::string& problem : list.problems) {
+        Report(problem, screen);
     }
-    PlayDeviceClose();
+    if (list.files.empty()) {
+        return 1;
+    }
+    if (request.shuffle) {
+        ShuffleFiles(list.files, request.seed ? *request.seed : std::random_device()());
+    }
+
+    Player player{.request = request,
+                  .files = list.files,
+                  .screen = screen,
+                  .stream = {},
+                  .feeding = nullptr,
+                  .awaited = 0,
+                  .preparation = nullptr,
+                  .ready = nullptr,
+                  .failed = std::vector<bool>(list.files.size(), false),
+                  .damageTold = std::vector<bool>(list.files.size(), false),
+                  .anyFailed = !list.problems.empty(),
+                  .firstSamples = {},
+                  .mutedVoices = request.mutedVoices,
+                  .volume = request.volume,
+                  .ended = std::nullopt};
+    TerminalKeysStart();
+    int status = Run(player);
+    if (screen.block && player.started) {
+        Draw(player);
+    }
+    if (player.started) {
+        PlayDeviceClose();
+    }
     TerminalKeysStop();
     if (screen.block) {
         StatusEnd();
     }
-    if (wasInterrupted) {
-        return kInterruptedStatus;
-    }
-    return anyFailed ? 1 : 0;
+    return status;
 }
 
 }  // namespace fc14tool

@@ -11,9 +11,12 @@ namespace fc14tool {
 
 namespace {
 
-constexpr std::size_t kProgressWidth = 30;
+constexpr std::size_t kProgressWidth = 20;
 constexpr std::size_t kLevelWidth = 32;  // the volume 0..64 in half steps
-constexpr std::uint32_t kFullVolume = 64;
+constexpr std::uint32_t kFullChannelVolume = 64;
+// A pass shorter than this shows tenths of a second.
+constexpr std::uint64_t kTenthsBelow = std::uint64_t{10} * kSampleRate;
+constexpr std::size_t kStateWidth = 8;
 
 bool blockShown = false;
 bool cursorHidden = false;
@@ -41,25 +44,67 @@ std::string Fit(std::string line, int width) {
     return line;
 }
 
+// "M:SS", or "M:SS.d" with tenths.
+std::string Clock(std::uint64_t samples, bool tenths) {
+    if (!tenths) {
+        return Minutes(samples);
+    }
+    const std::uint64_t tenthsOfSecond = samples * 10 / kSampleRate;
+    return Minutes(tenthsOfSecond / 10 * kSampleRate) + "." + std::to_string(tenthsOfSecond % 10);
+}
+
+struct PassPlace {
+    std::uint64_t pass;    // from 1; 0 where passes are not counted
+    std::uint64_t within;  // samples heard of that pass
+    std::uint64_t length;  // samples of that pass
+};
+
+PassPlace PlaceInPasses(const PlayerStatus& status) {
+    if (status.length <= status.firstPass) {
+        return {0, status.heard, status.firstPass};
+    }
+    // At the end of the play its last pass is shown full, not the next one at its start.
+    const std::uint64_t at =
+        status.state == PlayState::finished && status.heard > 0 ? status.heard - 1 : status.heard;
+    if (at < status.firstPass || status.laterPasses == 0) {
+        return {1, status.heard, status.firstPass};
+    }
+    std::uint64_t later = (at - status.firstPass) / status.laterPasses;
+    // Passes of unequal lengths (voices that drift apart) would count past the passes asked for.
+    if (status.loops > 1) {
+        later = std::min<std::uint64_t>(later, status.loops - 2);
+    }
+    const std::uint64_t start = status.firstPass + later * status.laterPasses;
+    return {later + 2, status.heard - start, status.laterPasses};
+}
+
+std::string StateWord(PlayState state) {
+    const char* word = state == PlayState::playing    ? "playing"
+                       : state == PlayState::paused   ? "paused"
+                       : state == PlayState::finished ? "finished"
+                                                      : "stopped";
+    std::string padded = word;
+    padded.resize(kStateWidth, ' ');
+    return padded;
+}
+
 std::string ProgressLine(const PlayerStatus& status) {
-    const std::uint64_t pass = status.passSamples;
-    const std::uint64_t passDone = pass == 0 ? 0 : status.heard / pass;
-    // The bar of the pass being heard; the first is longer by the ticks before its first row,
-    // which a bar cannot show.
-    const std::size_t filled =
-        pass == 0 ? kProgressWidth
-                  : static_cast<std::size_t>((status.heard % pass) * kProgressWidth / pass);
-    std::string line = "  " + Minutes(status.heard) + " / " + Minutes(pass) + "  " +
-                       Bar(filled, kProgressWidth, '#', '-') + "  " +
-                       (status.paused ? "paused " : "playing") + "  speed " +
-                       std::to_string(status.tick.speed);
-    if (status.loops != 1) {
-        line += "  pass " + std::to_string(passDone + 1);
+    const PassPlace place = PlaceInPasses(status);
+    const bool tenths = place.length < kTenthsBelow;
+    std::string line = "  " + Clock(place.within, tenths) + " / " + Clock(place.length, tenths);
+    if (place.pass > 0) {
+        line += "  pass " + std::to_string(place.pass);
         if (status.loops > 1) {
             line += " of " + std::to_string(status.loops);
         }
     }
-    return line;
+    const std::size_t filled = place.length == 0
+                                   ? kProgressWidth
+                                   : static_cast<std::size_t>(std::min(place.within, place.length) *
+                                                              kProgressWidth / place.length);
+    return line + "  " + Bar(filled, kProgressWidth, '#', '-') + "  " + StateWord(status.state) +
+           "  speed " + std::to_string(status.tick.speed) + "  volume " +
+           std::to_string(status.volume) + "%";
 }
 
 std::string VoiceLine(const PlayerStatus& status, std::size_t v) {
@@ -71,8 +116,9 @@ std::string VoiceLine(const PlayerStatus& status, std::size_t v) {
     if ((status.mutedVoices >> v) & 1) {
         return std::string(head) + "muted";
     }
-    const std::uint32_t level = voice.on ? std::min<std::uint32_t>(voice.volume, kFullVolume) : 0;
-    return std::string(head) + Bar(level * kLevelWidth / kFullVolume, kLevelWidth, '#', ' ');
+    const std::uint32_t level =
+        voice.on ? std::min<std::uint32_t>(voice.volume, kFullChannelVolume) : 0;
+    return std::string(head) + Bar(level * kLevelWidth / kFullChannelVolume, kLevelWidth, '#', ' ');
 }
 
 }  // namespace
@@ -86,7 +132,7 @@ std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, i
         VoiceLine(status, 1),
         VoiceLine(status, 2),
         VoiceLine(status, 3),
-        "  space pause  n next  p previous  <- -> seek 10 s  1-4 mute  q quit",
+        "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit",
     };
     for (std::string& line : lines) {
         line = Fit(line, width);

@@ -13,19 +13,31 @@ namespace fc14tool {
 
 inline constexpr std::size_t kStatusLines = 7;
 
+enum class PlayState : std::uint8_t {
+    playing,
+    paused,
+    finished,  // the last file has played to its end
+    stopped,   // by a key or a signal
+};
+
 struct PlayerStatus {
     std::string name;        // the file's name without its folder
     std::size_t fileNumber;  // from 1
     std::size_t fileCount;
     std::uint64_t heard;        // samples of the tune heard so far
-    std::uint64_t passSamples;  // one pass of the tune
-    std::uint32_t loops;        // the passes asked for; 0 for ever
-    bool paused;
+    std::uint64_t length;       // samples it plays in all, or ZANTOR_ENDLESS
+    std::uint64_t firstPass;    // samples of its first pass
+    std::uint64_t laterPasses;  // samples of each pass after the first
+    std::uint32_t loops;        // the passes asked for: 0 for ever, 1 also for a length in samples
+    PlayState state;
+    std::uint32_t volume;  // percent
     std::uint8_t mutedVoices;
     zantor_tick_view tick;  // the tick being heard
 };
 
-// The block's lines, each cut to fit `width` columns without wrapping.
+// The block's lines, each cut to fit `width` columns without wrapping. A play longer than one
+// pass shows the time within the pass being heard and which pass it is; times show tenths of a
+// second where the pass is shorter than ten seconds.
 std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, int width);
 
 // Draws the block on standard output: below what is there the first time, in place after that.

@@ -44,6 +44,13 @@ std::vector<PlayerKey> DecodeKeys(std::string_view bytes) {
             case 'P':
                 keys.push_back(PlayerKey::previous);
                 break;
+            case '+':
+            case '=':
+                keys.push_back(PlayerKey::louder);
+                break;
+            case '-':
+                keys.push_back(PlayerKey::quieter);
+                break;
             case 'q':
             case 'Q':
                 keys.push_back(PlayerKey::quit);

@@ -17,6 +17,8 @@ enum class PlayerKey : std::uint8_t {
     mute2,
     mute3,
     mute4,
+    louder,   // + (or =, the same key unshifted): the volume up a step
+    quieter,  // -: the volume down a step
     quit,
 };
 

@@ -1,0 +1,117 @@
+// What fc14 play makes of folders and lists, and its shuffle.
+#include "play_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fc14tool::ExpandPlayList;
+using fc14tool::PlayList;
+using fc14tool::ShuffleFiles;
+
+class PlayListFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ =
+            fs::temp_directory_path() /
+            ("fc14-play-list-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        for (const char* name :
+             {"tunes/b.fc4", "tunes/a.fc4", "tunes/C.fc4", "tunes/.hidden.fc4", "tunes/kept.m3u",
+              "tunes/sub/x.fc4", "tunes/sub/deeper/y.fc4", "tunes/\xc3\xa9t\xc3\xa9.fc4"}) {
+            Write(name, "FC14");
+        }
+        fs::create_directories(root_ / "tunes/zz-empty");
+        fs::create_directories(root_ / "nothing");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void Write(const std::string& name, const std::string& text) {
+        fs::create_directories((root_ / name).parent_path());
+        std::ofstream(root_ / name, std::ios::binary) << text;
+    }
+    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+
+    fs::path root_;
+};
+
+TEST_F(PlayListFiles, AFolderGivesItsFilesByNameAndItsSubfoldersOnlyWhenAsked) {
+    const PlayList flat = ExpandPlayList({Path("tunes")}, false);
+    EXPECT_EQ(flat.files,
+              (std::vector<std::string>{Path("tunes/C.fc4"), Path("tunes/a.fc4"),
+                                        Path("tunes/b.fc4"), Path("tunes/\xc3\xa9t\xc3\xa9.fc4")}));
+    EXPECT_TRUE(flat.problems.empty());
+    const PlayList deep = ExpandPlayList({Path("tunes")}, true);
+    EXPECT_EQ(deep.files, (std::vector<std::string>{
+                              Path("tunes/C.fc4"), Path("tunes/a.fc4"), Path("tunes/b.fc4"),
+                              Path("tunes/sub/deeper/y.fc4"), Path("tunes/sub/x.fc4"),
+                              Path("tunes/\xc3\xa9t\xc3\xa9.fc4")}));
+    EXPECT_TRUE(deep.problems.empty());
+}
+
+TEST_F(PlayListFiles, AListGivesItsEntriesRelativeToItsFolder) {
+    Write("lists/inner.m3u", "../tunes/C.fc4\n");
+    Write("lists/mix.m3u8",
+          "\xEF\xBB\xBF#EXTM3U\r\n"
+          "#EXTINF:12,a comment\r\n"
+          "../tunes/b.fc4\r\n"
+          "\r\n"
+          "   \n" +
+              Path("tunes/a.fc4") +
+              "\n"
+              "../tunes/sub\n"
+              "inner.m3u\n"
+              "../tunes/\xc3\xa9t\xc3\xa9.fc4\n"
+              "not there.fc4");
+    const PlayList list = ExpandPlayList({Path("lists/mix.m3u8"), Path("tunes/b.fc4")}, false);
+    const std::string lists = Path("lists") + "/";
+    EXPECT_EQ(list.files,
+              (std::vector<std::string>{lists + "../tunes/b.fc4", Path("tunes/a.fc4"),
+                                        lists + "../tunes/sub/x.fc4", lists + "../tunes/C.fc4",
+                                        lists + "../tunes/\xc3\xa9t\xc3\xa9.fc4",
+                                        lists + "not there.fc4", Path("tunes/b.fc4")}));
+    EXPECT_TRUE(list.problems.empty());
+}
+
+TEST_F(PlayListFiles, WhatGivesNothingToPlayIsNamedOnceAndAFileIsKeptAsGiven) {
+    Write("lists/self.m3u", "../tunes/a.fc4\nself.m3u\n");
+    Write("lists/empty.m3u", "# nothing but a comment\n");
+    const PlayList list =
+        ExpandPlayList({Path("nothing"), Path("lists/self.m3u"), Path("lists/empty.m3u"),
+                        Path("lists/gone.m3u"), Path("missing.fc4")},
+                       true);
+    EXPECT_EQ(list.files,
+              (std::vector<std::string>{Path("lists") + "/../tunes/a.fc4", Path("missing.fc4")}));
+    EXPECT_EQ(list.problems,
+              (std::vector<std::string>{
+                  Path("nothing") + ": the folder holds no file to play",
+                  Path("lists") + "/self.m3u: the list names itself through its entries",
+                  Path("lists/empty.m3u") + ": the list names no file to play",
+                  "cannot read " + Path("lists/gone.m3u") + ": No such file or directory"}));
+}
+
+TEST(PlayListShuffle, ASeedGivesOneOrderOfTheSameFilesAndSeedsGiveAllOrders) {
+    const std::vector<std::string> files = {"a", "b", "c", "d"};
+    std::set<std::vector<std::string>> orders;
+    for (std::uint64_t seed = 0; seed < 400; ++seed) {
+        std::vector<std::string> shuffled = files;
+        ShuffleFiles(shuffled, seed);
+        std::vector<std::string> again = files;
+        ShuffleFiles(again, seed);
+        EXPECT_EQ(shuffled, again) << "seed " << seed;
+        EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), files.begin()));
+        orders.insert(shuffled);
+    }
+    EXPECT_EQ(orders.size(), 24u);  // every order of four files
+}
+
+}  // namespace
