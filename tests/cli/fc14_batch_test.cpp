@@ -132,6 +132,9 @@ class Fc14Batch : public ::testing::Test {
         WriteAll(dir_ / "lib" / "disk 2" / "damaged.fc4",
                  ReadAll(std::string(CORPUS_DIR) + "/broken/file-ends-inside-sample.fc4"));
         WriteAll(dir_ / "lib" / "notes.txt", "what the disks hold\n");
+        // Hidden, and left out of every batch.
+        WriteAll(dir_ / "lib" / ".hidden.fc4", ToneModule(6));
+        WriteAll(dir_ / "lib" / ".old" / "five.fc4", ToneModule(7));
     }
 
     fs::path dir_;

@@ -26,6 +26,13 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
         for (fs::recursive_directory_iterator entry(input, unreadable), end;
              !unreadable && entry != end; entry.increment(unreadable)) {
             std::error_code gone;
+            if (entry->path().filename().string().starts_with('.')) {
+                // Hidden, as fc14 play leaves them out too; a batch's own temporary files are.
+                if (entry->is_directory(gone)) {
+                    entry.disable_recursion_pending();
+                }
+                continue;
+            }
             if (entry->is_regular_file(gone)) {
                 found.push_back({entry->path().string(),
                                  entry->path().lexically_relative(input).string(), false});

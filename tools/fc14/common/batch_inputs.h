@@ -13,8 +13,9 @@ struct BatchInput {
 };
 
 // The files of `inputs`: each file as it is, each folder (with `recursive`) as the regular
-// files inside it at any depth, in name order. Returns "" or the one sentence that says why the
-// inputs cannot be gone through (a folder without `recursive`, or one that cannot be read).
+// files inside it at any depth, in name order, less those in whose path inside it a name begins
+// with ".". Returns "" or the one sentence that says why the inputs cannot be gone through (a
+// folder without `recursive`, or one that cannot be read).
 std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursive,
                             std::vector<BatchInput>& files);
 
