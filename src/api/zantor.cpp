@@ -90,6 +90,11 @@ const char* zantor_status_message(zantor_status status) {
 }
 
 zantor_status zantor_open(const void* data, std::size_t size, zantor_tune** tune) {
+    return zantor_open_with(data, size, nullptr, tune);
+}
+
+zantor_status zantor_open_with(const void* data, std::size_t size,
+                               const zantor_output_format* format, zantor_tune** tune) {
     if (tune == nullptr) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
@@ -97,10 +102,27 @@ zantor_status zantor_open(const void* data, std::size_t size, zantor_tune** tune
     if (data == nullptr && size > 0) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
+    const bool hifi = format != nullptr && format->sound != ZANTOR_SOUND_EXACT;
+    HifiFormat hifiFormat{};
+    if (hifi) {
+        if (format->sound != ZANTOR_SOUND_HIFI) {
+            return ZANTOR_ERROR_OUT_OF_RANGE;
+        }
+        hifiFormat = {.rate = format->rate,
+                      .channels = format->channels,
+                      .separation = format->separation,
+                      .filter = static_cast<HifiFilter>(format->filter)};
+        if (static_cast<unsigned>(format->filter) > ZANTOR_FILTER_A1200_LED ||
+            !HifiFormatValid(hifiFormat)) {
+            return ZANTOR_ERROR_OUT_OF_RANGE;
+        }
+    }
     std::unique_ptr<zantor_tune> opened(new (std::nothrow) zantor_tune);
     if (!opened) {
         return ZANTOR_ERROR_NO_MEMORY;
     }
+    opened->playback.hifi = hifi;
+    opened->playback.hifiFormat = hifiFormat;
     if (size > 0) {
         opened->bytes.reset(new (std::nothrow) std::uint8_t[size]);
         if (!opened->bytes) {
@@ -133,10 +155,10 @@ zantor_status zantor_output(const zantor_tune* tune, std::uint32_t* rate, std::u
         return ZANTOR_ERROR_NULL_HANDLE;
     }
     if (rate != nullptr) {
-        *rate = kSampleRate;
+        *rate = zantor::PlaybackRate(tune->playback);
     }
     if (channels != nullptr) {
-        *channels = 1;
+        *channels = zantor::PlaybackChannels(tune->playback);
     }
     return ZANTOR_OK;
 }
@@ -156,7 +178,10 @@ zantor_status zantor_render(zantor_tune* tune, std::int16_t* buffer, std::size_t
         return ZANTOR_ERROR_OUT_OF_RANGE;
     }
     const std::size_t done =
-        count == 0 ? 0 : zantor::PlaybackRead(tune->playback, std::span(buffer, count));
+        count == 0 ? 0
+                   : zantor::PlaybackRead(
+                         tune->playback,
+                         std::span(buffer, count * zantor::PlaybackChannels(tune->playback)));
     if (written != nullptr) {
         *written = done;
     }
@@ -218,7 +243,7 @@ zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passe
     const zantor::PassLength measured =
         zantor::MeasurePasses(tune->Image(), passes, zantor::kHourInTicks);
     length->ticks = measured.ticks;
-    length->samples = std::uint64_t{measured.ticks} * kSamplesPerTick;
+    length->samples = zantor::PlaybackFramesOfTicks(tune->playback, measured.ticks);
     length->complete = measured.complete ? 1 : 0;
     return ZANTOR_OK;
 }
