@@ -9,7 +9,7 @@ namespace fc14tool {
 namespace {
 
 constexpr const char* kPlaySynopsis =
-    "fc14 play FILE... [LENGTH] [--mute VOICES] [--fade S] [--quiet]";
+    "fc14 play FILE... [LENGTH] [--mute VOICES] [--fade S] [SOUND] [--quiet]";
 
 std::string PlayCommandHelp() {
     return std::string("usage: ") + kPlaySynopsis +
@@ -17,8 +17,10 @@ std::string PlayCommandHelp() {
            "\n"
            "Plays the files (- for standard input) one after another through the default sound\n"
            "device, exactly as render would write them: one pass of each tune, unless a length\n"
-           "says otherwise.\n" +
-           SharedOptionLines("play") + "  --quiet        prints nothing\n" + HelpOptionLine() +
+           "says otherwise. With --hifi the device is opened at the hi-fi sound's rate and\n"
+           "channels.\n" +
+           SharedOptionLines("play") + SoundOptionLines() + "  --quiet        prints nothing\n" +
+           HelpOptionLine() +
            "On a terminal it shows what plays and takes keys: space pause, n next, p previous,\n"
            "left/right seek 10 s, 1-4 mute a voice, q quit.\n";
 }

@@ -27,10 +27,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A quarter of a second ahead of the device: enough for a busy machine, short enough that a
-// key is heard at once.
-constexpr std::uint64_t kQueueAhead = kSampleRate / 4;
-constexpr std::size_t kQueuePiece = 1024;
-constexpr std::uint64_t kSeekStep = 10 * kSampleRate;
+// key is heard at once. Counted in frames of the tune's sound, as are the seek's ten seconds.
+constexpr std::uint64_t kQueueAheadDivisor = 4;
+constexpr std::size_t kQueuePiece = 2048;  // samples: 1024 stereo frames
+constexpr std::uint64_t kSeekSeconds = 10;
 constexpr int kKeyWaitMilliseconds = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(125);
 // Two device buffers: the one being played and the one SDL may hold ready behind it.
@@ -66,7 +66,9 @@ struct Screen {
 
 struct NowPlaying {
     zantor_tune* tune;
-    std::uint64_t length;  // samples in all, or ZANTOR_ENDLESS
+    std::uint32_t rate;      // frames a second of the tune's sound
+    std::uint32_t channels;  // samples a frame
+    std::uint64_t length;    // samples in all, or ZANTOR_ENDLESS
     std::uint64_t passSamples;
     std::uint64_t streamStart;  // where the device's stream began, after the last seek
     bool paused;
@@ -86,13 +88,13 @@ std::uint64_t Heard(const NowPlaying& now) {
 
 void TopUpQueue(const NowPlaying& now) {
     static std::array<std::int16_t, kQueuePiece> piece;
-    while (PlayDeviceQueued() < kQueueAhead) {
+    while (PlayDeviceQueued() < now.rate / kQueueAheadDivisor) {
         std::size_t count = 0;
-        zantor_render(now.tune, piece.data(), piece.size(), &count);
+        zantor_render(now.tune, piece.data(), piece.size() / now.channels, &count);
         if (count == 0) {
             return;
         }
-        PlayDeviceQueue(std::span<const std::int16_t>(piece.data(), count));
+        PlayDeviceQueue(std::span<const std::int16_t>(piece.data(), count * now.channels));
     }
 }
 
@@ -103,13 +105,18 @@ void GoOnFrom(const NowPlaying& now, std::uint64_t position) {
     TopUpQueue(now);
 }
 
+// Frames of the tune's sound as samples of the exact sound, in which the tool shows times.
+std::uint64_t AsExactSamples(const NowPlaying& now, std::uint64_t frames) {
+    return frames / now.rate * kSampleRate + frames % now.rate * kSampleRate / now.rate;
+}
+
 PlayerStatus StatusOf(const NowPlaying& now, const Request& request, std::size_t index) {
     const std::uint64_t heard = Heard(now);
     PlayerStatus status{.name = std::filesystem::path(request.inputs[index]).filename().string(),
                         .fileNumber = index + 1,
                         .fileCount = request.inputs.size(),
-                        .heard = heard,
-                        .passSamples = now.passSamples,
+                        .heard = AsExactSamples(now, heard),
+                        .passSamples = AsExactSamples(now, now.passSamples),
                         .loops = request.samples ? 1 : request.loops,
                         .paused = now.paused,
                         .mutedVoices = now.mutedVoices,
@@ -138,8 +145,9 @@ std::optional<Outcome> HandleKey(PlayerKey key, NowPlaying& now) {
         case PlayerKey::back: {
             const PlayDeviceHold hold;
             const std::uint64_t taken = zantor_position(now.tune) - PlayDeviceDrop();
+            const std::uint64_t step = kSeekSeconds * now.rate;
             const std::uint64_t target =
-                key == PlayerKey::forward ? taken + kSeekStep : taken - std::min(taken, kSeekStep);
+                key == PlayerKey::forward ? taken + step : taken - std::min(taken, step);
             if (target >= now.length) {
                 return Outcome::next;
             }
@@ -163,7 +171,12 @@ std::optional<Outcome> HandleKey(PlayerKey key, NowPlaying& now) {
 
 Outcome PlayTune(zantor_tune* tune, const Request& request, std::size_t index, const Screen& screen,
                  std::uint8_t& mutedVoices) {
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    zantor_output(tune, &rate, &channels);
     NowPlaying now{.tune = tune,
+                   .rate = rate,
+                   .channels = channels,
                    .length = 0,
                    .passSamples = PassLength(tune, 1).samples,
                    .streamStart = 0,
@@ -177,7 +190,7 @@ Outcome PlayTune(zantor_tune* tune, const Request& request, std::size_t index, c
     if (screen.lines) {
         std::printf("playing %s (%zu of %zu), one pass %s\n",
                     Printable(InputName(request.inputs[index])).c_str(), index + 1,
-                    request.inputs.size(), Minutes(now.passSamples).c_str());
+                    request.inputs.size(), Minutes(AsExactSamples(now, now.passSamples)).c_str());
         std::fflush(stdout);
     }
     PlayDevicePause(false);
@@ -227,7 +240,8 @@ int PlayFiles(const Request& request) {
     // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::string error;
-    if (PlayDeviceOpen(error) == 0) {
+    const zantor_output_format format = OutputFormatOf(request);
+    if (PlayDeviceOpen(format.rate, format.channels, error) == 0) {
         std::fprintf(stderr,
                      "fc14: no sound device could be opened (%s); `fc14 render FILE -o FILE.wav` "
                      "writes the sound to a file instead\n",
@@ -252,7 +266,8 @@ int PlayFiles(const Request& request) {
     bool goingBack = false;  // a file that cannot be played is passed in the direction of travel
     while (index < count) {
         const std::optional<LoadedModule> module = LoadModule(
-            request.inputs[index], error, [&](const std::string& note) { Report(note, screen); });
+            request.inputs[index], error, [&](const std::string& note) { Report(note, screen); },
+            &format);
         Outcome outcome = goingBack && index > 0 ? Outcome::previous : Outcome::next;
         if (!module) {
             anyFailed = true;
