@@ -8,9 +8,11 @@
 
 namespace {
 
-// The low-pass the steps go through: -6 dB at 0.452 of the output rate, at least 95 dB down from
-// half the rate on (a 64-tap Kaiser window's transition band, 0.096 of the rate, ends there).
-constexpr double kCutoff = 0.452;
+// The low-pass the steps go through: flat to some 0.37 of the output rate (17.8 kHz at 48000),
+// -6 dB at 0.4355, and 95 dB down from half the rate on: a 48-tap Kaiser window's transition band
+// is 0.129 of the rate wide. 64 taps would keep 0.40 flat at a third more work per step, and
+// put the busiest tunes below 500 times real time.
+constexpr double kCutoff = 0.4355;
 constexpr double kKaiserBeta = 9.5;
 
 using StepTable = std::array<std::array<float, kStepTaps>, kStepPhases + 1>;
@@ -95,9 +97,9 @@ void AddBandLimitedStep(float* differences, double at, float height) {
     const auto p = static_cast<std::size_t>(phase);
     const auto upper = static_cast<float>(phase - static_cast<double>(p)) * height;
     const float lower = height - upper;
-    const float* const a = table[p].data();
-    const float* const b = table[p + 1].data();
-    float* const out = differences + static_cast<std::ptrdiff_t>(whole);
+    const float* __restrict const a = table[p].data();
+    const float* __restrict const b = table[p + 1].data();
+    float* __restrict const out = differences + static_cast<std::ptrdiff_t>(whole);
     for (std::size_t j = 0; j < kStepTaps; ++j) {
         out[j] += lower * a[j] + upper * b[j];
     }

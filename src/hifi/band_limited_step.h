@@ -7,7 +7,7 @@
 
 // Taps of one step's difference kernel, and the phases the table holds per output sample. A
 // step lands kStepDelay samples after its instant.
-inline constexpr std::size_t kStepTaps = 64;
+inline constexpr std::size_t kStepTaps = 48;
 inline constexpr std::size_t kStepPhases = 64;
 inline constexpr double kStepDelay = (kStepTaps - 1) / 2.0 - 1.0;
 

@@ -97,9 +97,11 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
     voice.untilFetch -= end;
 }
 
+// To the nearest sample, halves away from zero (a conversion truncates; no library call).
 std::int16_t ToSample(double level) {
     const double scaled = std::clamp(level * kHifiGain, -32768.0, 32767.0);
-    return static_cast<std::int16_t>(std::lround(scaled));
+    return static_cast<std::int16_t>(scaled >= 0.0 ? static_cast<std::int32_t>(scaled + 0.5)
+                                                   : -static_cast<std::int32_t>(0.5 - scaled));
 }
 
 // Sums one side's differences into its levels and moves the steps' tails to the front.

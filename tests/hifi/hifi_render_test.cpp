@@ -149,7 +149,8 @@ TEST(HifiRender, KeepsTheExactMixersOneShotBehaviour) {
             const std::size_t start = 960 * tick;
             if (everyTick) {
                 // Two bytes of 400 clock ticks: some 11 frames of 50, then silence.
-                EXPECT_GT(left(start + 36), held / 2);
+                // Its middle, some 6 frames in, lands kStepDelay frames later.
+                EXPECT_GT(left(start + static_cast<std::size_t>(kStepDelay) + 6), held / 2);
                 EXPECT_EQ(left(start + 200), 0);
                 EXPECT_EQ(left(start + 900), 0);
             } else {
