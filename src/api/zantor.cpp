@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/module_analysis.h"
@@ -47,6 +48,36 @@ zantor_status StatusOf(zantor::StartResult result) {
             break;
     }
     return ZANTOR_ERROR_NO_MEMORY;
+}
+
+struct OutputChoice {
+    bool valid;
+    bool hifi;
+    HifiFormat format;
+};
+
+// A C caller may put any number in an enumeration's field: it is read as the number it holds.
+template <typename Enumeration>
+std::underlying_type_t<Enumeration> NumberIn(const Enumeration& field) {
+    std::underlying_type_t<Enumeration> number;
+    std::memcpy(&number, &field, sizeof number);
+    return number;
+}
+
+OutputChoice OutputChoiceOf(const zantor_output_format* format) {
+    if (format == nullptr || NumberIn(format->sound) == ZANTOR_SOUND_EXACT) {
+        return {.valid = true, .hifi = false, .format = {}};
+    }
+    const auto filter = NumberIn(format->filter);
+    if (NumberIn(format->sound) != ZANTOR_SOUND_HIFI || filter < ZANTOR_FILTER_NONE ||
+        filter > ZANTOR_FILTER_A1200_LED) {
+        return {.valid = false, .hifi = false, .format = {}};
+    }
+    const HifiFormat hifi{.rate = format->rate,
+                          .channels = format->channels,
+                          .separation = format->separation,
+                          .filter = static_cast<HifiFilter>(filter)};
+    return {.valid = HifiFormatValid(hifi), .hifi = true, .format = hifi};
 }
 
 template <std::size_t N>
@@ -102,27 +133,16 @@ zantor_status zantor_open_with(const void* data, std::size_t size,
     if (data == nullptr && size > 0) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
-    const bool hifi = format != nullptr && format->sound != ZANTOR_SOUND_EXACT;
-    HifiFormat hifiFormat{};
-    if (hifi) {
-        if (format->sound != ZANTOR_SOUND_HIFI) {
-            return ZANTOR_ERROR_OUT_OF_RANGE;
-        }
-        hifiFormat = {.rate = format->rate,
-                      .channels = format->channels,
-                      .separation = format->separation,
-                      .filter = static_cast<HifiFilter>(format->filter)};
-        if (static_cast<unsigned>(format->filter) > ZANTOR_FILTER_A1200_LED ||
-            !HifiFormatValid(hifiFormat)) {
-            return ZANTOR_ERROR_OUT_OF_RANGE;
-        }
+    const OutputChoice output = OutputChoiceOf(format);
+    if (!output.valid) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
     }
     std::unique_ptr<zantor_tune> opened(new (std::nothrow) zantor_tune);
     if (!opened) {
         return ZANTOR_ERROR_NO_MEMORY;
     }
-    opened->playback.hifi = hifi;
-    opened->playback.hifiFormat = hifiFormat;
+    opened->playback.hifi = output.hifi;
+    opened->playback.hifiFormat = output.format;
     if (size > 0) {
         opened->bytes.reset(new (std::nothrow) std::uint8_t[size]);
         if (!opened->bytes) {

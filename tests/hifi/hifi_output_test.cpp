@@ -102,8 +102,9 @@ TEST(HifiOutput, RoundsEachLevelToTheNearestSample) {
           Rounding{5, 1, 4}, Rounding{-128, 64, -6144}, Rounding{127, 64, 6096}}) {
         SCOPED_TRACE(r.byte * 100 + r.volume);
         HifiFixture fixture;
-        fixture.Play(0, std::vector<std::uint8_t>(32, static_cast<std::uint8_t>(r.byte)), 400,
-                     r.volume);
+        // The channel plays the bytes where they are: they must outlive the render.
+        const std::vector<std::uint8_t> flat(32, static_cast<std::uint8_t>(r.byte));
+        fixture.Play(0, flat, 400, r.volume);
         const auto out = fixture.RenderHifi({kRate, 2, 100, HifiFilter::none}, 1000);
         EXPECT_EQ(out[2 * 500], r.sample);
     }

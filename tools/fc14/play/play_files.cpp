@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 // A quarter of a second ahead of the device: enough for a busy machine, short enough that a
 // key is heard at once. Counted in frames of the tune's sound, as are the seek's ten seconds.
 constexpr std::uint64_t kQueueAheadDivisor = 4;
-constexpr std::size_t kQueuePiece = 2048;  // samples: 1024 stereo frames
+constexpr std::size_t kQueuePiece = 1024;  // frames
 constexpr std::uint64_t kSeekSeconds = 10;
 constexpr int kKeyWaitMilliseconds = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(125);
@@ -87,10 +87,10 @@ std::uint64_t Heard(const NowPlaying& now) {
 }
 
 void TopUpQueue(const NowPlaying& now) {
-    static std::array<std::int16_t, kQueuePiece> piece;
+    static std::array<std::int16_t, 2 * kQueuePiece> piece;  // room for stereo
     while (PlayDeviceQueued() < now.rate / kQueueAheadDivisor) {
         std::size_t count = 0;
-        zantor_render(now.tune, piece.data(), piece.size() / now.channels, &count);
+        zantor_render(now.tune, piece.data(), kQueuePiece, &count);
         if (count == 0) {
             return;
         }
