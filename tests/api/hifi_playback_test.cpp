@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,17 @@ std::vector<std::uint8_t> FourVoiceModule() {
 zantor_output_format Hifi(std::uint32_t rate, std::uint32_t channels, std::uint32_t separation,
                           zantor_filter filter) {
     return {ZANTOR_SOUND_HIFI, rate, channels, separation, filter};
+}
+
+// A hi-fi format whose sound and filter fields hold these numbers, as a C caller may write any
+// number there, one that names no value of the enumeration too.
+static_assert(sizeof(zantor_sound) == sizeof(int) && sizeof(zantor_filter) == sizeof(int));
+
+zantor_output_format WithNumbers(int sound, int filter) {
+    zantor_output_format format = Hifi(48000, 2, 50, ZANTOR_FILTER_NONE);
+    std::memcpy(&format.sound, &sound, sizeof sound);
+    std::memcpy(&format.filter, &filter, sizeof filter);
+    return format;
 }
 
 class HifiPlaybackTest : public ::testing::Test {
@@ -90,11 +102,9 @@ TEST_F(HifiPlaybackTest, OpensTheFormatsInRangeAndReportsTheirOutput) {
           Case{Hifi(192001, 2, 50, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{Hifi(48000, 3, 50, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{Hifi(48000, 2, 101, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
-          Case{Hifi(48000, 2, 50, static_cast<zantor_filter>(5)), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
-          Case{{static_cast<zantor_sound>(2), 48000, 2, 50, ZANTOR_FILTER_NONE},
-               ZANTOR_ERROR_OUT_OF_RANGE,
-               0,
-               0}}) {
+          Case{WithNumbers(2, 0), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
+          Case{WithNumbers(1, 5), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
+          Case{WithNumbers(1, -1), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0}}) {
         SCOPED_TRACE(c.format.rate);
         // Anything but null before, so that the open must clear it when it fails.
         static int sentinel = 0;
