@@ -68,7 +68,7 @@ StepTable BuildTable() {
     };
     // Phase p is a step at p / kStepPhases of a sample: difference j is S(j + 1 - f) - S(j - f).
     StepTable table{};
-    for (std::size_t p = 0; p <= kStepPhases; ++p) {
+    for (std::size_t p = 0; p < table.size(); ++p) {
         for (std::size_t j = 0; j < kStepTaps; ++j) {
             const auto upper = static_cast<std::ptrdiff_t>((j + 1) * kStepPhases - p);
             const auto lower =
