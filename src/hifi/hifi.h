@@ -59,6 +59,7 @@ struct HifiVoice {
 struct HifiState {
     HifiFormat format;
     double clocksPerFrame;        // channel clock ticks per output frame
+    double framesPerClock;        // and its inverse, so that placing a step needs no division
     std::uint32_t framesToTick;   // frames left before the next tick
     std::uint32_t tickRemainder;  // the fraction of a frame carried, in 1/50 frames
     std::array<HifiVoice, 4> voices;

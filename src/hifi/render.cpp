@@ -84,12 +84,12 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
             if (!loops) {
                 registers.step = 0;
                 voice.silentThisTick = true;
-                MoveLevel(state, channel, voice.untilFetch / state.clocksPerFrame, 0.0f, heard);
+                MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, 0.0f, heard);
                 voice.untilFetch = 0.0;
                 return;
             }
         }
-        MoveLevel(state, channel, voice.untilFetch / state.clocksPerFrame, LevelOf(registers),
+        MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, LevelOf(registers),
                   heard);
         registers.position += kOneByte;
         voice.untilFetch += period;
@@ -209,6 +209,7 @@ bool HifiFormatValid(const HifiFormat& format) {
 void HifiInit(HifiState& state, const HifiFormat& format) {
     state.format = format;
     state.clocksPerFrame = kChannelClock / static_cast<double>(format.rate);
+    state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
     PrepareBandLimitedSteps();
     HifiReset(state);
 }
