@@ -264,15 +264,16 @@ def fc14_help(fc14):
 
 
 def command_options(help_text, command):
-    """The options that fc14 --help gives for one command: its usage line, LENGTH, and the
-    --help that every command takes."""
+    """The options that fc14 --help gives for one command: its usage line, LENGTH and SOUND,
+    and the --help that every command takes."""
     # A long usage goes on in lines of its own that begin with an option in brackets.
     usage = re.search(rf"^(?:usage:)?\s+fc14 {command} (.*(?:\n +\[.*)*)$", help_text,
                       re.MULTILINE)
     expect(usage, f"fc14 --help has no usage line for {command}")
     line = usage.group(1)
-    if "[LENGTH]" in line:
-        line += " " + re.search(r"^LENGTH: (.*)$", help_text, re.MULTILINE).group(1)
+    for part in ("LENGTH", "SOUND"):
+        if f"[{part}]" in line:
+            line += " " + re.search(rf"^{part}: (.*)$", help_text, re.MULTILINE).group(1)
     return set(re.findall(r"(?<![\w-])(-o|--[a-z]+)\b", line)) | {"--help"}
 
 

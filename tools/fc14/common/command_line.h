@@ -25,6 +25,14 @@ struct Request {
     std::uint8_t mutedVoices = 0;          // bit v for voice v + 1 of the command line
     std::uint64_t fadeSamples = 0;         // the end of the length that fades out
     bool raw = false;                      // render only: no WAV header
+    std::string format;                    // render only: "wav", "flac", "raw", or "" (from -o)
+    // The hi-fi sound (render and play), with its rate, channels, separation and filter; all
+    // lengths are then in frames of it.
+    bool hifi = false;
+    std::uint32_t rate = ZANTOR_HIFI_DEFAULT_RATE;
+    std::uint32_t channels = 2;
+    std::uint32_t separation = ZANTOR_HIFI_DEFAULT_SEPARATION;
+    zantor_filter filter = ZANTOR_FILTER_NONE;
     bool quiet = false;                    // play only: no status output
     bool json = false;                     // info only: one JSON object instead of the text
     std::uint32_t volume = 100;            // play only: percent of the sound at the device
@@ -40,6 +48,9 @@ struct Request {
 // command does not take, or one given twice, is wrong; -h or --help anywhere asks for the help
 // alone (request.help), whatever else is there.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
+
+// The sound the request asks for, as the library takes it.
+zantor_output_format OutputFormatOf(const Request& request);
 
 // The samples the request asks for of this tune: a count, the length of its passes (at most an
 // hour), or ZANTOR_ENDLESS.

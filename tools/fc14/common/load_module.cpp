@@ -74,7 +74,8 @@ std::string InputName(const std::string& path) {
 }
 
 std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
-                                       const std::function<void(const std::string&)>& say) {
+                                       const std::function<void(const std::string&)>& say,
+                                       const zantor_output_format* format) {
     const std::string name = InputName(path);
     const std::string cannotRead = "cannot read " + name + ": ";
     InputFile input;
@@ -124,7 +125,7 @@ std::optional<LoadedModule> LoadModule(const std::string& path, std::string& err
     }
 
     zantor_tune* tune = nullptr;
-    const zantor_status status = zantor_open(bytes.data.get(), bytes.size, &tune);
+    const zantor_status status = zantor_open_with(bytes.data.get(), bytes.size, format, &tune);
     if (status == ZANTOR_OK) {
         return LoadedModule{TunePtr(tune), bytes.size};
     }

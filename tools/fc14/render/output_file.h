@@ -26,4 +26,8 @@ bool OpenOutput(const std::string& name, const std::string& input, OutputFile& o
 // a temporary file is removed then, so that the target stays as it was.
 bool CommitOutput(OutputFile& output, std::string& error);
 
+// Gives up an opened output whose contents went wrong: closes it and removes a temporary file, so
+// that the target stays as it was.
+void AbandonOutput(OutputFile& output);
+
 }  // namespace fc14tool
