@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
+  # fc14 render writes FLAC through libsndfile; the tests decode it with the same library.
+  libsndfile1-dev
   # fc14 info --json, and the tests that read it.
   nlohmann-json3-dev
   # The SHA-256 of each file that fc14 info --json lists in a batch.

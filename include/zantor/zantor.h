@@ -1,10 +1,15 @@
 /* zantor.h: the ZANTOR library, a player for Amiga Future Composer 1.4 modules ("FC14").
  *
- * A tune is opened from a module's bytes and rendered in any number of samples per call. The
- * exact sound is 22050 Hz, mono, signed 16-bit: sample for sample what the format's replayer and
- * its four emulated channels make. Around it: the length of passes, seeking, voice mutes, a
- * linear fade at the end, what each voice plays, and a summary of the module with the limits of
- * the format it breaks.
+ * A tune is opened from a module's bytes and rendered in any number of frames per call (a frame
+ * is one sample of each output channel). Two sounds:
+ * - the exact sound (the default): 22050 Hz, mono, signed 16-bit, sample for sample what the
+ *   format's replayer and its four emulated channels make;
+ * - the hi-fi sound (zantor_open_with): what the machine itself sent to its two outputs, voices 1
+ *   and 4 on the left and 2 and 3 on the right, each channel a clean staircase of sample bytes at
+ *   its own rate, band-limited, at 8000 to 192000 Hz, stereo with a chosen separation or mono,
+ *   through a chosen model's output filters.
+ * Around them: the length of passes, seeking, voice mutes, a linear fade at the end, what each
+ * voice plays, and a summary of the module with the limits of the format it breaks.
  *
  * Threads: the library keeps no global state. One tune may be used by one thread at a time;
  * different tunes may be used on different threads at once.
@@ -57,7 +62,52 @@ typedef enum zantor_status {
     ZANTOR_ERROR_OUT_OF_RANGE = 8  /* a number outside what the call takes */
 } zantor_status;
 
-/* A tune: opaque, made by zantor_open and released by zantor_close. */
+/* The sound a tune renders. */
+typedef enum zantor_sound {
+    ZANTOR_SOUND_EXACT = 0, /* 22050 Hz mono, the format's own player's samples */
+    ZANTOR_SOUND_HIFI = 1   /* the machine's outputs: stereo or mono, any rate, filters */
+} zantor_sound;
+
+/* The output filters of the hi-fi sound, modelled on the machine's output circuits: none, or a
+ * model's fixed low-pass (A500: 4421 Hz, one pole; A1200: 34419 Hz, one pole) with the 5.2 Hz
+ * high-pass every model has, and the _LED variants adding the two-pole 3091 Hz low-pass that the
+ * power light switches in. */
+typedef enum zantor_filter {
+    ZANTOR_FILTER_NONE = 0,
+    ZANTOR_FILTER_A500 = 1,
+    ZANTOR_FILTER_A1200 = 2,
+    ZANTOR_FILTER_A500_LED = 3,
+    ZANTOR_FILTER_A1200_LED = 4
+} zantor_filter;
+
+#define ZANTOR_HIFI_LOWEST_RATE 8000
+#define ZANTOR_HIFI_HIGHEST_RATE 192000
+#define ZANTOR_HIFI_DEFAULT_RATE 48000
+/* Each side holds 3/4 of its own voices and 1/4 of the other side's. */
+#define ZANTOR_HIFI_DEFAULT_SEPARATION 50
+
+/* The output a tune renders. For the exact sound the other fields are not read. For the hi-fi
+ * sound: `rate` 8000..192000 frames a second; `channels` 2 (stereo) or 1 (the mix of both
+ * sides); `separation` 0 (both sides alike) to 100 (voices 1 and 4 only left, 2 and 3 only
+ * right), read in stereo only; `filter` one of zantor_filter. The hi-fi sound is four voices at a
+ * gain of 3/4 (two full-volume voices on a side peak at 12288, 8.5 dB below full scale), rounded
+ * to the nearest 16-bit sample and clipped, without dither. */
+typedef struct zantor_output_format {
+    zantor_sound sound;
+    uint32_t rate;
+    uint32_t channels;
+    uint32_t separation;
+    zantor_filter filter;
+} zantor_output_format;
+
+/* The hi-fi sound at its defaults: 48000 Hz, stereo, 50 % separation, no filter. */
+#define ZANTOR_HIFI_DEFAULT                                                             \
+    {                                                                                   \
+        ZANTOR_SOUND_HIFI, ZANTOR_HIFI_DEFAULT_RATE, 2, ZANTOR_HIFI_DEFAULT_SEPARATION, \
+            ZANTOR_FILTER_NONE                                                          \
+    }
+
+/* A tune: opaque, made by zantor_open or zantor_open_with and released by zantor_close. */
 typedef struct zantor_tune zantor_tune;
 
 /* The library's version, "1.1.0": the one it was built as, which may differ from the header's
@@ -77,38 +127,49 @@ ZANTOR_API const char* zantor_status_message(zantor_status status);
  * ZANTOR_ERROR_NULL_POINTER, and a null `data` with a size above 0 likewise. */
 ZANTOR_API zantor_status zantor_open(const void* data, size_t size, zantor_tune** tune);
 
+/* As zantor_open, rendering the sound `format` describes (null: the exact sound). A format with a
+ * field outside its range gives ZANTOR_ERROR_OUT_OF_RANGE. A tune keeps its sound while it is
+ * open; every position, length and count of the other calls is in frames of it. */
+ZANTOR_API zantor_status zantor_open_with(const void* data, size_t size,
+                                          const zantor_output_format* format, zantor_tune** tune);
+
 /* Releases *tune and sets *tune to null, so that a later call with it gets
  * ZANTOR_ERROR_NULL_HANDLE. A null `tune` or a null *tune does nothing. */
 ZANTOR_API void zantor_close(zantor_tune** tune);
 
-/* The output every render of this tune gives: samples per second and channels (samples are
- * interleaved by channel). For the exact sound, 22050 and 1. Either pointer may be null. */
+/* The output every render of this tune gives: frames per second and channels (a frame's samples
+ * are interleaved by channel, left first). For the exact sound, 22050 and 1; for the hi-fi sound,
+ * the rate and channels it was opened with. Either pointer may be null. */
 ZANTOR_API zantor_status zantor_output(const zantor_tune* tune, uint32_t* rate, uint32_t* channels);
 
-/* Renders up to `count` samples into `buffer` and sets *written (if not null) to how many were
- * written: `count`, or fewer when the tune's length ends first (0 once it has ended); the rest of
- * the buffer is left as it was. The sound does not depend on how a caller cuts it into calls:
- * the library renders in calls of 16384 samples inside, as the format's own player does.
+/* Renders up to `count` frames into `buffer` (room for count x channels samples) and sets
+ * *written (if not null) to how many frames were written: `count`, or fewer when the tune's
+ * length ends first (0 once it has ended); the rest of the buffer is left as it was. In the exact
+ * sound a frame is one sample. The sound does not depend on how a caller cuts it into calls: the
+ * library renders the exact sound in calls of 16384 samples inside, as the format's own player
+ * does, and the hi-fi sound in blocks that start at ticks.
  * `count` may be 0, and `buffer` null with it; a null `buffer` with a count above 0 gives
  * ZANTOR_ERROR_NULL_POINTER, and a count above 2^31 - 1 ZANTOR_ERROR_OUT_OF_RANGE. Never
  * allocates. */
 ZANTOR_API zantor_status zantor_render(zantor_tune* tune, int16_t* buffer, size_t count,
                                        size_t* written);
 
-/* Sets the length of the tune in samples (ZANTOR_ENDLESS: for ever) and the number of samples
+/* Sets the length of the tune in frames (ZANTOR_ENDLESS: for ever) and the number of frames
  * at its end that fade out linearly (0: none; more than the length: the whole length; an endless
  * tune does not fade). The position stays where it is; a position at or past the new length
  * renders nothing more, and a longer length goes on from it. */
 ZANTOR_API zantor_status zantor_set_length(zantor_tune* tune, uint64_t samples,
                                            uint64_t fade_samples);
 
-/* The next sample zantor_render gives, counted from the tune's start. 0 for a null tune. */
+/* The next frame zantor_render gives, counted from the tune's start. 0 for a null tune. */
 ZANTOR_API uint64_t zantor_position(const zantor_tune* tune);
 
-/* Goes to sample `position` (counted from the start; past the length is allowed and renders
+/* Goes to frame `position` (counted from the start; past the length is allowed and renders
  * nothing). The replayer cannot seek, so this replays the tune silently from its start: about a
- * millisecond for ten seconds of tune. Positions go up to 2^31 - 1 (some 27 hours in); a larger
- * one gives ZANTOR_ERROR_OUT_OF_RANGE, as the replay to it would keep the caller waiting. */
+ * millisecond for ten seconds of tune (the hi-fi sound renders the last second before the
+ * position as well, so that it sounds there as it would have, a few milliseconds more). Positions
+ * go up to 2^31 - 1 (some 27 hours in); a larger one gives ZANTOR_ERROR_OUT_OF_RANGE, as the replay
+ * to it would keep the caller waiting. */
 ZANTOR_API zantor_status zantor_seek(zantor_tune* tune, uint64_t position);
 
 /* Mutes voices: bit v (0..3) of `voices` mutes voice v + 1. A muted voice plays on unheard; the
@@ -120,7 +181,7 @@ ZANTOR_API zantor_status zantor_set_mutes(zantor_tune* tune, unsigned voices);
 ZANTOR_API unsigned zantor_mutes(const zantor_tune* tune);
 
 typedef struct zantor_pass_length {
-    uint64_t samples; /* the length in samples */
+    uint64_t samples; /* the length in frames of the tune's sound */
     uint32_t ticks;   /* and in ticks of 1/50 second */
     int complete;     /* 0 when the cap of one hour cut it: the passes last longer */
 } zantor_pass_length;
@@ -145,7 +206,7 @@ typedef struct zantor_tick_view {
     zantor_voice_view voices[4];
 } zantor_tick_view;
 
-/* What the tick that governs sample `sample` left of each voice, for a status display that
+/* What the tick that governs frame `sample` left of each voice, for a status display that
  * shows what is heard now, behind what has been rendered. Only the last five seconds or so of
  * ticks rendered are kept: a sample outside them gets the nearest one kept; before the first
  * render everything is 0. */

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/module_analysis.h"
@@ -49,6 +50,36 @@ zantor_status StatusOf(zantor::StartResult result) {
     return ZANTOR_ERROR_NO_MEMORY;
 }
 
+struct OutputChoice {
+    bool valid;
+    bool hifi;
+    HifiFormat format;
+};
+
+// A C caller may put any number in an enumeration's field: it is read as the number it holds.
+template <typename Enumeration>
+std::underlying_type_t<Enumeration> NumberIn(const Enumeration& field) {
+    std::underlying_type_t<Enumeration> number;
+    std::memcpy(&number, &field, sizeof number);
+    return number;
+}
+
+OutputChoice OutputChoiceOf(const zantor_output_format* format) {
+    if (format == nullptr || NumberIn(format->sound) == ZANTOR_SOUND_EXACT) {
+        return {.valid = true, .hifi = false, .format = {}};
+    }
+    const auto filter = NumberIn(format->filter);
+    if (NumberIn(format->sound) != ZANTOR_SOUND_HIFI || filter < ZANTOR_FILTER_NONE ||
+        filter > ZANTOR_FILTER_A1200_LED) {
+        return {.valid = false, .hifi = false, .format = {}};
+    }
+    const HifiFormat hifi{.rate = format->rate,
+                          .channels = format->channels,
+                          .separation = format->separation,
+                          .filter = static_cast<HifiFilter>(filter)};
+    return {.valid = HifiFormatValid(hifi), .hifi = true, .format = hifi};
+}
+
 template <std::size_t N>
 void CopyBits(const std::bitset<N>& bits, std::uint8_t* out, std::size_t first, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -90,6 +121,11 @@ const char* zantor_status_message(zantor_status status) {
 }
 
 zantor_status zantor_open(const void* data, std::size_t size, zantor_tune** tune) {
+    return zantor_open_with(data, size, nullptr, tune);
+}
+
+zantor_status zantor_open_with(const void* data, std::size_t size,
+                               const zantor_output_format* format, zantor_tune** tune) {
     if (tune == nullptr) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
@@ -97,10 +133,16 @@ zantor_status zantor_open(const void* data, std::size_t size, zantor_tune** tune
     if (data == nullptr && size > 0) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
+    const OutputChoice output = OutputChoiceOf(format);
+    if (!output.valid) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
     std::unique_ptr<zantor_tune> opened(new (std::nothrow) zantor_tune);
     if (!opened) {
         return ZANTOR_ERROR_NO_MEMORY;
     }
+    opened->playback.hifi = output.hifi;
+    opened->playback.hifiFormat = output.format;
     if (size > 0) {
         opened->bytes.reset(new (std::nothrow) std::uint8_t[size]);
         if (!opened->bytes) {
@@ -133,10 +175,10 @@ zantor_status zantor_output(const zantor_tune* tune, std::uint32_t* rate, std::u
         return ZANTOR_ERROR_NULL_HANDLE;
     }
     if (rate != nullptr) {
-        *rate = kSampleRate;
+        *rate = zantor::PlaybackRate(tune->playback);
     }
     if (channels != nullptr) {
-        *channels = 1;
+        *channels = zantor::PlaybackChannels(tune->playback);
     }
     return ZANTOR_OK;
 }
@@ -156,7 +198,10 @@ zantor_status zantor_render(zantor_tune* tune, std::int16_t* buffer, std::size_t
         return ZANTOR_ERROR_OUT_OF_RANGE;
     }
     const std::size_t done =
-        count == 0 ? 0 : zantor::PlaybackRead(tune->playback, std::span(buffer, count));
+        count == 0 ? 0
+                   : zantor::PlaybackRead(
+                         tune->playback,
+                         std::span(buffer, count * zantor::PlaybackChannels(tune->playback)));
     if (written != nullptr) {
         *written = done;
     }
@@ -218,7 +263,7 @@ zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passe
     const zantor::PassLength measured =
         zantor::MeasurePasses(tune->Image(), passes, zantor::kHourInTicks);
     length->ticks = measured.ticks;
-    length->samples = std::uint64_t{measured.ticks} * kSamplesPerTick;
+    length->samples = zantor::PlaybackFramesOfTicks(tune->playback, measured.ticks);
     length->complete = measured.complete ? 1 : 0;
     return ZANTOR_OK;
 }

@@ -79,6 +79,7 @@ void MixerReset(Tune& tune) {
     const auto* silent = reinterpret_cast<const std::uint8_t*>(&silentWord);
     for (MixerChannel& channel : tune.mixerChannels) {
         channel.step = 0;
+        channel.period = 0;
         channel.volume = 0;
         channel.latchedData = silent;
         channel.currentData = silent;
@@ -103,6 +104,7 @@ void MixerSetPeriod(Tune& tune, std::int32_t channel, std::uint16_t period) {
     if (target == nullptr) {
         return;
     }
+    target->period = period;
     // Every period from 1280 up plays at the speed of 1279.
     std::uint32_t clamped = period;
     if (clamped < kMixerLowestPeriod) {

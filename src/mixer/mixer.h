@@ -18,6 +18,9 @@ struct MixerChannel {
     std::uint32_t step;
     std::uint32_t volume;  // 0..64
     std::uint32_t active;  // 0 or 1
+    // The period last written, in channel clock ticks per sample byte, as the replayer sent it:
+    // the exact mixer plays `step`, the hi-fi renderer plays this.
+    std::uint32_t period;
 };
 
 // Called once a tick with the tune being rendered.

@@ -65,12 +65,35 @@ std::int16_t Faded(const Playback& playback, std::int16_t sample, std::uint64_t 
 StartResult StartFromTheBeginning(Playback& playback) {
     playback.tune.owner = &playback;
     playback.ticksRun = 0;
-    return TuneStart(playback.tune, playback.image, PlaybackTick);
+    const StartResult started = TuneStart(playback.tune, playback.image, PlaybackTick);
+    if (playback.hifi) {
+        HifiInit(playback.hifiState, playback.hifiFormat);
+    }
+    return started;
+}
+
+// From a tune just started, the hi-fi sound: silent up to a second before `position`, and heard
+// from there (into the exact sound's unused call buffer), so that the steps in flight and the
+// filters' memory at `position` are what a render from the start leaves there.
+void HifiRenderUpTo(Playback& playback, std::uint64_t position) {
+    const std::uint64_t heard = std::min<std::uint64_t>(position, playback.hifiFormat.rate);
+    HifiSkip(playback.tune, playback.hifiState, static_cast<std::uint32_t>(position - heard));
+    const std::uint64_t room = kChunk / playback.hifiFormat.channels;
+    for (std::uint64_t done = 0; done < heard;) {
+        const auto n = static_cast<std::uint32_t>(std::min(room, heard - done));
+        HifiRender(playback.tune, playback.hifiState, playback.chunk.data(), n);
+        done += n;
+    }
+    playback.position = position;
 }
 
 // From a tune just started: replays the calls before the one that holds `position`, in the same
 // calls of 16384 as ever but without mixing them, since none of their samples is heard.
 void RenderUpTo(Playback& playback, std::uint64_t position) {
+    if (playback.hifi) {
+        HifiRenderUpTo(playback, position);
+        return;
+    }
     for (std::uint64_t call = 0; call < position / kChunk; ++call) {
         MixerSkip(playback.tune, kRenderChunk);
     }
@@ -98,9 +121,47 @@ void PlaybackSeek(Playback& playback, std::uint64_t position) {
     RenderUpTo(playback, position);
 }
 
+namespace {
+
+// The hi-fi sound needs no calls of a fixed size: the renderer's blocks do not depend on them.
+std::size_t HifiRead(Playback& playback, std::span<std::int16_t> out, std::size_t frames) {
+    const std::uint32_t channels = playback.hifiFormat.channels;
+    HifiRender(playback.tune, playback.hifiState, out.data(), static_cast<std::uint32_t>(frames));
+    if (Fades(playback, playback.position + frames)) {
+        for (std::size_t f = 0; f < frames; ++f) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                std::int16_t& sample = out[f * channels + c];
+                sample = Faded(playback, sample, playback.position + f);
+            }
+        }
+    }
+    playback.position += frames;
+    return frames;
+}
+
+}  // namespace
+
+std::uint32_t PlaybackRate(const Playback& playback) {
+    return playback.hifi ? playback.hifiFormat.rate : kSampleRate;
+}
+
+std::uint32_t PlaybackChannels(const Playback& playback) {
+    return playback.hifi ? playback.hifiFormat.channels : 1;
+}
+
+std::uint64_t PlaybackFramesOfTicks(const Playback& playback, std::uint64_t ticks) {
+    // Tick k runs before frame k x rate / 50 (the fraction carried), so that many frames hold
+    // ticks 0 to ticks - 1 and not the next.
+    return ticks * PlaybackRate(playback) / kTickRate;
+}
+
 std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out) {
     const std::uint64_t left = playback.length - std::min(playback.position, playback.length);
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), left));
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(out.size() / PlaybackChannels(playback), left));
+    if (playback.hifi) {
+        return wanted == 0 ? 0 : HifiRead(playback, out, wanted);
+    }
     for (std::size_t done = 0; done < wanted;) {
         const bool callDone = playback.chunkRendered && playback.chunkTaken == kChunk;
         // A whole call that the caller takes unfaded is rendered straight into its buffer.
@@ -142,7 +203,10 @@ TickView TickViewAt(const Playback& playback, std::uint64_t sample) {
     }
     const std::uint64_t oldest =
         playback.ticksRun > kKeptTicks ? playback.ticksRun - kKeptTicks : 0;
-    const std::uint64_t tick = std::clamp(sample / kSamplesPerTick, oldest, playback.ticksRun - 1);
+    // Frame f is governed by the last tick k with k x rate / 50 <= f.
+    const std::uint64_t rate = PlaybackRate(playback);
+    const std::uint64_t governing = ((sample + 1) * kTickRate + rate - 1) / rate - 1;
+    const std::uint64_t tick = std::clamp(governing, oldest, playback.ticksRun - 1);
     return playback.keptTicks[tick % kKeptTicks];
 }
 

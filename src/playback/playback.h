@@ -1,8 +1,11 @@
 // A tune played from any position, as every front end hands out its samples: the render's own
 // samples from that position on, up to the asked-for length, with voices muted at will, the
-// fade-out at the end, and a record of what each tick left of every voice. The replayer cannot
-// seek, so a start anywhere but 0 replays the tune silently up to it, in the same calls of 16384
-// samples as ever.
+// fade-out at the end, and a record of what each tick left of every voice. It plays the exact
+// sound (22050 Hz mono) or the hi-fi sound (any rate, stereo or mono); positions and lengths
+// count frames, a sample of every output channel. The replayer cannot seek, so a start anywhere
+// but 0 replays the tune silently up to it: the exact sound in the same calls of 16384 samples as
+// ever, the hi-fi sound silently up to a second before it and heard from there, so that its
+// steps and filters are as they would be.
 #pragma once
 
 #include <array>
@@ -11,6 +14,7 @@
 #include <limits>
 #include <span>
 
+#include "hifi/hifi.h"
 #include "tune/tune.h"
 #include "tune/tune_start.h"
 
@@ -38,9 +42,14 @@ inline constexpr std::size_t kKeptTicks = 256;
 struct Playback {
     Tune tune;
     std::span<const std::uint8_t> image;
-    std::uint64_t length;       // samples in all, or kEndless
-    std::uint64_t fadeSamples;  // the last fadeSamples of the length fade out; 0 for none
-    std::uint64_t position;     // the next sample to hand out, counted from the start
+    // The sound: the exact one unless `hifi` is set, then the hi-fi one in hifiFormat (valid).
+    // Set before the start; a start keeps them.
+    bool hifi;
+    HifiFormat hifiFormat;
+    HifiState hifiState;
+    std::uint64_t length;       // frames in all, or kEndless
+    std::uint64_t fadeSamples;  // the last fadeSamples frames of the length fade out; 0 for none
+    std::uint64_t position;     // the next frame to hand out, counted from the start
     // Voices (bit v for voice v, 0..3) that are not heard. The replayer plays them as ever and
     // their channels run on, but each tick leaves a muted voice's channel at volume 0, so that it
     // adds nothing to the mix and the other voices' samples stay exactly as they were.
@@ -56,17 +65,24 @@ struct Playback {
 };
 
 // Starts the module (the image must outlive the playback) at `position` of a playback of
-// `length` samples whose last `fadeSamples` fade out. Keeps the mutes the playback has.
+// `length` frames whose last `fadeSamples` fade out. Keeps the mutes and the sound the playback
+// has.
 StartResult PlaybackStart(Playback& playback, std::span<const std::uint8_t> image,
                           std::uint64_t length, std::uint64_t fadeSamples, std::uint64_t position);
 // Goes on from `position` instead, with the mutes as they are now. Only after a start.
 void PlaybackSeek(Playback& playback, std::uint64_t position);
-// Fills the start of `out` with the next samples, none past the length; returns how many.
+// Fills the start of `out` with the next whole frames (interleaved by channel), none past the
+// length; returns how many frames.
 std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out);
+// Frames a second and channels a frame of the playback's sound.
+std::uint32_t PlaybackRate(const Playback& playback);
+std::uint32_t PlaybackChannels(const Playback& playback);
+// The frames that `ticks` ticks last: exactly `ticks` ticks run in them.
+std::uint64_t PlaybackFramesOfTicks(const Playback& playback, std::uint64_t ticks);
 // Releases what the start took.
 void PlaybackFree(Playback& playback);
 
-// What the tick that governs sample `sample` (counted from the start) left. Only the latest
+// What the tick that governs frame `sample` (counted from the start) left. Only the latest
 // ticks are kept; a sample outside them gets the nearest kept tick.
 TickView TickViewAt(const Playback& playback, std::uint64_t sample);
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "builder/module_builder.h"
+#include "decoded_sound.h"
 
 namespace {
 
@@ -209,6 +210,61 @@ TEST_F(Fc14Batch, TheFormatNamesTheFilesAndNamedFilesGoStraightIntoTheFolder) {
     EXPECT_EQ(folder.err, "fc14: " + Path("lib") +
                               " is a folder; give --recursive to go through the modules in it\n");
     EXPECT_FALSE(fs::exists(dir_ / "out2"));
+}
+
+// --format flac names the files .flac, and each, rendered on its own thread, decodes to exactly
+// the samples of its module's single render, in either sound, tagged with its module's name.
+TEST_F(Fc14Batch, FlacFilesOfABatchDecodeToTheSingleRenderOfTheirModule) {
+    MakeCollection();
+    struct Case {
+        std::vector<std::string> sound;
+        int rate;
+        int channels;
+    };
+    const std::map<std::string, std::string> modules = {{"one.flac", "lib/one.fc4"},
+                                                        {"three.flac", "lib/disk 2/three.FC14"}};
+    for (const Case& c :
+         {Case{{}, 22050, 1}, Case{{"--hifi"}, 48000, 2},
+          Case{{"--hifi", "--rate", "44100", "--mono", "--filter", "a500"}, 44100, 1}}) {
+        std::string options;
+        for (const std::string& option : c.sound) {
+            options += " " + option;
+        }
+        SCOPED_TRACE("sound:" + options);
+        const std::vector<std::string> length = {"--seconds", "0.5", "--fade", "0.1"};
+        std::vector<std::string> batch = {"render",
+                                          Path("lib/one.fc4"),
+                                          Path("lib/disk 2/three.FC14"),
+                                          "-d",
+                                          Path("out"),
+                                          "--format",
+                                          "flac",
+                                          "-j",
+                                          "2",
+                                          "--force"};
+        batch.insert(batch.end(), length.begin(), length.end());
+        batch.insert(batch.end(), c.sound.begin(), c.sound.end());
+        const Outcome run = Fc14(batch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(Tree(dir_ / "out").size(), modules.size());
+        for (const auto& [output, input] : modules) {
+            SCOPED_TRACE(output);
+            std::vector<std::string> single = {"render",           Path(input), "-o",
+                                               Path("single.raw"), "--format",  "raw"};
+            single.insert(single.end(), length.begin(), length.end());
+            single.insert(single.end(), c.sound.begin(), c.sound.end());
+            ASSERT_EQ(Fc14(single).status, 0);
+            const std::optional<fc14test::Decoded> flac = fc14test::Decode(dir_ / "out" / output);
+            ASSERT_TRUE(flac);
+            EXPECT_EQ(flac->rate, c.rate);
+            EXPECT_EQ(flac->channels, c.channels);
+            const std::vector<std::int16_t> raw =
+                fc14test::RawSamples(ReadAll(dir_ / "single.raw"));
+            EXPECT_EQ(raw.size(), static_cast<std::size_t>(c.rate / 2 * c.channels));
+            EXPECT_TRUE(flac->samples == raw) << "the FLAC holds other samples than the render";
+            EXPECT_EQ(flac->title, fs::path(input).filename().string());
+        }
+    }
 }
 
 // The folders and files a batch makes on many threads at once take what the umask leaves of

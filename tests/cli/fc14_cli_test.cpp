@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "builder/module_builder.h"
+#include "decoded_sound.h"
 #include "replay/module_format.h"
 
 namespace {
@@ -968,3 +969,115 @@ TEST_F(Fc14Cli, InfoJsonTellsWhatTheTextTells) {
 }
 
 }  // namespace
+
+using fc14test::Decode;
+using fc14test::Decoded;
+using fc14test::RawSamples;
+
+// FLAC is lossless in both sounds: it decodes to exactly the samples of the raw render, at the
+// sound's rate and channels, tagged with the module's name and the program's.
+TEST_F(Fc14Cli, FlacDecodesToTheRenderedSamples) {
+    ASSERT_EQ(Fc14("--version").status, 0);
+    const std::string software = Fc14("--version").out.substr(0, Fc14("--version").out.size() - 1);
+    struct Case {
+        std::string sound;
+        int rate;
+        int channels;
+    };
+    for (const Case& c : {Case{"", 22050, 1}, Case{" --hifi", 48000, 2},
+                          Case{" --hifi --rate 44100 --mono --filter a500-led", 44100, 1},
+                          Case{" --hifi --stereo 100 --filter a1200", 48000, 2}}) {
+        SCOPED_TRACE(c.sound);
+        const std::string render = "render " + Path("tune.fc4") + " --seconds 2" + c.sound;
+        ASSERT_EQ(Fc14(render + " -o " + Path("x.flac")).status, 0);
+        ASSERT_EQ(Fc14(render + " -o " + Path("x.raw") + " --format raw").status, 0);
+        const std::optional<Decoded> flac = Decode(dir_ / "x.flac");
+        ASSERT_TRUE(flac);
+        EXPECT_EQ(flac->rate, c.rate);
+        EXPECT_EQ(flac->channels, c.channels);
+        const std::vector<std::int16_t> raw = RawSamples(ReadAll(dir_ / "x.raw"));
+        EXPECT_EQ(raw.size(), static_cast<std::size_t>(2 * c.rate * c.channels));
+        EXPECT_TRUE(flac->samples == raw) << "the FLAC holds other samples than the render";
+        EXPECT_EQ(flac->title, "tune.fc4");
+        // libsndfile adds its own name and version in brackets after the program's.
+        EXPECT_EQ(flac->software.rfind(software + " (libsndfile", 0), 0u) << flac->software;
+    }
+}
+
+// The name says what a render writes, unless --format or --raw does; a name that says nothing
+// known is refused before anything is written, and standard output gets WAV.
+TEST_F(Fc14Cli, TheOutputTypeFollowsTheNameOrTheFormat) {
+    struct Case {
+        std::string name;
+        std::string options;
+        int status;
+        std::string begins;  // the first bytes written
+    };
+    const std::string refused;
+    for (const Case& c :
+         {Case{"a.wav", "", 0, "RIFF"}, Case{"a.flac", "", 0, "fLaC"},
+          Case{"b.flac", " --format wav", 0, "RIFF"}, Case{"b.wav", " --format flac", 0, "fLaC"},
+          Case{"a.pcm", " --format raw", 0, ""}, Case{"c.wav", " --raw", 0, ""},
+          Case{"a.mp3", "", 1, refused}, Case{"noextension", "", 1, refused}}) {
+        SCOPED_TRACE(c.name + c.options);
+        const Outcome run =
+            Fc14("render " + Path("tune.fc4") + " --samples 1000 -o " + Path(c.name) + c.options);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) {
+            EXPECT_EQ(run.err, "fc14: cannot tell what to write to " + Path(c.name) +
+                                   ": name it .wav or .flac, or give --format wav, flac or raw\n");
+            EXPECT_FALSE(fs::exists(dir_ / c.name));
+            continue;
+        }
+        const std::string bytes = ReadAll(dir_ / c.name);
+        EXPECT_EQ(bytes.substr(0, c.begins.size()), c.begins);
+        if (c.begins.empty()) {
+            EXPECT_EQ(bytes.size(), 2000u);
+        }
+    }
+    const Outcome piped = Fc14("render " + Path("tune.fc4") + " --samples 10 -o - --hifi", "");
+    EXPECT_EQ(piped.out.substr(0, 4), "RIFF");
+}
+
+TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
+    struct Case {
+        std::string options;
+        std::uint32_t rate, channels, frames;
+    };
+    for (const Case& c : {Case{"--hifi --samples 1000", 48000, 2, 1000},
+                          Case{"--hifi --rate 44100 --seconds 0.5", 44100, 2, 22050},
+                          Case{"--hifi --rate 96000 --mono --seconds 0.25", 96000, 1, 24000}}) {
+        SCOPED_TRACE(c.options);
+        ASSERT_EQ(
+            Fc14("render " + Path("tune.fc4") + " -o " + Path("h.wav") + " " + c.options).status,
+            0);
+        const std::string wav = ReadAll(dir_ / "h.wav");
+        const std::uint32_t bytes = c.frames * 2 * c.channels;
+        ASSERT_EQ(wav.size(), 44u + bytes);
+        EXPECT_EQ(LittleEndian(wav, 22, 2), c.channels);
+        EXPECT_EQ(LittleEndian(wav, 24, 4), c.rate);
+        EXPECT_EQ(LittleEndian(wav, 28, 4), c.rate * 2 * c.channels);
+        EXPECT_EQ(LittleEndian(wav, 32, 2), 2 * c.channels);
+        EXPECT_EQ(LittleEndian(wav, 40, 4), bytes);
+    }
+}
+
+TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
+    const std::string render = "render " + Path("tune.fc4") + " -o " + Path("o.wav") + " ";
+    for (const auto& [options, message] : std::vector<std::pair<std::string, std::string>>{
+             {"--rate 44100", "--rate goes with --hifi"},
+             {"--mono", "--mono goes with --hifi"},
+             {"--hifi --rate 7999", "--rate needs a whole number of Hz from 8000 to 192000"},
+             {"--hifi --rate 192001", "--rate needs a whole number of Hz from 8000 to 192000"},
+             {"--hifi --stereo 101", "--stereo needs a separation in per cent from 0 to 100"},
+             {"--hifi --stereo 50 --mono", "give only one of --stereo and --mono"},
+             {"--hifi --filter a600", "--filter needs none, a500, a1200, a500-led or a1200-led"},
+             {"--format ogg", "--format needs wav, flac or raw"},
+             {"--format wav --raw", "give only one of --raw and --format"}}) {
+        SCOPED_TRACE(options);
+        const Outcome run = Fc14(render + options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("fc14: " + message, 0), 0u) << run.err;
+        EXPECT_FALSE(fs::exists(dir_ / "o.wav"));
+    }
+}

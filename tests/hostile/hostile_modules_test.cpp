@@ -12,12 +12,14 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "hostile/broken_modules.h"
 #include "length/pass_length.h"
 #include "replay/module_image.h"
 #include "tick_work.h"
 #include "tune/tune_start.h"
+#include "zantor/zantor.h"
 
 namespace fc14hostile {
 
@@ -176,6 +178,39 @@ TEST_P(SeedModule, PlaysWithinTheTickBoundAndInfoCallsItWellFormed) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, SeedModule, testing::ValuesIn(fc14hostile::SeedModules()),
                          ParamName);
+
+// The hi-fi sound reads the same channel registers as the exact one, at its own pace: every file
+// that plays in the exact sound plays in it too, as many ticks as the exact sound's pass (at most
+// ten seconds of them here), and under the sanitizer build without a read outside memory.
+TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
+    constexpr std::uint64_t kMostTicks = 10 * kTickRate;
+    const zantor_output_format hifi = {ZANTOR_SOUND_HIFI, 44100, 2, 30, ZANTOR_FILTER_A500_LED};
+    std::vector<CorpusModule> modules = fc14hostile::BrokenModules();
+    const std::vector<CorpusModule> seeds = fc14hostile::SeedModules();
+    modules.insert(modules.end(), seeds.begin(), seeds.end());
+    std::vector<std::int16_t> buffer(2 * 4096);
+    for (const CorpusModule& module : modules) {
+        if (module.refused) {
+            continue;
+        }
+        SCOPED_TRACE(module.name);
+        zantor_tune* tune = nullptr;
+        ASSERT_EQ(zantor_open_with(module.bytes.data(), module.bytes.size(), &hifi, &tune),
+                  ZANTOR_OK);
+        zantor_pass_length pass{};
+        ASSERT_EQ(zantor_measure_passes(tune, 1, &pass), ZANTOR_OK);
+        const std::uint64_t ticks = std::min<std::uint64_t>(pass.ticks, kMostTicks);
+        const std::uint64_t frames = ticks * 44100 / kTickRate;
+        ASSERT_EQ(zantor_set_length(tune, frames, 0), ZANTOR_OK);
+        std::uint64_t rendered = 0;
+        for (std::size_t n = 1; n > 0; rendered += n) {
+            ASSERT_EQ(zantor_render(tune, buffer.data(), buffer.size() / 2, &n), ZANTOR_OK);
+        }
+        EXPECT_EQ(rendered, frames);
+        EXPECT_EQ(zantor_position(tune), frames);
+        zantor_close(&tune);
+    }
+}
 
 // The demo tune, which the fuzzers also start from, is what a well-formed module looks like.
 TEST(HostileCorpus, InfoCallsTheDemoWellFormed) {

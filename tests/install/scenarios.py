@@ -253,7 +253,7 @@ def deb(layout):
     expect(not missing, f"the man page has no section {missing}:\n{text}")
     expect(f"zantor {version}" in text, f"the man page is not of version {version}")
     options = text[text.index("\nOPTIONS\n"):text.index("\nEXIT STATUS\n")]
-    help_options = set(re.findall(r"(?<![\w-])(-o|-h|--[a-z]+)\b",
+    help_options = set(re.findall(r"(?<![\w-])(-[a-z]|--[a-z]+)\b",
                                   fc14_help(root / "usr/bin/fc14")))
     missing = [o for o in sorted(help_options) if not re.search(rf"(?<![\w-]){o}\b", options)]
     expect(not missing, f"fc14 --help lists options the man page's OPTIONS lack: {missing}")
@@ -265,14 +265,15 @@ def fc14_help(fc14):
 
 def command_options(help_text, command):
     """The options that fc14 --help gives for one command: its usage lines (one file, and a
-    batch), LENGTH, and the --help that every command takes."""
+    batch), LENGTH and SOUND, and the --help that every command takes."""
     # A long usage goes on in lines of its own that begin with an option in brackets.
     usages = re.findall(rf"^(?:usage:)?\s+fc14 {command} (.*(?:\n +\[.*)*)$", help_text,
                         re.MULTILINE)
     expect(usages, f"fc14 --help has no usage line for {command}")
     line = " ".join(usages)
-    if "[LENGTH]" in line:
-        line += " " + re.search(r"^LENGTH: (.*)$", help_text, re.MULTILINE).group(1)
+    for part in ("LENGTH", "SOUND"):
+        if f"[{part}]" in line:
+            line += " " + re.search(rf"^{part}: (.*)$", help_text, re.MULTILINE).group(1)
     return set(re.findall(r"(?<![\w-])(-[a-z]|--[a-z]+)\b", line)) | {"--help"}
 
 
@@ -308,7 +309,8 @@ def completion(layout):
         (["fc14", "render", "song.fc4", "-o", ""], {"take.wav", "my songs"}),
         (["fc14", "render", "song.fc4", "--seconds", ""], set()),
         (["fc14", "render", "song.fc4", "-d", ""], {"my songs"}),
-        (["fc14", "render", "song.fc4", "--format", ""], {"wav", "raw"}),
+        (["fc14", "render", "song.fc4", "--format", ""], {"wav", "flac", "raw"}),
+        (["fc14", "render", "song.fc4", "--filter", "a5"], {"a500", "a500-led"}),
         (["fc14", "render", "song.fc4", "-j", ""], set()),
         (["fc14", "play", "song.fc4", "--mute", ""], set()),
         (["fc14", "tune", ""], set()),

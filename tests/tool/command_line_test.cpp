@@ -103,7 +103,7 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"render", {"a.fc4", "-o", "x.wav", "-d", "out"}, "give only one of -o OUT and -d OUTDIR"},
         {"render", {"a.fc4"}, "render needs -o OUT, or -d OUTDIR for a batch"},
         {"render", {"a.fc4", "-d", ""}, "-d needs a folder"},
-        {"render", {"a.fc4", "-d", "out", "--format", "mp3"}, "--format needs wav or raw"},
+        {"render", {"a.fc4", "-d", "out", "--format", "mp3"}, "--format needs wav, flac or raw"},
         {"render",
          {"a.fc4", "-d", "out", "--format", "raw", "--raw"},
          "give only one of --raw and --format"},
@@ -177,7 +177,12 @@ TEST(CommandLine, SeveralFilesOrAFolderMakeABatch) {
     EXPECT_FALSE(fc14tool::IsBatch(Parse("info", {"--json", "a.fc4"}).request));
     EXPECT_FALSE(fc14tool::IsBatch(Parse("render", {"a.fc4", "-o", "x.wav"}).request));
     EXPECT_EQ(Parse("render", {"a.fc4", "-o", "x.wav", "--raw"}).request.format, "raw");
-    EXPECT_EQ(Parse("render", {"a.fc4", "-o", "x.wav"}).request.format, "wav");
+    // Without --format or --raw, one file takes its format from the name it is written to.
+    EXPECT_EQ(Parse("render", {"a.fc4", "-o", "x.wav"}).request.format, "");
+    const Parsed flac = Parse("render", {"a.fc4", "-d", "out", "--format", "flac", "--hifi"});
+    ASSERT_EQ(flac.problem, "");
+    EXPECT_TRUE(fc14tool::IsBatch(flac.request) && flac.request.hifi);
+    EXPECT_EQ(flac.request.format, "flac");
 }
 
 // "-" is standard input, for info and render as for play.

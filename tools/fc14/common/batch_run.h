@@ -18,7 +18,7 @@ enum class BatchOutcome { done, skipped, failed };
 struct BatchResult {
     BatchOutcome outcome = BatchOutcome::failed;
     std::string line;           // what was done (plain lines), or why it was skipped or failed
-    std::uint64_t samples = 0;  // the length of sound it holds
+    std::uint64_t samples = 0;  // the length of sound it holds, in samples of the exact rate
 };
 
 // Prints a line for the user above the progress line; callable from any thread.

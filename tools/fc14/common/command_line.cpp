@@ -34,7 +34,13 @@ constexpr OptionRule kOptionRules[] = {
     {"--repeat", false, false, true, false},  {"--recursive", false, true, true, true},
     {"-d", true, true, false, false},         {"--format", true, true, false, false},
     {"-j", true, true, false, true},          {"--force", false, true, false, false},
+    {"--hifi", false, true, false, false},    {"--rate", true, true, false, false},
+    {"--stereo", true, true, false, false},   {"--mono", false, true, false, false},
+    {"--filter", true, true, false, false},
 };
+
+// The names --filter takes, in the order of zantor_filter.
+constexpr std::string_view kFilterNames[] = {"none", "a500", "a1200", "a500-led", "a1200-led"};
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
     for (const OptionRule& rule : kOptionRules) {
@@ -91,23 +97,13 @@ std::optional<std::uint8_t> ParseVoices(std::string_view text) {
     return voices;
 }
 
-// Reads the value of one option; returns the problem with it, or nothing.
-std::string ReadOption(const std::string& option, const std::string& value, Request& request,
-                       bool& lengthGiven) {
-    const bool plays = request.command == "play";
-    if (option == "-o") {
-        request.output = value;
-        return {};
-    }
-    if (option == "-d") {
-        request.outputFolder = value;
-        return value.empty() ? "-d needs a folder" : "";
-    }
+// Reads an option of the hi-fi sound or the output type; returns the problem, or nothing.
+std::string ReadSoundOption(const std::string& option, const std::string& value, Request& request) {
     if (option == "--format") {
-        request.format = value;
         std::string names;
         for (std::size_t i = 0; i < kSoundFormats.size(); ++i) {
             if (kSoundFormats[i] == value) {
+                request.format = value;
                 return {};
             }
             names += (i == 0                          ? ""
@@ -117,6 +113,44 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         }
         return "--format needs " + names;
     }
+    if (option == "--filter") {
+        const auto* found = std::find(std::begin(kFilterNames), std::end(kFilterNames), value);
+        if (found == std::end(kFilterNames)) {
+            return "--filter needs none, a500, a1200, a500-led or a1200-led";
+        }
+        request.filter = static_cast<zantor_filter>(found - std::begin(kFilterNames));
+        return {};
+    }
+    const auto number = ParseCount(value);
+    if (option == "--rate") {
+        if (!number || *number < ZANTOR_HIFI_LOWEST_RATE || *number > ZANTOR_HIFI_HIGHEST_RATE) {
+            return "--rate needs a whole number of Hz from " +
+                   std::to_string(ZANTOR_HIFI_LOWEST_RATE) + " to " +
+                   std::to_string(ZANTOR_HIFI_HIGHEST_RATE);
+        }
+        request.rate = static_cast<std::uint32_t>(*number);
+        return {};
+    }
+    if (!number || *number > 100) {
+        return "--stereo needs a separation in per cent from 0 to 100";
+    }
+    request.separation = static_cast<std::uint32_t>(*number);
+    return {};
+}
+
+// Reads the value of one option; returns the problem with it, or nothing. Seconds are kept as
+// given in `seconds` and `fadeSeconds`, to be counted at the rate of the sound.
+std::string ReadOption(const std::string& option, const std::string& value, Request& request,
+                       bool& lengthGiven, std::optional<double>& seconds, double& fadeSeconds) {
+    const bool plays = request.command == "play";
+    if (option == "-o") {
+        request.output = value;
+        return {};
+    }
+    if (option == "-d") {
+        request.outputFolder = value;
+        return value.empty() ? "-d needs a folder" : "";
+    }
     if (option == "-j") {
         const auto jobs = ParseCount(value);
         if (!jobs || *jobs < 1 || *jobs > kMaxJobs) {
@@ -124,6 +158,10 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         }
         request.jobs = static_cast<unsigned>(*jobs);
         return {};
+    }
+    if (option == "--format" || option == "--filter" || option == "--rate" ||
+        option == "--stereo") {
+        return ReadSoundOption(option, value, request);
     }
     if (option == "--mute") {
         const auto voices = ParseVoices(value);
@@ -139,6 +177,7 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
             return "--fade needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
         }
         request.fadeSamples = *samples;
+        fadeSeconds = std::strtod(value.c_str(), nullptr);
         return {};
     }
     if (option == "--volume") {
@@ -159,6 +198,7 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
     lengthGiven = true;
     if (option == "--seconds") {
         request.samples = ParseSeconds(value);
+        seconds = std::strtod(value.c_str(), nullptr);
         return request.samples
                    ? std::string()
                    : "--seconds needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
@@ -182,6 +222,10 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
 void SetFlag(const std::string& option, Request& request) {
     if (option == "--raw") {
         request.format = "raw";
+    } else if (option == "--hifi") {
+        request.hifi = true;
+    } else if (option == "--mono") {
+        request.channels = 1;
     } else if (option == "--quiet") {
         request.quiet = true;
     } else if (option == "--force") {
@@ -197,6 +241,32 @@ void SetFlag(const std::string& option, Request& request) {
     }
 }
 
+// The options of the hi-fi sound go with --hifi, and its lengths in seconds count its frames.
+std::string CheckSound(Request& request, const std::set<std::string>& given,
+                       const std::optional<double>& seconds, double fadeSeconds) {
+    if (given.contains("--stereo") && given.contains("--mono")) {
+        return "give only one of --stereo and --mono";
+    }
+    for (const char* option : {"--rate", "--stereo", "--mono", "--filter"}) {
+        if (given.contains(option) && !request.hifi) {
+            return std::string(option) + " goes with --hifi";
+        }
+    }
+    if (!request.hifi) {
+        return {};
+    }
+    const double rate = request.rate;
+    if (seconds) {
+        request.samples = static_cast<std::uint64_t>(std::llround(*seconds * rate));
+    }
+    request.fadeSamples = static_cast<std::uint64_t>(std::llround(fadeSeconds * rate));
+    if (request.samples && *request.samples * request.channels > kMaxSamples) {
+        return "the length is longer than a WAV file holds at " + std::to_string(request.rate) +
+               " Hz";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ParseRequest(const std::vector<std::string>& args, Request& request) {
@@ -208,6 +278,8 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     const bool renders = request.command == "render";
     std::set<std::string> given;
     bool lengthGiven = false;
+    std::optional<double> seconds;
+    double fadeSeconds = 0.0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty() || arg[0] != '-' || arg == "-") {
@@ -228,7 +300,8 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
         if (i + 1 == args.size()) {
             return arg + " needs a value";
         }
-        if (std::string problem = ReadOption(arg, args[++i], request, lengthGiven);
+        if (std::string problem =
+                ReadOption(arg, args[++i], request, lengthGiven, seconds, fadeSeconds);
             !problem.empty()) {
             return problem;
         }
@@ -267,7 +340,14 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     if (request.fadeSamples > 0 && !request.samples && request.loops == 0) {
         return "--fade needs an end to fade out at: not with --loops 0";
     }
-    return {};
+    return CheckSound(request, given, seconds, fadeSeconds);
+}
+
+zantor_output_format OutputFormatOf(const Request& request) {
+    if (!request.hifi) {
+        return {ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0, ZANTOR_FILTER_NONE};
+    }
+    return {ZANTOR_SOUND_HIFI, request.rate, request.channels, request.separation, request.filter};
 }
 
 bool IsBatch(const Request& request) {

@@ -27,17 +27,25 @@ struct Request {
     std::uint32_t loops = 1;               // passes; 0 (play only) loops for ever
     std::uint8_t mutedVoices = 0;          // bit v for voice v + 1 of the command line
     std::uint64_t fadeSamples = 0;         // the end of the length that fades out
-    std::string format = "wav";            // render only: one of kSoundFormats (sound_writer.h)
-    unsigned jobs = 0;                     // files a batch works on at once; 0: one per core
-    bool force = false;                    // render only: a batch replaces outputs already there
-    bool recursive = false;                // folders among the inputs with their subfolders
-    bool quiet = false;                    // no status or progress output
-    bool json = false;                     // info only: one JSON object instead of the text
-    std::uint32_t volume = 100;            // play only: percent of the sound at the device
-    bool shuffle = false;                  // play only: the files in a random order
-    std::optional<std::uint64_t> seed;     // play only: the order --shuffle makes
-    bool repeat = false;                   // play only: the whole list again and again
-    bool help = false;                     // the command's help asked for; nothing else is read
+    // render only: one of kSoundFormats (sound_writer.h), or "" for what -o names (a batch: WAV)
+    std::string format;
+    unsigned jobs = 0;       // files a batch works on at once; 0: one per core
+    bool force = false;      // render only: a batch replaces outputs already there
+    bool recursive = false;  // folders among the inputs with their subfolders
+    // The hi-fi sound (render and play), with its rate, channels, separation and filter; all
+    // lengths are then in frames of it.
+    bool hifi = false;
+    std::uint32_t rate = ZANTOR_HIFI_DEFAULT_RATE;
+    std::uint32_t channels = 2;
+    std::uint32_t separation = ZANTOR_HIFI_DEFAULT_SEPARATION;
+    zantor_filter filter = ZANTOR_FILTER_NONE;
+    bool quiet = false;                 // no status or progress output
+    bool json = false;                  // info only: one JSON object instead of the text
+    std::uint32_t volume = 100;         // play only: percent of the sound at the device
+    bool shuffle = false;               // play only: the files in a random order
+    std::optional<std::uint64_t> seed;  // play only: the order --shuffle makes
+    bool repeat = false;                // play only: the whole list again and again
+    bool help = false;                  // the command's help asked for; nothing else is read
 };
 
 // Whether the request is a batch: render into a folder, or info on several inputs or folders.
@@ -48,6 +56,9 @@ bool IsBatch(const Request& request);
 // command does not take, or one given twice, is wrong; -h or --help anywhere asks for the help
 // alone (request.help), whatever else is there.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
+
+// The sound the request asks for, as the library takes it.
+zantor_output_format OutputFormatOf(const Request& request);
 
 // The samples the request asks for of this tune: a count, the length of its passes (at most an
 // hour), or ZANTOR_ENDLESS.

@@ -75,7 +75,7 @@ std::string InputName(const std::string& path) {
 
 std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
                                        const std::function<void(const std::string&)>& say,
-                                       bool* notAModule) {
+                                       const zantor_output_format* format, bool* notAModule) {
     const std::string name = InputName(path);
     const std::string cannotRead = "cannot read " + name + ": ";
     InputFile input;
@@ -130,7 +130,7 @@ std::optional<LoadedModule> LoadModule(const std::string& path, std::string& err
     }
 
     zantor_tune* tune = nullptr;
-    const zantor_status status = zantor_open(bytes.data.get(), bytes.size, &tune);
+    const zantor_status status = zantor_open_with(bytes.data.get(), bytes.size, format, &tune);
     if (status == ZANTOR_OK) {
         return LoadedModule{TunePtr(tune), bytes.size};
     }

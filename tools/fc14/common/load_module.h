@@ -23,11 +23,13 @@ std::string InputName(const std::string& path);
 // sentence that names the input, why it cannot be played. Regular files and pipes are read (a
 // pipe to its end); anything else is refused unread. The first bytes are looked at before the
 // rest is read, so that a large file that is no module is refused at once. A named pipe that
-// nothing is written to is waited for, and `say` tells the user so after a second. Sets
+// nothing is written to is waited for, and `say` tells the user so after a second. The tune
+// renders the sound `format` describes (null: the exact sound; the format must be in range). Sets
 // `notAModule`, when given, to whether the input was read and is no module at all (empty, or
 // without the mark every module begins with), as a batch skips such files in a folder.
 std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
                                        const std::function<void(const std::string&)>& say = Say,
+                                       const zantor_output_format* format = nullptr,
                                        bool* notAModule = nullptr);
 
 // The one line that tells a user that the module at `path` breaks limits of the format, and

@@ -3,6 +3,7 @@
 #include "usage.h"
 
 #include "command_line.h"
+#include "flac_writer.h"
 #include "play_usage.h"
 
 namespace fc14tool {
@@ -10,10 +11,11 @@ namespace fc14tool {
 namespace {
 
 const char* const kRenderSynopsis =
-    "fc14 render IN -o OUT.wav [LENGTH] [--mute VOICES] [--fade S] [--raw]";
+    "fc14 render IN -o OUT.wav|OUT.flac [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
+    "            [--format wav|flac|raw | --raw]";
 const char* const kBatchSynopsis =
-    "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|raw]\n"
-    "                   [--quiet] [LENGTH] [--mute VOICES] [--fade S]";
+    "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|flac|raw]\n"
+    "                   [--quiet] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
 const char* const kInfoSynopsis = "fc14 info [--json] IN";
 const char* const kInfoBatchSynopsis = "fc14 info --json IN... [--recursive] [-j N] [--quiet]";
 
@@ -31,38 +33,66 @@ std::string UsageText() {
            "LENGTH: --seconds S | --samples N | --loops N (default: one pass" +
            kPlayLoopsNote +
            ")\n"
+           "SOUND: --hifi [--rate R] [--stereo SEP | --mono] [--filter F] (default: exact)\n"
            "\n"
-           "render  writes 22050 Hz mono 16-bit PCM as a WAV file (--raw: bare little-endian\n"
-           "        samples; -o -: standard output). Without a length it renders one pass of\n"
-           "        the tune; --loops N renders N passes; both stop at one hour. With -d it\n"
-           "        renders each module (folders with --recursive) to a file of its own.\n" +
+           "render  writes 16-bit PCM as a WAV or FLAC file, as the name says (--raw: bare\n"
+           "        little-endian samples; -o -: standard output, WAV). Without a length it\n"
+           "        renders one pass of the tune; --loops N renders N passes; both stop at one\n"
+           "        hour. With -d it renders each module (folders with --recursive) to a file\n"
+           "        of its own.\n" +
            kPlayHelp +
            "info    lists what the module holds and what its tune uses, and how long one pass is\n"
            "        (--json: the same as one JSON object; for several files, an array).\n"
            "IN and FILE may be - (standard input) or a pipe.\n"
-           "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n";
+           "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n"
+           "The exact sound is 22050 Hz mono, sample for sample the format's own player's;\n"
+           "--hifi gives what the machine sent to its outputs: stereo, band-limited, 48000 Hz.\n";
+}
+
+std::string SoundOptionLines() {
+    return "  --hifi         the hi-fi sound instead of the exact one: each channel as the\n"
+           "                 machine plays it, band-limited, voices 1 and 4 left, 2 and 3 right\n"
+           "  --rate R       its rate in Hz, from " +
+           std::to_string(ZANTOR_HIFI_LOWEST_RATE) + " to " +
+           std::to_string(ZANTOR_HIFI_HIGHEST_RATE) + " (default " +
+           std::to_string(ZANTOR_HIFI_DEFAULT_RATE) +
+           ")\n"
+           "  --stereo SEP   stereo with SEP per cent separation, 0 (both sides alike) to 100\n"
+           "                 (hard left and right; default " +
+           std::to_string(ZANTOR_HIFI_DEFAULT_SEPARATION) +
+           ")\n"
+           "  --mono         one channel, the mix of both sides\n"
+           "  --filter F     the machine's output filters: none (default), a500, a1200,\n"
+           "                 a500-led, a1200-led (with the LED low-pass)\n"
+           "                 Lengths in seconds and --samples count frames of the hi-fi sound.\n";
 }
 
 std::string RenderHelp() {
     return std::string("usage: ") + kRenderSynopsis + "\n       " + kBatchSynopsis +
            "\n"
            "\n"
-           "Renders the module IN (- for standard input) as 22050 Hz mono 16-bit PCM and writes\n"
-           "it as a RIFF/WAVE file: one pass of its tune, unless a length says otherwise.\n"
+           "Renders the module IN (- for standard input) as 16-bit PCM and writes it as a\n"
+           "RIFF/WAVE or FLAC file: one pass of its tune, unless a length says otherwise. The\n"
+           "exact sound is 22050 Hz mono, sample for sample what the format's own player makes;\n"
+           "--hifi gives the machine's own two outputs instead.\n"
            "With -d, renders every module IN to OUTDIR under its own name (tune.fc4 becomes\n"
-           "OUTDIR/tune.wav); a folder keeps its structure there. A file in a folder that is no\n"
-           "module is skipped; any other that cannot be rendered makes the exit status 1.\n"
-           "  -o OUT         the file to write; - for standard output\n"
+           "OUTDIR/tune.wav, or .flac or .raw with --format); a folder keeps its structure there.\n"
+           "A file in a folder that is no module is skipped; any other that cannot be rendered\n"
+           "makes the exit status 1.\n"
+           "  -o OUT         the file to write: OUT.wav or OUT.flac; - for standard output (WAV)\n"
+           "  --format T     wav, flac or raw, whatever the name" +
+           std::string(FlacAvailable() ? "" : " (this build: wav and raw only)") +
+           "; a batch:\n"
+           "                 wav unless given, its files named .wav, .flac or .raw\n"
            "  --raw          bare little-endian samples, without the WAV header\n"
            "  -d OUTDIR      the folder a batch writes to\n"
-           "  --format F     wav (the default) or raw; a batch names its files .wav or .raw\n"
            "  --recursive    goes through the folders among IN, at any depth\n"
            "  -j N           renders N files at once, from 1 to " +
            std::to_string(kMaxJobs) +
            " (default: one per core)\n"
            "  --force        replaces the outputs of a batch that are already there\n"
            "  --quiet        no progress, no summary: only the files that fail are told\n" +
-           SharedOptionLines("render") + HelpOptionLine();
+           SharedOptionLines("render") + SoundOptionLines() + HelpOptionLine();
 }
 
 std::string InfoHelp() {

@@ -16,5 +16,7 @@ std::string InfoHelp();
 // the ranges `command` ("render" or "play") takes; and the line for --help itself.
 std::string SharedOptionLines(const std::string& command);
 std::string HelpOptionLine();
+// The help's lines for the options of the hi-fi sound, which render and play share.
+std::string SoundOptionLines();
 
 }  // namespace fc14tool

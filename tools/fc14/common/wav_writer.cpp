@@ -15,9 +15,10 @@ void PutLittleEndian(std::uint8_t* at, std::uint32_t value, int width) {
 
 }  // namespace
 
-void WriteWavHeader(std::FILE* out, std::uint32_t sampleRate, std::uint64_t sampleCount) {
-    constexpr std::uint32_t kBytesPerSample = 2;
-    const auto dataBytes = static_cast<std::uint32_t>(sampleCount * kBytesPerSample);
+void WriteWavHeader(std::FILE* out, std::uint32_t sampleRate, std::uint32_t channels,
+                    std::uint64_t frameCount) {
+    const std::uint32_t bytesPerFrame = 2 * channels;
+    const auto dataBytes = static_cast<std::uint32_t>(frameCount * bytesPerFrame);
     std::array<std::uint8_t, 44> header{'R', 'I', 'F', 'F', 0,   0,   0,   0, 'W', 'A', 'V',
                                         'E', 'f', 'm', 't', ' ', 0,   0,   0, 0,   0,   0,
                                         0,   0,   0,   0,   0,   0,   0,   0, 0,   0,   0,
@@ -25,10 +26,10 @@ void WriteWavHeader(std::FILE* out, std::uint32_t sampleRate, std::uint64_t samp
     PutLittleEndian(&header[4], 36 + dataBytes, 4);
     PutLittleEndian(&header[16], 16, 4);  // size of the format chunk
     PutLittleEndian(&header[20], 1, 2);   // PCM
-    PutLittleEndian(&header[22], 1, 2);   // mono
+    PutLittleEndian(&header[22], channels, 2);
     PutLittleEndian(&header[24], sampleRate, 4);
-    PutLittleEndian(&header[28], sampleRate * kBytesPerSample, 4);
-    PutLittleEndian(&header[32], kBytesPerSample, 2);
+    PutLittleEndian(&header[28], sampleRate * bytesPerFrame, 4);
+    PutLittleEndian(&header[32], bytesPerFrame, 2);
     PutLittleEndian(&header[34], 16, 2);
     PutLittleEndian(&header[40], dataBytes, 4);
     std::fwrite(header.data(), 1, header.size(), out);

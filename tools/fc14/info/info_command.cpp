@@ -45,7 +45,8 @@ int InformOne(const Request& request) {
 BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry) {
     std::string error;
     bool notAModule = false;
-    const std::optional<LoadedModule> module = LoadModule(file.path, error, say, &notAModule);
+    const std::optional<LoadedModule> module =
+        LoadModule(file.path, error, say, nullptr, &notAModule);
     std::error_code notRegular;
     const bool regular = std::filesystem::is_regular_file(file.path, notRegular);
     std::string unreadable;

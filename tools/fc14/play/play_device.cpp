@@ -15,6 +15,7 @@ namespace fc14tool {
 namespace {
 
 SDL_AudioDeviceID device = 0;
+std::uint32_t frameBytes = sizeof(std::int16_t);  // of the device opened
 
 // Standard error sent nowhere while it lives: on a machine without a sound card the audio
 // libraries below SDL print a page of their own diagnostics, where our one line says it all.
@@ -45,20 +46,22 @@ class QuietStandardError {
 
 }  // namespace
 
-int PlayDeviceStart(std::span<const std::int16_t> first, std::string& error) {
+int PlayDeviceStart(std::uint32_t rate, std::uint32_t channels, std::span<const std::int16_t> first,
+                    std::string& error) {
     const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return 0;
     }
     SDL_AudioSpec wanted{};
-    wanted.freq = static_cast<int>(kSampleRate);
+    wanted.freq = static_cast<int>(rate);
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
+    wanted.channels = static_cast<Uint8>(channels);
     wanted.samples = kDeviceBufferSamples;
     // No changes allowed: where the device differs, SDL converts, and the samples queued are
     // exactly those of the render.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    frameBytes = sizeof(std::int16_t) * channels;
     if (device == 0) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -89,7 +92,7 @@ void PlayDeviceQueue(std::span<const std::int16_t> samples) {
 }
 
 std::uint64_t PlayDeviceQueued() {
-    return SDL_GetQueuedAudioSize(device) / sizeof(std::int16_t);
+    return SDL_GetQueuedAudioSize(device) / frameBytes;
 }
 
 std::uint64_t PlayDeviceDrop() {

@@ -1,4 +1,5 @@
-// The machine's default sound device, fed 22050 Hz mono 16-bit samples through a queue.
+// The machine's default sound device, fed 16-bit frames through a queue: 22050 Hz mono for the
+// exact sound, the hi-fi sound's rate and channels for it.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +8,21 @@
 
 namespace fc14tool {
 
-// The device's own buffer, which it plays after taking it from the queue.
+// The device's own buffer in frames, which it plays after taking it from the queue.
 inline constexpr std::uint32_t kDeviceBufferSamples = 1024;
 
-// Opens the device and starts it with `first` queued, so that the first sample it plays is
-// first[0], not the silence of an empty queue. Returns 1, or 0 with `error` saying why there is
-// no device.
-int PlayDeviceStart(std::span<const std::int16_t> first, std::string& error);
+// Opens the device at `rate` frames a second of `channels` samples and starts it with `first`
+// queued, so that the first sample it plays is first[0], not the silence of an empty queue.
+// Returns 1, or 0 with `error` saying why there is no device.
+int PlayDeviceStart(std::uint32_t rate, std::uint32_t channels, std::span<const std::int16_t> first,
+                    std::string& error);
 void PlayDeviceClose();
 void PlayDevicePause(bool paused);
+// Queues whole frames, their samples interleaved by channel.
 void PlayDeviceQueue(std::span<const std::int16_t> samples);
-// Samples queued that the device has not taken yet.
+// Frames queued that the device has not taken yet.
 std::uint64_t PlayDeviceQueued();
-// Drops the queue at once and returns how many samples it held: the device has taken exactly
+// Drops the queue at once and returns how many frames it held: the device has taken exactly
 // the others, so the stream can go on seamlessly from there.
 std::uint64_t PlayDeviceDrop();
 

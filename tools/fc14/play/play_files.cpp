@@ -401,7 +401,7 @@ bool AnnounceHeard(Player& player) {
 // there is no device.
 bool StartDevice(Player& player) {
     std::string error;
-    if (PlayDeviceStart(player.firstSamples, error) == 0) {
+    if (PlayDeviceStart(kSampleRate, 1, player.firstSamples, error) == 0) {
         Report("no sound device could be opened (" + error +
                    "); `fc14 render FILE -o FILE.wav` writes the sound to a file instead",
                player.screen);

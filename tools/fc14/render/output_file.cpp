@@ -70,4 +70,14 @@ bool CommitOutput(OutputFile& output, std::string& error) {
     return false;
 }
 
+void AbandonOutput(OutputFile& output) {
+    if (output.stream != stdout) {
+        std::fclose(output.stream);
+    }
+    output.stream = nullptr;
+    if (!output.temporary.empty()) {
+        RemoveTemporary(output);
+    }
+}
+
 }  // namespace fc14tool

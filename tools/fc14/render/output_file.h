@@ -41,4 +41,8 @@ void PrepareOutputs();
 // such as the escape that clears a progress line; the text must outlive the setting.
 void WriteOnSignal(const char* note);
 
+// Gives up an opened output whose contents went wrong: closes it and removes a temporary file, so
+// that the target stays as it was.
+void AbandonOutput(OutputFile& output);
+
 }  // namespace fc14tool

@@ -10,6 +10,7 @@
 #include "batch_platform.h"
 #include "batch_run.h"
 #include "command_line.h"
+#include "flac_writer.h"
 #include "load_module.h"
 #include "output_file.h"
 #include "report.h"
@@ -23,29 +24,73 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes the render of the loaded tune of `input` to `outputName`. Returns its length in samples,
-// or nothing with `error` set.
-std::optional<std::uint64_t> RenderTo(const std::string& outputName, const std::string& input,
-                                      zantor_tune* tune, const Request& request,
-                                      std::string& error) {
-    OutputFile output;
-    if (!OpenOutput(outputName, input, output, error)) {
+// Why FLAC cannot be written to `target` by this build, or nothing.
+std::string FlacRefusal(const std::string& format, const std::string& target) {
+    if (format != "flac" || FlacAvailable()) {
+        return {};
+    }
+    return "cannot write FLAC to " + target +
+           ": this build of fc14 writes WAV and raw samples only";
+}
+
+// What a single render writes: --format or --raw when given; WAV for standard output and for a
+// device or a pipe; else what the file name's extension says. Returns nothing, with `error` set,
+// for an extension that is neither .wav nor .flac, or FLAC from a build without it.
+std::optional<std::string> OutputFormatName(const Request& request, std::string& error) {
+    std::string format = request.format;
+    std::error_code unknown;
+    const fs::path name(request.output);
+    if (format.empty()) {
+        if (request.output == "-" ||
+            (fs::exists(name, unknown) && !fs::is_regular_file(name, unknown)) ||
+            name.extension() == ".wav" || name.extension() == ".WAV") {
+            format = "wav";
+        } else if (name.extension() == ".flac" || name.extension() == ".FLAC") {
+            format = "flac";
+        } else {
+            error = "cannot tell what to write to " + request.output +
+                    ": name it .wav or .flac, or give --format wav, flac or raw";
+            return std::nullopt;
+        }
+    }
+    error = FlacRefusal(format, request.output);
+    if (!error.empty()) {
         return std::nullopt;
     }
-    const std::uint64_t samples = RequestedSamples(request, tune);
-    zantor_set_length(tune, samples, request.fadeSamples);
+    return format;
+}
+
+// The title a FLAC stream of the module read from `input` is tagged with: its file name.
+std::string TitleOf(const std::string& input) {
+    return InputName(fs::path(input).filename().string());
+}
+
+// Renders the loaded tune of `input` into the opened output in `format` and puts the output in
+// its place. Returns the length in frames, or nothing with `error` set and the output given up.
+std::optional<std::uint64_t> RenderInto(OutputFile& output, const std::string& format,
+                                        const std::string& input, zantor_tune* tune,
+                                        const Request& request, std::string& error) {
+    const std::uint64_t frames = RequestedSamples(request, tune);
+    zantor_set_length(tune, frames, request.fadeSamples);
     zantor_set_mutes(tune, request.mutedVoices);
-    WriteSound(output.stream, request.format, tune, samples);
+    if (const std::string encoding =
+            WriteSound(output.stream, format, tune, frames, TitleOf(input));
+        !encoding.empty()) {
+        AbandonOutput(output);
+        error = "cannot write " + output.name + ": " + encoding;
+        return std::nullopt;
+    }
     if (!CommitOutput(output, error)) {
         return std::nullopt;
     }
-    return samples;
+    return frames;
 }
 
 int RenderOne(const Request& request) {
     const std::string& input = request.inputs[0];
     std::string error;
-    const std::optional<LoadedModule> module = LoadModule(input, error);
+    const zantor_output_format sound = OutputFormatOf(request);
+    const std::optional<LoadedModule> module = LoadModule(input, error, Say, &sound);
     if (!module) {
         return Fail(error);
     }
@@ -53,14 +98,29 @@ int RenderOne(const Request& request) {
     if (const std::string damage = DamageNotice(input, tune); !damage.empty() && !request.quiet) {
         Say(damage);
     }
-    return RenderTo(request.output, input, tune, request, error) ? 0 : Fail(error);
+    OutputFile output;
+    if (!OpenOutput(request.output, input, output, error)) {
+        return Fail(error);
+    }
+    // Told after the output is known not to be the input, before a byte is written.
+    const std::optional<std::string> format = OutputFormatName(request, error);
+    if (!format) {
+        AbandonOutput(output);
+        return Fail(error);
+    }
+    return RenderInto(output, *format, input, tune, request, error) ? 0 : Fail(error);
+}
+
+// The format of every file of a batch: --format or --raw when given, else the first of the list.
+std::string BatchFormat(const Request& request) {
+    return request.format.empty() ? std::string(kSoundFormats[0]) : request.format;
 }
 
 // Where a batch writes the render of `file`: its path inside its folder, under the output
 // folder, with the format's extension in place of its own.
 std::string OutputPathOf(const BatchInput& file, const Request& request) {
     fs::path relative(file.relative);
-    relative.replace_extension(FormatExtension(request.format));
+    relative.replace_extension(FormatExtension(BatchFormat(request)));
     return (fs::path(request.outputFolder) / relative).lexically_normal().string();
 }
 
@@ -72,7 +132,9 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
     }
     std::string error;
     bool notAModule = false;
-    const std::optional<LoadedModule> module = LoadModule(file.path, error, say, &notAModule);
+    const zantor_output_format sound = OutputFormatOf(request);
+    const std::optional<LoadedModule> module =
+        LoadModule(file.path, error, say, &sound, &notAModule);
     if (!module) {
         if (notAModule && !file.named) {
             return {BatchOutcome::skipped, error + "; skipped", 0};
@@ -88,15 +150,27 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
     if (noFolder) {
         return {BatchOutcome::failed, "cannot write " + outputName + ": " + noFolder.message(), 0};
     }
-    const std::optional<std::uint64_t> samples =
-        RenderTo(outputName, file.path, tune, request, error);
-    if (!samples) {
+    OutputFile output;
+    if (!OpenOutput(outputName, file.path, output, error)) {
         return {BatchOutcome::failed, error, 0};
     }
-    return {BatchOutcome::done, "wrote " + outputName, *samples};
+    const std::optional<std::uint64_t> frames =
+        RenderInto(output, BatchFormat(request), file.path, tune, request, error);
+    if (!frames) {
+        return {BatchOutcome::failed, error, 0};
+    }
+    // The summary counts the sound in samples of the exact rate, whatever rate the file has.
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    zantor_output(tune, &rate, &channels);
+    return {BatchOutcome::done, "wrote " + outputName, *frames * kSampleRate / rate};
 }
 
 int RenderBatch(const Request& request) {
+    if (const std::string refusal = FlacRefusal(BatchFormat(request), request.outputFolder);
+        !refusal.empty()) {
+        return Fail(refusal);
+    }
     std::vector<BatchInput> files;
     if (const std::string problem = ListBatchInputs(request.inputs, request.recursive, files);
         !problem.empty()) {

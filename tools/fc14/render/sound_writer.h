@@ -12,15 +12,17 @@
 
 namespace fc14tool {
 
-// The names --format takes, the default first: a format is added here and in WriteSound.
-inline constexpr std::array<std::string_view, 2> kSoundFormats = {"wav", "raw"};
+// The names --format takes, the default of a batch first: a format is added here and in
+// WriteSound.
+inline constexpr std::array<std::string_view, 3> kSoundFormats = {"wav", "flac", "raw"};
 
 // The extension, with its dot, of a file in `format`, as a batch names it.
 std::string FormatExtension(const std::string& format);
 
-// Renders `samples` samples of the tune, whose length, fade and mutes are set, into `out` in
-// `format`. Stops at the first write that fails, which CommitOutput then reports.
-void WriteSound(std::FILE* out, const std::string& format, zantor_tune* tune,
-                std::uint64_t samples);
+// Renders `frames` frames of the tune, whose length, fade and mutes are set, into `out` in
+// `format`; a FLAC stream is tagged with `title`. Stops at the first write that fails: a failed
+// file write CommitOutput then reports; the reason a FLAC encoding failed is returned.
+std::string WriteSound(std::FILE* out, const std::string& format, zantor_tune* tune,
+                       std::uint64_t frames, const std::string& title);
 
 }  // namespace fc14tool

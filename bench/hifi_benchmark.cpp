@@ -1,0 +1,133 @@
+// How fast the hi-fi renderer plays tunes at 48000 Hz stereo beside the exact mixer at 22050 Hz
+// mono, on the demo and on the benchmarks' tunes of several shapes: each counter is how many
+// times faster than real time it renders, and the end of the run prints the hi-fi renderer's
+// speed as a share of the exact one's, in seconds of sound rendered a second, timed in turn in
+// the same run.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "hifi/hifi.h"
+#include "replay/module_image.h"
+#include "tune/tune_start.h"
+#include "tune_shapes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr HifiFormat kFormat{48000, 2, kHifiDefaultSeparation, HifiFilter::none};
+// Ten seconds of sound a round, in calls of 16384 samples (the exact sound's) and 8192 frames.
+constexpr std::uint32_t kSeconds = 10;
+
+struct Tunes {
+    ModuleImage demo = LoadFileImage(DEMO_MODULE_PATH);
+    std::vector<std::uint8_t> longSamples = fc14bench::LongSampleTune();
+    std::vector<std::uint8_t> shortWaveforms = fc14bench::ShortWaveformTune();
+    std::vector<std::uint8_t> oneShots = fc14bench::OneShotTune();
+};
+
+const Tunes& TheTunes() {
+    static const Tunes tunes;
+    return tunes;
+}
+
+// Seconds of sound rendered per second of time, exact and hi-fi, over the rounds run so far.
+struct Speeds {
+    double exactSound = 0, exactTime = 0, hifiSound = 0, hifiTime = 0;
+};
+std::array<Speeds, 4> speeds;
+const char* const kNames[] = {"Demo", "LongSamples", "ShortWaveforms", "OneShots"};
+
+std::span<const std::uint8_t> TuneAt(int which) {
+    const Tunes& tunes = TheTunes();
+    switch (which) {
+        case 0:
+            return tunes.demo.view();
+        case 1:
+            return tunes.longSamples;
+        case 2:
+            return tunes.shortWaveforms;
+        default:
+            return tunes.oneShots;
+    }
+}
+
+// One round of each in turn; the time of the hi-fi round is the benchmark's.
+void RenderBeside(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    static std::array<std::int16_t, kRenderChunk> buffer;
+    auto tune = std::make_unique<Tune>();
+    auto hifi = std::make_unique<HifiState>();
+    if (zantor::TuneStart(*tune, TuneAt(which), FcTick) != zantor::StartResult::started) {
+        state.SkipWithError("cannot start the tune");
+        return;
+    }
+    for (auto _ : state) {
+        zantor::TuneStart(*tune, TuneAt(which), FcTick);
+        const Clock::time_point exactStart = Clock::now();
+        for (std::uint32_t done = 0; done < kSeconds * kSampleRate; done += kRenderChunk) {
+            MixerRender(*tune, buffer.data(), kRenderChunk);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        const double exactTime = std::chrono::duration<double>(Clock::now() - exactStart).count();
+
+        zantor::TuneStart(*tune, TuneAt(which), FcTick);
+        HifiInit(*hifi, kFormat);
+        const std::uint32_t frames = kRenderChunk / kFormat.channels;
+        const Clock::time_point hifiStart = Clock::now();
+        for (std::uint32_t done = 0; done < kSeconds * kFormat.rate; done += frames) {
+            HifiRender(*tune, *hifi, buffer.data(), frames);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        const double hifiTime = std::chrono::duration<double>(Clock::now() - hifiStart).count();
+        state.SetIterationTime(hifiTime);
+        Speeds& s = speeds[static_cast<std::size_t>(which)];
+        // Each render ran for a whole number of calls, a little past kSeconds.
+        s.exactSound += static_cast<double>((kSeconds * kSampleRate + kRenderChunk - 1) /
+                                            kRenderChunk * kRenderChunk) /
+                        kSampleRate;
+        s.exactTime += exactTime;
+        s.hifiSound +=
+            static_cast<double>((kSeconds * kFormat.rate + frames - 1) / frames * frames) /
+            kFormat.rate;
+        s.hifiTime += hifiTime;
+    }
+    const Speeds& s = speeds[static_cast<std::size_t>(which)];
+    state.counters["hifi_realtime"] = s.hifiSound / s.hifiTime;
+    state.counters["exact_realtime"] = s.exactSound / s.exactTime;
+    zantor::TuneFree(*tune);
+}
+BENCHMARK(RenderBeside)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nHi-fi at 48000 Hz stereo beside exact at 22050 Hz mono, times real time:\n");
+        for (std::size_t i = 0; i < speeds.size(); ++i) {
+            const Speeds& s = speeds[i];
+            if (s.hifiTime == 0 || s.exactTime == 0) {
+                continue;
+            }
+            const double hifi = s.hifiSound / s.hifiTime;
+            const double exact = s.exactSound / s.exactTime;
+            std::printf("  %-15s hi-fi %8.0f  exact %8.0f  hi-fi / exact %.3f\n", kNames[i], hifi,
+                        exact, hifi / exact);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The hi-fi renderer: the tune's four channel registers played as the machine plays them, each
+// channel a staircase of sample bytes held for `period` ticks of the 3579546 Hz channel clock,
+// turned into output samples by band-limited steps, voices 1 and 4 on the left and 2 and 3 on
+// the right, through the output filters of a chosen model, at any rate from 8000 to 192000.
+//
+// It reads the registers the replayer writes (period, volume, latched and current start and
+// length, on) and calls the tune's tick callback exactly 50 times a second of output, the
+// fraction of a sample carried, so that a register write made by a tick governs from that tick
+// on whatever the size of the render calls. It keeps the exact mixer's one-shot behaviour: at the
+// end of a one-shot segment the channel parks at the latched start, silent for the rest of the
+// tick, until a new period sets it going.
+//
+// Threads: a HifiState belongs to one tune and is used with it on one thread at a time. Nothing
+// is allocated and no lock is taken while rendering.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "hifi/band_limited_step.h"
+#include "hifi/output_filters.h"
+
+struct Tune;
+
+inline constexpr std::uint32_t kHifiLowestRate = 8000;
+inline constexpr std::uint32_t kHifiHighestRate = 192000;
+inline constexpr std::uint32_t kHifiDefaultRate = 48000;
+// Half the difference between the sides: each side holds 3/4 of its own voices and 1/4 of the
+// other side's, wide enough to place the voices and gentle on headphones.
+inline constexpr std::uint32_t kHifiDefaultSeparation = 50;
+// Output per unit of level (a sample byte times a volume): two full-volume voices on one side
+// reach 16384 x 0.75 = 12288, 8.5 dB below full scale, which leaves room for the steps' overshoot
+// and for the high-pass, which can swing a held level to nearly twice its height.
+inline constexpr double kHifiGain = 0.75;
+
+struct HifiFormat {
+    std::uint32_t rate;        // output frames a second, 8000..192000
+    std::uint32_t channels;    // 2: stereo; 1: the mix of both sides
+    std::uint32_t separation;  // stereo only: 0 both sides alike .. 100 hard left and right
+    HifiFilter filter;
+};
+
+inline constexpr HifiFormat kHifiDefaultFormat{kHifiDefaultRate, 2, kHifiDefaultSeparation,
+                                               HifiFilter::none};
+
+// True when every field of the format lies in its range.
+bool HifiFormatValid(const HifiFormat& format);
+
+// The frames rendered at most between two looks at the registers' timing.
+inline constexpr std::uint32_t kHifiBlock = 512;
+
+// What one channel's staircase is doing.
+struct HifiVoice {
+    float level;          // the output level being held, a sample byte times its volume
+    double untilFetch;    // channel clock ticks from the block's start to the next byte
+    bool silentThisTick;  // parked at a one-shot's end: silent until the next tick
+};
+
+struct HifiState {
+    HifiFormat format;
+    double clocksPerFrame;        // channel clock ticks per output frame
+    double framesPerClock;        // and its inverse, so that placing a step needs no division
+    std::uint32_t framesToTick;   // frames left before the next tick
+    std::uint32_t tickRemainder;  // the fraction of a frame carried, in 1/50 frames
+    std::array<HifiVoice, 4> voices;
+    // Each side's level differences for a block and the steps' tails past it; the level summed
+    // up so far; and the true level, to take out the float rounding the differences collect.
+    std::array<std::array<float, kHifiBlock + kStepTaps>, 2> differences;
+    std::array<double, 2> summed;
+    std::array<double, 2> trueLevel;
+    std::array<OutputFilters, 2> filters;
+    // The block a call ended inside: its frames before keptTaken have been handed out.
+    std::array<std::int16_t, kHifiBlock * 2> kept;
+    std::uint32_t keptFrames;
+    std::uint32_t keptTaken;
+};
+
+// Takes the format (which must be valid) and resets: the next render begins with a tick.
+void HifiInit(HifiState& state, const HifiFormat& format);
+// Silence, channels' staircases at rest, filters cleared, tick clock at 0: as HifiInit leaves it.
+void HifiReset(HifiState& state);
+// Writes `frames` frames of signed 16-bit samples (interleaved left, right in stereo), calling
+// the tune's tick callback whenever a tick falls due, just before the frame it governs. Levels
+// are rounded to the nearest step and clipped to the 16-bit range, without dither. A count of 0
+// does nothing.
+void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames);
+// Moves the channels and the tick clock on by `frames` frames as HifiRender would, calling the
+// tick callback just as often, without making sound: a seek's silent replay. The block it ends
+// in is rendered, so that the frames after it are the frames HifiRender would give, but for the
+// band-limited steps and the filters, which were at rest before that block: a seek that renders
+// a short stretch before the frame it wants hears exactly what a render from the start hears.
+void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames);
