@@ -502,10 +502,10 @@ static GstStateChangeReturn zantor_dec_change_state(GstElement* element,
 }
 
 static void zantor_dec_set_property(GObject* object, guint id, const GValue* value,
-                                    GParamSpec* spec) {
+                                    GParamSpec* property) {
     ZantorDec* self = ZANTOR_DEC(object);
     if (id != PROP_PASSES) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
         return;
     }
     GST_OBJECT_LOCK(self);
@@ -513,10 +513,11 @@ static void zantor_dec_set_property(GObject* object, guint id, const GValue* val
     GST_OBJECT_UNLOCK(self);
 }
 
-static void zantor_dec_get_property(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+static void zantor_dec_get_property(GObject* object, guint id, GValue* value,
+                                    GParamSpec* property) {
     ZantorDec* self = ZANTOR_DEC(object);
     if (id != PROP_PASSES) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
         return;
     }
     GST_OBJECT_LOCK(self);
