@@ -411,6 +411,20 @@ def volume(setting):
     check_sound(capture, pieces, to_end=True)
 
 
+def hifi(setting):
+    """With --hifi the device takes the hi-fi sound at its own rate and channels, exactly as
+    render writes it, and two tunes join with nothing between, as in the exact sound."""
+    note = setting.seed("seed-one-note.fc4")
+    waves = setting.seed("seed-waveforms-and-effects.fc4")
+    sound = ["--hifi", "--rate", "44100", "--stereo", "100", "--filter", "a500"]
+    status, out, errors, capture = run_piped(os.path.join(setting.work, "hifi"), setting.fc14,
+                                             [note, waves, "--seconds", "2", *sound])
+    expect((status, errors) == (0, []), f"exit status {status}, stderr {errors}")
+    expect(out.count(b"playing ") == 2, f"stdout was {out!r}")
+    check_joined(capture, [("the note", setting.render(note, "--seconds", "2", *sound)),
+                           ("the waveforms", setting.render(waves, "--seconds", "2", *sound))])
+
+
 def piped(setting):
     """With no terminal: exactly one plain line per file, no escape codes; --quiet: nothing."""
     note = setting.seed("seed-one-note.fc4")
@@ -597,7 +611,7 @@ def nothing_playable(setting):
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     display, narrow, pause, switch, seek, mute, quit_keys, signals_before_start, gapless,
-    volume, piped, bad_file, no_device, playlists, repeat, nothing_playable]}
+    volume, piped, hifi, bad_file, no_device, playlists, repeat, nothing_playable]}
 
 
 def main():

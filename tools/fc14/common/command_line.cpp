@@ -34,9 +34,9 @@ constexpr OptionRule kOptionRules[] = {
     {"--repeat", false, false, true, false},  {"--recursive", false, true, true, true},
     {"-d", true, true, false, false},         {"--format", true, true, false, false},
     {"-j", true, true, false, true},          {"--force", false, true, false, false},
-    {"--hifi", false, true, false, false},    {"--rate", true, true, false, false},
-    {"--stereo", true, true, false, false},   {"--mono", false, true, false, false},
-    {"--filter", true, true, false, false},
+    {"--hifi", false, true, true, false},     {"--rate", true, true, true, false},
+    {"--stereo", true, true, true, false},    {"--mono", false, true, true, false},
+    {"--filter", true, true, true, false},
 };
 
 // The names --filter takes, in the order of zantor_filter.

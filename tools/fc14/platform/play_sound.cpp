@@ -9,7 +9,7 @@ namespace fc14tool {
 namespace {
 
 constexpr const char* kPlaySynopsis =
-    "fc14 play FILE... [LENGTH] [--mute VOICES] [--fade S] [--volume P] [--quiet]\n"
+    "fc14 play FILE... [LENGTH] [--mute VOICES] [--fade S] [SOUND] [--volume P] [--quiet]\n"
     "                 [--shuffle [--seed N]] [--repeat] [--recursive]";
 
 std::string PlayCommandHelp() {
@@ -19,8 +19,9 @@ std::string PlayCommandHelp() {
            "Plays the files (- for standard input) one after another through the default sound\n"
            "device, exactly as render would write them: one pass of each tune, unless a length\n"
            "says otherwise. A FILE may be a folder (its files by name) or an .m3u or .m3u8\n"
-           "list (a path a line, relative to the list; # lines are skipped).\n" +
-           SharedOptionLines("play") +
+           "list (a path a line, relative to the list; # lines are skipped). With --hifi the\n"
+           "device is opened at the hi-fi sound's rate and channels.\n" +
+           SharedOptionLines("play") + SoundOptionLines() +
            "  --volume P     the device gets P percent of the sound, from 0 to 100 (default 100)\n"
            "  --shuffle      plays the files in a random order\n"
            "  --seed N       the order --shuffle makes, the same for the same N\n"

@@ -35,15 +35,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A quarter of a second ahead of the device: enough for a busy machine, short enough that a
-// key is heard at once.
-constexpr std::uint64_t kQueueAhead = kSampleRate / 4;
-constexpr std::size_t kQueuePiece = 1024;
-constexpr std::uint64_t kSeekStep = std::uint64_t{10} * kSampleRate;
+// key is heard at once. Everything the player counts is frames of the sound it plays: samples
+// of the exact sound, or frames of the hi-fi sound at its rate.
+constexpr std::uint64_t kQueueAheadDivisor = 4;
+constexpr std::size_t kQueuePiece = 1024;  // frames
+constexpr std::uint64_t kSeekSeconds = 10;
 constexpr int kKeyWaitMilliseconds = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(125);
 // Two device buffers: the one being played and the one SDL may hold ready behind it.
-constexpr auto kDeviceDrainTime =
-    std::chrono::milliseconds(2 * 1000 * kDeviceBufferSamples / kSampleRate + 1);
+std::chrono::milliseconds DeviceDrainTime(std::uint32_t rate) {
+    return std::chrono::milliseconds(2 * 1000 * kDeviceBufferSamples / rate + 1);
+}
 
 struct Screen {
     bool block;  // the status block on a terminal
@@ -52,6 +54,8 @@ struct Screen {
 
 struct Player {
     const Request& request;
+    std::uint32_t rate;      // frames a second of the sound played
+    std::uint32_t channels;  // samples a frame
     const std::vector<std::string>& files;
     Screen screen;
     PlayStream stream;
@@ -100,7 +104,7 @@ std::size_t Before(const Player& player, std::size_t index) {
 }
 
 std::uint64_t QueuedAhead(const Player& player) {
-    return player.started ? PlayDeviceQueued() : player.firstSamples.size();
+    return player.started ? PlayDeviceQueued() : player.firstSamples.size() / player.channels;
 }
 
 // The stream place of the next sample the device takes.
@@ -193,13 +197,13 @@ void BeginFeeding(Player& player, std::shared_ptr<PlayingTune> tune) {
 
 // Renders and queues one piece of the feeding tune; false once it has ended.
 bool QueueSome(Player& player) {
-    static std::array<std::int16_t, kQueuePiece> piece;
+    static std::array<std::int16_t, 2 * kQueuePiece> piece;  // room for stereo
     std::size_t count = 0;
-    zantor_render(player.feeding->tune.get(), piece.data(), piece.size(), &count);
+    zantor_render(player.feeding->tune.get(), piece.data(), kQueuePiece, &count);
     if (count == 0) {
         return false;
     }
-    const std::span<std::int16_t> samples(piece.data(), count);
+    const std::span<std::int16_t> samples(piece.data(), count * player.channels);
     ScaleToVolume(samples, player.volume);
     if (player.started) {
         PlayDeviceQueue(samples);
@@ -212,7 +216,7 @@ bool QueueSome(Player& player) {
 
 // Fills the queue: the feeding tune, then the one after it from its first sample on.
 void Feed(Player& player) {
-    while (QueuedAhead(player) < kQueueAhead) {
+    while (QueuedAhead(player) < player.rate / kQueueAheadDivisor) {
         if (player.feeding) {
             if (QueueSome(player)) {
                 continue;
@@ -241,7 +245,7 @@ void Feed(Player& player) {
 // Drops what the device has not taken yet; returns the place of the next sample it takes. A
 // tune that was queued after the one being taken stays ready for its turn.
 std::uint64_t DropQueue(Player& player) {
-    std::uint64_t dropped = player.firstSamples.size();
+    std::uint64_t dropped = player.firstSamples.size() / player.channels;
     if (player.started) {
         dropped = PlayDeviceDrop();
     }
@@ -326,8 +330,9 @@ void HandleKey(Player& player, PlayerKey key) {
         const std::shared_ptr<PlayingTune> tune = piece->tune;
         const std::uint64_t place = TunePlace(*piece, taken);
         if (key == PlayerKey::forward || key == PlayerKey::back) {
+            const std::uint64_t step = kSeekSeconds * player.rate;
             const std::uint64_t target =
-                key == PlayerKey::forward ? place + kSeekStep : place - std::min(place, kSeekStep);
+                key == PlayerKey::forward ? place + step : place - std::min(place, step);
             if (target >= tune->length) {
                 GoTo(player, After(player, tune->index), false);
             } else {
@@ -342,6 +347,11 @@ void HandleKey(Player& player, PlayerKey key) {
     }
 }
 
+// Frames of the sound played as samples of the exact sound, in which the tool shows times.
+std::uint64_t AsExactSamples(const Player& player, std::uint64_t frames) {
+    return frames / player.rate * kSampleRate + frames % player.rate * kSampleRate / player.rate;
+}
+
 std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
     const std::uint64_t heard = Heard(player);
     const StreamPiece* piece = StreamPieceAt(player.stream, heard);
@@ -351,18 +361,19 @@ std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
     const PlayingTune& tune = *piece->tune;
     const std::uint64_t place = TunePlace(*piece, heard);
     const Request& request = player.request;
-    PlayerStatus status{.name = ShownName(player.files[tune.index]),
-                        .fileNumber = tune.index + 1,
-                        .fileCount = player.files.size(),
-                        .heard = place,
-                        .length = tune.length,
-                        .firstPass = tune.firstPass,
-                        .laterPasses = tune.laterPasses,
-                        .loops = request.samples ? 1 : request.loops,
-                        .state = state,
-                        .volume = player.volume,
-                        .mutedVoices = player.mutedVoices,
-                        .tick = {}};
+    PlayerStatus status{
+        .name = ShownName(player.files[tune.index]),
+        .fileNumber = tune.index + 1,
+        .fileCount = player.files.size(),
+        .heard = AsExactSamples(player, place),
+        .length = tune.length == ZANTOR_ENDLESS ? tune.length : AsExactSamples(player, tune.length),
+        .firstPass = AsExactSamples(player, tune.firstPass),
+        .laterPasses = AsExactSamples(player, tune.laterPasses),
+        .loops = request.samples ? 1 : request.loops,
+        .state = state,
+        .volume = player.volume,
+        .mutedVoices = player.mutedVoices,
+        .tick = {}};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
     return status;
 }
@@ -389,7 +400,8 @@ bool AnnounceHeard(Player& player) {
         if (player.screen.lines) {
             std::printf("playing %s (%zu of %zu), one pass %s\n",
                         Printable(InputName(player.files[tune.index])).c_str(), tune.index + 1,
-                        player.files.size(), Minutes(tune.firstPass).c_str());
+                        player.files.size(),
+                        Minutes(AsExactSamples(player, tune.firstPass)).c_str());
             std::fflush(stdout);
         }
     }
@@ -401,7 +413,7 @@ bool AnnounceHeard(Player& player) {
 // there is no device.
 bool StartDevice(Player& player) {
     std::string error;
-    if (PlayDeviceStart(kSampleRate, 1, player.firstSamples, error) == 0) {
+    if (PlayDeviceStart(player.rate, player.channels, player.firstSamples, error) == 0) {
         Report("no sound device could be opened (" + error +
                    "); `fc14 render FILE -o FILE.wav` writes the sound to a file instead",
                player.screen);
@@ -451,7 +463,7 @@ int Run(Player& player) {
         const Clock::time_point time = Clock::now();
         if (player.started && listEnded && !player.paused && PlayDeviceQueued() == 0) {
             if (drained == kNotDrained) {
-                drained = time + kDeviceDrainTime;
+                drained = time + DeviceDrainTime(player.rate);
             } else if (time >= drained) {
                 player.ended = PlayState::finished;
             }
@@ -492,7 +504,10 @@ int PlayFiles(const Request& request) {
         ShuffleFiles(list.files, request.seed ? *request.seed : std::random_device()());
     }
 
+    const zantor_output_format sound = OutputFormatOf(request);
     Player player{.request = request,
+                  .rate = sound.rate,
+                  .channels = sound.channels,
                   .files = list.files,
                   .screen = screen,
                   .stream = {},

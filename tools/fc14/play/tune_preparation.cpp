@@ -28,11 +28,14 @@ namespace {
 PreparationResult Prepare(Preparation& preparation, const std::string& path,
                           const Request& lengths) {
     std::string error;
-    std::optional<LoadedModule> module =
-        LoadModule(path, error, [&preparation](const std::string& note) {
+    const zantor_output_format sound = OutputFormatOf(lengths);
+    std::optional<LoadedModule> module = LoadModule(
+        path, error,
+        [&preparation](const std::string& note) {
             const std::lock_guard<std::mutex> hold(preparation.lock);
             preparation.notes.push_back(note);
-        });
+        },
+        &sound);
     if (!module) {
         return {nullptr, error};
     }
@@ -86,10 +89,16 @@ std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t in
                                          const Request& request) {
     auto preparation = std::make_shared<Preparation>();
     preparation->index = index;
+    // What the thread needs of the request, copied: the lengths and the sound.
     Request lengths;
     lengths.samples = request.samples;
     lengths.loops = request.loops;
     lengths.fadeSamples = request.fadeSamples;
+    lengths.hifi = request.hifi;
+    lengths.rate = request.rate;
+    lengths.channels = request.channels;
+    lengths.separation = request.separation;
+    lengths.filter = request.filter;
     auto work = [preparation, path, lengths] {
         PreparationResult result = Prepare(*preparation, path, lengths);
         const std::lock_guard<std::mutex> hold(preparation->lock);

@@ -32,7 +32,8 @@ struct PreparationResult {
 
 struct Preparation;  // one file being prepared on a thread of its own
 
-// Starts preparing the file at `path` for play as `request` asks (its length, passes and fade).
+// Starts preparing the file at `path` for play as `request` asks (its length, passes, fade and
+// sound).
 // The preparation runs on its own thread, which takes none of the signals that end the player;
 // the tune it makes is used by no other thread until PreparationTake hands it over.
 std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t index,
