@@ -9,29 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "builder/module_builder.h"
+#include "four_voice_module.h"
 #include "playback/playback.h"
 #include "spectrum.h"
 #include "zantor/zantor.h"
 
 namespace {
-
-using namespace fc14build;
-
-// Four voices, each a square wave at its own pitch and volume, held through two sequence rows.
-std::vector<std::uint8_t> FourVoiceModule() {
-    ModuleParts parts;
-    parts.sequence = {{.pattern = {0, 1, 2, 3}}, {.pattern = {1, 2, 3, 0}}};
-    const std::uint8_t notes[4] = {24, 31, 36, 43};
-    for (std::uint8_t v = 0; v < 4; ++v) {
-        parts.patterns.push_back({{notes[v], v}});
-        parts.volumeSequences.push_back(
-            {.speed = 1, .freqSeq = v, .data = {static_cast<std::uint8_t>(30 + 10 * v), 0xE1}});
-        parts.freqSequences.push_back({0xE2, static_cast<std::uint8_t>(10 + v), 0x00, 0xE1});
-        parts.waveforms[v] = Square(8 + 4 * v, static_cast<std::int8_t>(40 + 10 * v));
-    }
-    return BuildModule(parts).bytes;
-}
 
 zantor_output_format Hifi(std::uint32_t rate, std::uint32_t channels, std::uint32_t separation,
                           zantor_filter filter) {
@@ -82,7 +65,7 @@ class HifiPlaybackTest : public ::testing::Test {
         return samples;
     }
 
-    const std::vector<std::uint8_t> module_ = FourVoiceModule();
+    const std::vector<std::uint8_t> module_ = FourVoiceModule(30);
     zantor_tune* tune_ = nullptr;
 };
 

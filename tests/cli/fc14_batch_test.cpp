@@ -22,6 +22,7 @@
 
 #include "builder/module_builder.h"
 #include "decoded_sound.h"
+#include "start_fc14.h"
 
 namespace {
 
@@ -94,22 +95,7 @@ class Fc14Batch : public ::testing::Test {
 
     // Starts fc14 with `args`, its standard output and error in the test's files.
     pid_t Start(const std::vector<std::string>& args) const {
-        const std::string out = Path("stdout");
-        const std::string err = Path("stderr");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv{const_cast<char*>(FC14_PATH)};
-            for (const std::string& arg : args) {
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            }
-            argv.push_back(nullptr);
-            if (std::freopen(out.c_str(), "w", stdout) != nullptr &&
-                std::freopen(err.c_str(), "w", stderr) != nullptr) {
-                execv(FC14_PATH, argv.data());
-            }
-            _exit(127);
-        }
-        return pid;
+        return StartFc14(args, Path("stdout"), Path("stderr"));
     }
     static int Wait(pid_t pid) {
         int raw = 0;

@@ -30,6 +30,7 @@
 #include "builder/module_builder.h"
 #include "decoded_sound.h"
 #include "replay/module_format.h"
+#include "start_fc14.h"
 
 namespace {
 
@@ -93,21 +94,8 @@ bool WaitFor(Done done, std::chrono::seconds limit) {
 // killed at the end if it has not ended by then.
 class Background {
   public:
-    Background(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::vector<char*> argv{const_cast<char*>(FC14_PATH)};
-            for (const std::string& arg : args) {
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            }
-            argv.push_back(nullptr);
-            if (std::freopen(out.c_str(), "w", stdout) != nullptr &&
-                std::freopen(err.c_str(), "w", stderr) != nullptr) {
-                execv(FC14_PATH, argv.data());
-            }
-            _exit(127);
-        }
-    }
+    Background(const std::vector<std::string>& args, const fs::path& out, const fs::path& err)
+        : pid_(StartFc14(args, out.string(), err.string())) {}
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
     ~Background() {
