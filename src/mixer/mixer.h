@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct Tune;
@@ -30,6 +31,11 @@ inline constexpr std::uint32_t kMixerVolumeRows = 65;
 inline constexpr std::uint32_t kMixerStepPeriods = 1200;  // periods 80..1279
 inline constexpr std::uint32_t kMixerLowestPeriod = 80;
 
+// Room for a copy of a short looping segment repeated end to end, per channel: the render plays a
+// channel from it where the segment would end many times a chunk. At 22050 Hz a chunk moves at
+// most 882 bytes on.
+inline constexpr std::size_t kMixerLoopCopyBytes = 2048;
+
 struct MixerState {
     MixerTickCallback tickCallback;
     std::uint32_t sampleRate;
@@ -37,6 +43,7 @@ struct MixerState {
     std::uint32_t tickSampleCount;
     std::int32_t* volumeTable;  // 65 rows of 256 entries: signed byte value times volume
     std::uint32_t* stepTable;   // step for each period from 80 to 1279
+    std::array<std::array<std::uint8_t, kMixerLoopCopyBytes>, 4> loopCopies;
 };
 
 // What both start registers point at after a reset; nothing ever writes it.

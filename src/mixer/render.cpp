@@ -6,9 +6,13 @@
 // and an add, the sum kept in a register and written once, with no test. Where a run ends, the
 // channels at their segment's end move on to the latched segment, sample for sample as the plain
 // loop of MixerMixChannel moves them. A looping segment of only a few samples would end a run
-// every few samples, so such a channel, and a step too large for the runs' arithmetic, go through
-// the plain loop instead.
+// every few samples, so a channel that loops such a segment plays it from a copy of the segment
+// repeated end to end: the copy ends once in the chunk where the segment would end many times,
+// and a position in it is the segment's own plus whole lengths. A step too large for the runs'
+// arithmetic goes through the plain loop instead.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 
 #include "mixer/mixer.h"
@@ -37,11 +41,10 @@ struct Lane {
     std::uint64_t toEnd;
     std::uint64_t reciprocal;  // 2^32 / step, so that toEnd needs no division
     std::int32_t channel;
+    // While the channel plays its looping segment from the copy: the segment's own length (the
+    // copy's is `end`); 0 while it plays the segment itself.
+    std::uint32_t loopLength;
 };
-
-// A looping segment shorter than this many samples is mixed by the plain loop: measured on the
-// mixer benchmark's tunes, from 16 to 48 trades the demo's speed against the shortest waveforms'.
-constexpr std::uint64_t kShortSegment = 32;
 
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max() / 2;
 
@@ -64,6 +67,35 @@ std::uint64_t SamplesToEnd(const Lane& lane) {
     return quotient + 1;
 }
 
+// Moves a lane that plays the channel's looping latched segment, `samples` before the chunk's end,
+// onto the channel's copy of that segment when the segment would end in the rest of the chunk
+// (filling the copy, measured, costs less than a run's end): the copy holds the segment as many
+// times over as the rest of the chunk plays, as far as it has room. Lengths are whole bytes (a length is words x 65536), so the byte at a position in the copy
+// is the segment's byte at that position less whole lengths, and where the copy ends the position
+// goes back by whole lengths, leaving the segment's own position unchanged.
+void PlayFromCopy(Tune& tune, Lane& lane, std::uint64_t samples) {
+    const std::uint32_t length = lane.end;
+    const std::uint64_t reach = lane.position + samples * lane.step;
+    std::array<std::uint8_t, kMixerLoopCopyBytes>& copy =
+        tune.mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
+    const std::size_t lengthBytes = length >> 15;
+    const std::uint64_t times = std::min(reach / length + 1, std::uint64_t{copy.size() / lengthBytes});
+    if (lane.position >= length || reach < length || times < 2) {
+        return;
+    }
+    // The segment, then the copy so far doubled until it is as long as asked.
+    const std::size_t copyBytes = static_cast<std::size_t>(times) * lengthBytes;
+    std::memcpy(copy.data(), lane.data, lengthBytes);
+    for (std::size_t filled = lengthBytes; filled < copyBytes;) {
+        const std::size_t more = std::min(filled, copyBytes - filled);
+        std::memcpy(copy.data() + filled, copy.data(), more);
+        filled += more;
+    }
+    lane.data = copy.data();
+    lane.loopLength = length;
+    lane.end = static_cast<std::uint32_t>(copyBytes << 15);
+}
+
 // True when no step from a position inside a segment of this length can pass 2^32.
 bool StepsStayIn32Bits(std::uint32_t length, std::uint32_t step) {
     return std::uint64_t{length} + step <= std::uint64_t{1} << 32;
@@ -71,9 +103,9 @@ bool StepsStayIn32Bits(std::uint32_t length, std::uint32_t step) {
 
 // Mixes `run` samples of `Lanes` channels, none of which reaches its segment's end before the
 // run's last sample: a fetch and a lookup per channel and sample, their sum written into the
-// buffer. Each channel's byte address and position go
-// into one number, address x 2^15 + position, so that a fetch is one shift and a step one add, and
-// four channels' loop fits in the processor's registers.
+// buffer. Each channel's byte address and position go into one number, address x 2^15 + position,
+// so that a fetch is one shift and a step one add, and four channels' loop fits in the processor's
+// registers.
 template <int Lanes>
 void MixRun(Lane* lanes, std::int16_t* out, std::uint32_t run) {
     constexpr int kSlots = Lanes > 0 ? Lanes : 1;
@@ -134,6 +166,15 @@ void MixLanes(Tune& tune, Lane* lanes, int count, std::int16_t* out, std::uint32
             if (lane.toEnd != 0) {
                 continue;
             }
+            if (lane.loopLength != 0) {
+                // The copy's end: back by whole lengths, as the segment goes round.
+                lane.position -= lane.end;
+                if (lane.position >= lane.end) {
+                    lane.position %= lane.end;
+                }
+                lane.toEnd = SamplesToEnd(lane);
+                continue;
+            }
             MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(lane.channel)];
             lane.data = registers.latchedData;
             if (registers.latchedLength > kOneWord) {
@@ -143,6 +184,7 @@ void MixLanes(Tune& tune, Lane* lanes, int count, std::int16_t* out, std::uint32
                 if (lane.position >= lane.end) {
                     lane.position %= lane.end;
                 }
+                PlayFromCopy(tune, lane, n - done);
                 lane.toEnd = SamplesToEnd(lane);
                 continue;
             }
@@ -156,19 +198,24 @@ void MixLanes(Tune& tune, Lane* lanes, int count, std::int16_t* out, std::uint32
         }
     }
     for (int l = 0; l < count; ++l) {
-        MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(lanes[l].channel)];
-        registers.position = lanes[l].position;
-        registers.currentData = lanes[l].data;
-        registers.currentLength = lanes[l].end;
+        const Lane& lane = lanes[l];
+        MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(lane.channel)];
+        if (lane.loopLength != 0) {
+            registers.position = lane.position % lane.loopLength;
+            registers.currentData = registers.latchedData;
+            registers.currentLength = lane.loopLength;
+        } else {
+            registers.position = lane.position;
+            registers.currentData = lane.data;
+            registers.currentLength = lane.end;
+        }
     }
 }
 
-// One chunk between two ticks: the channels that are on, two at a time.
+// One chunk between two ticks: the channels that are on, together.
 void MixChunk(Tune& tune, std::int16_t* out, std::uint32_t n) {
     Lane lanes[4];
     int count = 0;
-    std::int32_t shortLoops[4];
-    int shortCount = 0;
     for (std::int32_t channel = 0; channel < 4; ++channel) {
         const MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
         if (registers.active == 0) {
@@ -177,19 +224,13 @@ void MixChunk(Tune& tune, std::int16_t* out, std::uint32_t n) {
         if (!StepsStayIn32Bits(registers.currentLength, registers.step) ||
             !StepsStayIn32Bits(registers.latchedLength, registers.step)) {
             // Only a step far above any the replayer sets (sample rates far below ours) can wrap
-            // a position past 2^32: such a chunk is mixed a channel at a time.
+            // a position past 2^32: such a chunk is mixed a channel at a time. A copy is far
+            // shorter than any such segment and never wraps.
             std::fill(out, out + n, std::int16_t{0});
             for (std::int32_t c = 0; c < 4; ++c) {
                 MixerMixChannel(tune, c, out, static_cast<std::int32_t>(n));
             }
             return;
-        }
-        // A looping sound whose segment lasts only a few samples ends a run every few samples:
-        // the plain loop, one compare a sample, is cheaper for it than runs.
-        if (registers.latchedLength > kOneWord &&
-            std::uint64_t{registers.step} * kShortSegment > registers.latchedLength) {
-            shortLoops[shortCount++] = channel;
-            continue;
         }
         Lane& lane = lanes[count++];
         lane = {.data = registers.currentData,
@@ -199,13 +240,15 @@ void MixChunk(Tune& tune, std::int16_t* out, std::uint32_t n) {
                 .end = registers.currentLength,
                 .toEnd = 0,
                 .reciprocal = registers.step == 0 ? 0 : (std::uint64_t{1} << 32) / registers.step,
-                .channel = channel};
+                .channel = channel,
+                .loopLength = 0};
+        if (registers.latchedLength > kOneWord && registers.currentData == registers.latchedData &&
+            registers.currentLength == registers.latchedLength) {
+            PlayFromCopy(tune, lane, n);
+        }
         lane.toEnd = SamplesToEnd(lane);
     }
     MixLanes(tune, lanes, count, out, n);
-    for (int s = 0; s < shortCount; ++s) {
-        MixerMixChannel(tune, shortLoops[s], out, static_cast<std::int32_t>(n));
-    }
 }
 
 }  // namespace

@@ -18,7 +18,10 @@ TEST(MixerMatch, EverySampleAndRegisterIsThePlainLoops) {
     std::vector<std::int16_t> rendered(40000);
     for (int trial = 0; trial < 600; ++trial) {
         Tune plain{};
-        StartRandomChannels(plain, random, trial % 5 == 0 ? 5000 : trial % 5 == 1 ? 11025 : 22050);
+        // Low rates and long ticks move a channel further in a chunk than a short loop's copy
+        // holds.
+        StartRandomChannels(plain, random, trial % 5 == 0 ? 5000 : trial % 5 == 1 ? 11025 : 22050,
+                            trial % 3 == 0 ? 10 : 50);
         Tune fast = plain;  // shares the tables, which neither run changes
         const std::uint32_t seed = random();
         // Mostly calls of the program's size, and any size from a single sample up.

@@ -62,8 +62,9 @@ void RandomTick(Tune& tune) {
 
 }  // namespace
 
-void StartRandomChannels(Tune& tune, std::mt19937& random, std::uint32_t rate) {
-    MixerInit(tune, RandomTick, 50, rate);
+void StartRandomChannels(Tune& tune, std::mt19937& random, std::uint32_t rate,
+                         std::uint32_t tickRate) {
+    MixerInit(tune, RandomTick, tickRate, rate);
     for (std::int32_t channel = 0; channel < 4; ++channel) {
         MixerSetData(tune, channel, SomeSound(random));
         MixerSetLength(tune, channel, SomeWords(random));
