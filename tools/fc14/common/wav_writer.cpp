@@ -2,6 +2,7 @@
 #include "wav_writer.h"
 
 #include <array>
+#include <bit>
 
 namespace fc14tool {
 
@@ -36,6 +37,11 @@ void WriteWavHeader(std::FILE* out, std::uint32_t sampleRate, std::uint32_t chan
 }
 
 void WriteSamples(std::FILE* out, std::span<const std::int16_t> samples) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The samples in memory are already the file's bytes.
+        std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), out);
+        return;
+    }
     constexpr std::size_t kBatch = 4096;  // samples converted per write
     std::array<std::uint8_t, 2 * kBatch> bytes;
     while (!samples.empty()) {
