@@ -70,16 +70,18 @@ std::uint64_t SamplesToEnd(const Lane& lane) {
 // Moves a lane that plays the channel's looping latched segment, `samples` before the chunk's end,
 // onto the channel's copy of that segment when the segment would end in the rest of the chunk
 // (filling the copy, measured, costs less than a run's end): the copy holds the segment as many
-// times over as the rest of the chunk plays, as far as it has room. Lengths are whole bytes (a length is words x 65536), so the byte at a position in the copy
-// is the segment's byte at that position less whole lengths, and where the copy ends the position
-// goes back by whole lengths, leaving the segment's own position unchanged.
+// times over as the rest of the chunk plays, as far as it has room. Lengths are whole bytes (a
+// length is words x 65536), so the byte at a position in the copy is the segment's byte at that
+// position less whole lengths, and where the copy ends the position goes back by whole lengths,
+// leaving the segment's own position unchanged.
 void PlayFromCopy(Tune& tune, Lane& lane, std::uint64_t samples) {
     const std::uint32_t length = lane.end;
     const std::uint64_t reach = lane.position + samples * lane.step;
     std::array<std::uint8_t, kMixerLoopCopyBytes>& copy =
         tune.mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
     const std::size_t lengthBytes = length >> 15;
-    const std::uint64_t times = std::min(reach / length + 1, std::uint64_t{copy.size() / lengthBytes});
+    const std::uint64_t times =
+        std::min(reach / length + 1, std::uint64_t{copy.size() / lengthBytes});
     if (lane.position >= length || reach < length || times < 2) {
         return;
     }

@@ -2,6 +2,7 @@
 #include "play_list.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,10 +21,10 @@ using fc14tool::ShuffleFiles;
 class PlayListFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ =
-            fs::temp_directory_path() /
-            ("fc14-play-list-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // The process id: other checkouts on the machine may run the same test at once.
+        root_ = fs::temp_directory_path() /
+                ("fc14-play-list-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         for (const char* name :
              {"tunes/b.fc4", "tunes/a.fc4", "tunes/C.fc4", "tunes/.hidden.fc4", "tunes/kept.m3u",
