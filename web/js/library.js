@@ -5,6 +5,8 @@
 // zantor_status values the page needs.
 const OK = 0;
 const NO_MEMORY = 5;
+// zantor_sound ZANTOR_SOUND_HIFI.
+const SOUND_HIFI = 1;
 // zantor_set_length's "for ever" (UINT64_MAX).
 const ENDLESS = 2n ** 64n - 1n;
 // Room for the largest struct the interface fills (the summary) and the pointers it returns.
@@ -97,18 +99,35 @@ class Library {
     }
 
     // Opens a tune from a module's bytes: {tune} or {status}, the zantor_status that says why not.
-    open(moduleBytes) {
+    // `format` is null for the exact sound, or the hi-fi sound's {rate, channels, separation,
+    // filter} (a zantor_filter value).
+    open(moduleBytes, format = null) {
         const data = this.c.malloc(Math.max(moduleBytes.length, 1));
         if (data === 0) {
             return {status: NO_MEMORY};
         }
         this.bytes().set(moduleBytes, data);
-        const status = this.c.zantor_open(data, moduleBytes.length, this.scratch);
+        const formatAt = format === null ? 0 : this.outputFormat(format);
+        const status = this.c.zantor_open_with(data, moduleBytes.length, formatAt, this.scratch);
         this.c.free(data);
         if (status !== OK) {
             return {status};
         }
         return {tune: this.view().getUint32(this.scratch, true)};
+    }
+
+    // A zantor_output_format of the hi-fi sound, written after the tune pointer in the scratch.
+    outputFormat({rate, channels, separation, filter}) {
+        const view = this.view();
+        const at = this.scratch + 8;
+        const field = (name, value) =>
+            view.setUint32(at + this.at(`zantor_output_format.${name}`), value, true);
+        field('sound', SOUND_HIFI);
+        field('rate', rate);
+        field('channels', channels);
+        field('separation', separation);
+        field('filter', filter);
+        return at;
     }
 
     close(tune) {
@@ -140,17 +159,19 @@ class Library {
         return this.c.zantor_mutes(tune);
     }
 
-    // Renders up to `count` samples: the samples rendered, a view that the next call reuses.
-    render(tune, count) {
-        if (count > this.renderCapacity) {
+    // Renders up to `count` frames of `channels` samples each: the samples rendered, interleaved
+    // by channel, a view that the next call reuses.
+    render(tune, count, channels = 1) {
+        const samples = count * channels;
+        if (samples > this.renderCapacity) {
             this.c.free(this.renderBuffer);
-            this.renderBuffer = this.c.malloc(count * 2);
-            this.renderCapacity = count;
+            this.renderBuffer = this.c.malloc(samples * 2);
+            this.renderCapacity = samples;
         }
         const written = this.scratch;
         this.check(this.c.zantor_render(tune, this.renderBuffer, count, written), 'zantor_render');
         const rendered = this.view().getUint32(written, true);
-        return new Int16Array(this.c.memory.buffer, this.renderBuffer, rendered);
+        return new Int16Array(this.c.memory.buffer, this.renderBuffer, rendered * channels);
     }
 
     measurePasses(tune, passes) {

@@ -23,6 +23,11 @@ struct Place {
     }
 
 constexpr Place kPlaces[] = {
+    ZANTOR_FIELD(zantor_output_format, sound),
+    ZANTOR_FIELD(zantor_output_format, rate),
+    ZANTOR_FIELD(zantor_output_format, channels),
+    ZANTOR_FIELD(zantor_output_format, separation),
+    ZANTOR_FIELD(zantor_output_format, filter),
     ZANTOR_SIZE(zantor_pass_length),
     ZANTOR_FIELD(zantor_pass_length, samples),
     ZANTOR_FIELD(zantor_pass_length, ticks),
