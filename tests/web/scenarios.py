@@ -1,7 +1,8 @@
 """The scenarios of the web player: the built page (build/web/site) in real headless Chromium,
-fed through its file input and its keys as a user would, its sound taken from the page's own
-audio path (the AudioWorklet renderer in an OfflineAudioContext at 22050 Hz) and compared
-sample for sample with fc14 render, its texts with fc14 info. Each scenario proves one
+fed through its file input, its controls and its keys as a user would, its sound taken from the
+page's own audio path (the AudioWorklet renderer in an OfflineAudioContext at 22050 Hz, or at a
+rate of the test's for the hi-fi sound) and compared sample for sample with fc14 render, its
+texts with fc14 info. Each scenario proves one
 behaviour; CTest runs each as its own test:
 
   PYTHONPATH=tests/common scenarios.py --site DIR --fc14 FC14 --demo DEMO --second MODULE
@@ -52,8 +53,9 @@ def expect(condition, message):
         raise Failure(message)
 
 
-def check_sound(what, page_samples, reference):
-    """The page's floats must be the render's int16 / 32768, every one, and as many."""
+def check_sound(what, page_samples, reference, rate=RATE, channels=1):
+    """The page's floats must be the render's int16 / 32768, every one, and as many (both
+    interleaved by channel when there are several)."""
     expected = array.array("f", (sample / 32768 for sample in reference))
     if page_samples == expected:
         return
@@ -61,10 +63,11 @@ def check_sound(what, page_samples, reference):
     for i in range(shared):
         if page_samples[i] != expected[i]:
             raise Failure(f"{what}: the page's sound departs from fc14 render at sample {i} "
-                          f"({i / RATE:.3f} s): {page_samples[i] * 32768} instead of "
+                          f"({i / channels / rate:.3f} s): {page_samples[i] * 32768} instead of "
                           f"{reference[i]}")
-    raise Failure(f"{what}: the page gives {captured_sound.duration(len(page_samples))}, "
-                  f"fc14 render {captured_sound.duration(len(reference))}")
+    seconds = [f"{len(samples) / channels / rate:.2f} s" for samples in (page_samples, reference)]
+    raise Failure(f"{what}: the page gives {len(page_samples)} samples ({seconds[0]}), "
+                  f"fc14 render {len(reference)} ({seconds[1]})")
 
 
 def name(module):
@@ -248,6 +251,98 @@ def seek(setting):
         page.wait_for("the demo playing on from 0:12", lambda: 13 <= seconds_shown(page) <= 16)
 
 
+# The hi-fi sound the scenarios choose, as the page's controls and fc14 render name it.
+HIFI_CONTROLS = {"sound": "hifi", "filter": "a1200-led", "channels": "stereo"}
+HIFI_OPTIONS = ["--hifi", "--filter", "a1200-led", "--stereo", "50"]
+HIFI_SHOWN = " Hz stereo, filter a1200-led"
+# A rate that is no device's usual one, so that a render that ignores the rate asked for shows.
+HIFI_TEST_RATE = 32000
+SECONDS_COMPARED = 3
+
+
+def choose_sound(page, controls, shown):
+    """Sets the sound controls (id: value) and waits until the page says that it plays what
+    ends with `shown`, such as "22050 Hz mono" or " Hz stereo, filter a500"."""
+    for control, value in controls.items():
+        page.choose(control, value)
+    page.wait_for(f"the page playing {shown}", lambda: page.text("sound-text").endswith(shown))
+
+
+def device_rate(page):
+    """The hi-fi sound's rate as the page shows it: the device's own."""
+    return int(page.text("sound-text").split(" Hz")[0])
+
+
+def hifi_sound(setting):
+    """Hi-fi with the A1200's LED filter in stereo: the page's first seconds are those of fc14
+    render --hifi at the rate asked for, and Save WAV writes fc14 render's file at the device's
+    rate. The choice is kept across a reload (a fresh profile starts with the exact sound), and
+    the exact sound after it is fc14 render's again."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        expect(page.text("sound-text") == "22050 Hz mono",
+               f"a first visit plays {page.text('sound-text')}")
+        choose_sound(page, HIFI_CONTROLS, HIFI_SHOWN)
+        count = SECONDS_COMPARED * HIFI_TEST_RATE
+        check_sound("hi-fi", page.render(0, 0, count, HIFI_TEST_RATE),
+                    setting.render(setting.demo, *HIFI_OPTIONS, "--rate", str(HIFI_TEST_RATE),
+                                   "--samples", str(count)), HIFI_TEST_RATE, 2)
+
+        rate = device_rate(page)
+        page.click("save")
+        saved = page.download("demo.wav")
+        reference = os.path.join(page.work, "fc14-demo-hifi.wav")
+        subprocess.run([setting.fc14, "render", setting.demo, "-o", reference, *HIFI_OPTIONS,
+                        "--rate", str(rate)], check=True, timeout=60)
+        with open(reference, "rb") as rendered:
+            expect(saved == rendered.read(),
+                   f"Save WAV does not write the file fc14 render --hifi --rate {rate} writes")
+
+        page.driver.refresh()
+        page.wait_for("the hi-fi choice kept across a reload",
+                      lambda: {control: page.element(control).get_attribute("value")
+                               for control in HIFI_CONTROLS} == HIFI_CONTROLS)
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        choose_sound(page, {"sound": "exact"}, "22050 Hz mono")
+        count = SECONDS_COMPARED * RATE
+        check_sound("exact after hi-fi", page.render(0, 0, count),
+                    setting.render(setting.demo, "--samples", str(count)))
+
+
+def hifi_switch(setting):
+    """Changing the sound while the demo plays goes on from the time it was at: to hi-fi, to
+    mono, and back to exact, each time within a second of the time shown before, the time moving
+    on from there and the voices shown playing."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        page.drag_seek_bar(12 * RATE)
+        page.wait_for("the demo at 0:12", lambda: seconds_shown(page) >= 12)
+        steps = [(HIFI_CONTROLS, HIFI_SHOWN),
+                 ({"channels": "mono"}, " Hz mono, filter a1200-led"),
+                 ({"sound": "exact"}, "22050 Hz mono")]
+        for controls, shown in steps:
+            before = seconds_shown(page)
+            choose_sound(page, controls, shown)
+            after = seconds_shown(page)
+            seen = set()
+
+            def moved_on():
+                seen.add(seconds_shown(page))
+                return max(seen) > after
+
+            page.wait_for(f"the time moving on in {shown}", moved_on)
+            expect(abs(after - before) <= 1 and min(seen) >= before - 1,
+                   f"the time went from {before} s to {after} s and then {sorted(seen)} on the "
+                   f"change to {shown}")
+            page.wait_for(f"four voices shown playing in {shown}",
+                          lambda: all(page.element(f"where-{v}").text.startswith("seq ")
+                                      for v in range(1, 5)) and sum(page.meters()) > 0)
+        expect(page.text("state") == "playing", f"the demo is {page.text('state')}")
+
+
 def live(setting):
     """While the demo plays the page shows its name, the time moving and the voices' meters
     moving; the volume keys step the volume. A screenshot of it is kept."""
@@ -277,7 +372,8 @@ def live(setting):
 
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
-    sound, mute, bad_files, held_sound, no_library, playlist, seek, live]}
+    sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
+    hifi_switch]}
 
 
 def main():

@@ -16,6 +16,7 @@ from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.select import Select
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -25,12 +26,12 @@ WAIT_SECONDS = 30
 POLL_SECONDS = 0.05
 
 # Renders samples of a playlist entry through the page's own audio path (app.js's player,
-# the same module instance the page runs) and hands back their bytes, since WebDriver carries
-# only JSON.
+# the same module instance the page runs), in the sound chosen on the page (the hi-fi one at
+# `rate`), and hands back their bytes, since WebDriver carries only JSON.
 RENDER_SCRIPT = """
-const [index, start, count, done] = arguments;
+const [index, start, count, rate, done] = arguments;
 import(new URL('js/app.js', document.baseURI)).then(async ({player}) => {
-    const samples = await player.render(index, start, count ?? undefined);
+    const {samples} = await player.render(index, {start, count, rate});
     const bytes = new Uint8Array(samples.buffer, samples.byteOffset, samples.byteLength);
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -172,6 +173,10 @@ class PageRun:
     def click(self, id):
         self.element(id).click()
 
+    def choose(self, id, value):
+        """Picks the option `value` of a drop-down list, as a user does."""
+        Select(self.element(id)).select_by_value(value)
+
     def drag_seek_bar(self, sample):
         """Lets go of the seek bar at `sample`, as dragging it there does."""
         self.driver.execute_script(
@@ -190,10 +195,11 @@ class PageRun:
                 raise Failure(f"{what}: not within {bound} s")
             time.sleep(POLL_SECONDS)
 
-    def render(self, index, start=0, count=None):
-        """Samples of playlist entry `index` from `start` (one pass by default) as the page's
-        audio path gives them to Web Audio: floats."""
-        result = self.driver.execute_async_script(RENDER_SCRIPT, index, start, count)
+    def render(self, index, start=0, count=None, rate=None):
+        """Frames of playlist entry `index` from `start` (one pass by default) in the sound
+        chosen on the page (the hi-fi one at `rate`, if given) as the page's audio path gives
+        them to Web Audio: floats, interleaved by channel."""
+        result = self.driver.execute_async_script(RENDER_SCRIPT, index, start, count, rate)
         if "error" in result:
             raise Failure(f"the page could not render entry {index}: {result['error']}")
         samples = array.array("f")

@@ -3,12 +3,12 @@
 // and shows its reports. `player` is the page's own interface, which its controls call.
 import {loadLibrary} from './library.js';
 import {readModule} from './module_file.js';
-import {LiveOutput, renderOffline, SOUNDS} from './sound_output.js';
-import {minutes} from './time_text.js';
+import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
+import {LiveOutput, outputOf, renderOffline} from './sound_output.js';
+import {framesOfTicks, minutes} from './time_text.js';
 import {wavFile} from './wav_file.js';
 
-const SOUND = SOUNDS.exact;
-const SEEK_STEP = 10 * SOUND.sampleRate;
+const SEEK_SECONDS = 10;
 const VOLUME_STEP = 10;  // percent
 
 const element = (id) => document.getElementById(id);
@@ -27,6 +27,10 @@ const page = {
     volume: element('volume'),
     volumeText: element('volume-text'),
     playlist: element('playlist'),
+    sound: element('sound'),
+    filter: element('filter'),
+    channels: element('channels'),
+    soundText: element('sound-text'),
     info: element('info'),
     mutes: [...document.querySelectorAll('button.mute')],
     meters: [1, 2, 3, 4].map((v) => element(`meter-${v}`)),
@@ -34,18 +38,21 @@ const page = {
 };
 
 const state = {
-    modules: [],      // the playlist: {name, bytes, pass, info} (module_file.js)
-    current: -1,      // the module shown and played, -1 before the first
-    mode: 'stopped',  // 'playing', 'paused' or 'stopped'
-    position: 0,      // the sample the renderer is at
-    view: null,       // what the voices do there (zantor_tick_view), null when stopped
-    mutes: 0,         // bit v mutes voice v + 1; kept from tune to tune
-    heardMutes: 0,    // the voices the renderer mutes, as it last said
-    loop: false,      // loop each tune for ever, or play one pass and go on to the next
-    volume: 100,      // percent
-    renderer: 0,      // the id of the renderer whose reports count
-    seeking: false,   // the user holds the seek bar
+    modules: [],             // the playlist: {name, bytes, pass, info} (module_file.js)
+    current: -1,             // the module shown and played, -1 before the first
+    mode: 'stopped',         // 'playing', 'paused' or 'stopped'
+    position: 0,             // the frame the renderer is at, in frames of the sound chosen
+    view: null,              // what the voices do there (zantor_tick_view), null when stopped
+    mutes: 0,                // bit v mutes voice v + 1; kept from tune to tune
+    heardMutes: 0,           // the voices the renderer mutes, as it last said
+    loop: false,             // loop each tune for ever, or play one pass and go on to the next
+    volume: 100,             // percent
+    renderer: 0,             // the id of the renderer whose reports count
+    seeking: false,          // the user holds the seek bar
+    choice: storedChoice(),  // the sound (sound_choice.js)
+    output: null,            // what the renderer renders of it (outputOf), set below
 };
+state.output = outputOf(state.choice);
 
 function showErrors(lines) {
     page.errors.replaceChildren(...lines.map((line) => {
@@ -81,7 +88,7 @@ let output = null;
 async function liveOutput() {
     const {bytes} = await libraryReady;
     if (output === null) {
-        output = new LiveOutput(SOUND, bytes, {
+        output = new LiveOutput(bytes, {
             onReport,
             onChange: show,
             onFailure: (line) => showErrors([line]),
@@ -94,9 +101,14 @@ function currentModule() {
     return state.modules[state.current];
 }
 
+// One pass of a module in frames of the sound chosen.
+function passFrames(module, rate = state.output.rate) {
+    return framesOfTicks(module.pass.ticks, rate);
+}
+
 // How long the renderer plays a module: one pass, or for ever (null).
 function lengthOf(module) {
-    return state.loop ? null : module.pass.samples;
+    return state.loop ? null : passFrames(module);
 }
 
 function show() {
@@ -108,14 +120,21 @@ function show() {
         waiting ? 'waiting for the browser: press play to hear it' : state.mode;
     page.play.textContent = state.mode === 'playing' && !waiting ? 'Pause' : 'Play';
     page.speed.textContent = state.view ? `speed ${state.view.speed}` : '';
-    const pass = module ? module.pass.samples : 0;
+    const pass = module ? passFrames(module) : 0;
     page.seek.max = String(pass);
     if (!state.seeking) {
         page.seek.value =
             String(pass > 0 && state.position > pass ? state.position % pass : state.position);
     }
     const heard = state.seeking ? Number(page.seek.value) : state.position;
-    page.time.textContent = `${minutes(heard)} / ${minutes(pass)}`;
+    const rate = state.output.rate;
+    page.time.textContent = `${minutes(heard, rate)} / ${minutes(pass, rate)}`;
+    page.sound.value = state.choice.sound;
+    page.filter.value = state.choice.filter;
+    page.channels.value = state.choice.stereo ? 'stereo' : 'mono';
+    page.filter.disabled = state.output.format === null;
+    page.channels.disabled = state.output.format === null;
+    page.soundText.textContent = soundText(state.choice, state.output);
     page.save.disabled = !module;
     page.info.textContent = module ? module.info.join('\n') : '';
     page.mutes.forEach((button, v) => {
@@ -160,21 +179,23 @@ function onReport(report) {
     show();
 }
 
-async function startTune(index, position) {
+// `paused`: the tune is ready to go on from `position` when play is pressed.
+async function startTune(index, position, paused = false) {
     const sound = await liveOutput();
     state.current = index;
     state.position = position;
     state.view = null;
-    state.mode = 'playing';
+    state.mode = paused ? 'paused' : 'playing';
     state.renderer += 1;
     const module = currentModule();
-    await sound.start({
+    const tune = {
         id: state.renderer,
         bytes: module.bytes,
         start: position,
         mutes: state.mutes,
         length: lengthOf(module),
-    });
+    };
+    await sound.start(tune, state.output, paused);
     show();
 }
 
@@ -254,7 +275,7 @@ export const player = {
             return;
         }
         const target = Math.max(0, Math.round(position));
-        if (!state.loop && target >= module.pass.samples) {
+        if (!state.loop && target >= passFrames(module)) {
             await player.next();
             return;
         }
@@ -291,15 +312,34 @@ export const player = {
         (await liveOutput()).setVolume(state.volume / 100);
     },
 
-    // Samples of module `index` from `start` on (one pass by default), through the same audio
-    // path as the live sound, with the voices muted that are muted now.
-    async render(index, start = 0, count = state.modules[index].pass.samples - start) {
+    // Chooses the sound ({sound, filter, stereo}, sound_choice.js; a part left out stays as it
+    // is). A tune that plays or is paused goes on from the same time in it, in the new sound.
+    async setSound(choice) {
+        const before = state.output.rate;
+        state.renderer += 1;  // the reports of the renderer of the sound before no longer count
+        state.choice = choiceOf({...state.choice, ...choice});
+        storeChoice(state.choice);
+        state.output = outputOf(state.choice);
+        const position = Math.floor(state.position * state.output.rate / before);
+        if (state.mode === 'stopped') {
+            state.position = position;
+            show();
+            return;
+        }
+        await startTune(state.current, position, state.mode === 'paused');
+    },
+
+    // Frames of module `index` from `start` on (one pass by default) in the sound chosen (the
+    // hi-fi one at `rate` if given, else at the device's), through the same audio path as the
+    // live sound, with the voices muted that are muted now: the samples interleaved by channel.
+    async render(index, {start = 0, count = null, rate = null} = {}) {
         const {bytes} = await libraryReady;
         const module = state.modules[index];
-        const tune =
-            {id: 0, bytes: module.bytes, start, mutes: state.mutes, length: module.pass.samples};
-        const [samples] = await renderOffline(SOUND, bytes, tune, count);
-        return samples;
+        const sound = outputOf(state.choice, rate);
+        const pass = passFrames(module, sound.rate);
+        const tune = {id: 0, bytes: module.bytes, start, mutes: state.mutes, length: pass};
+        const samples = await renderOffline(sound, bytes, tune, count ?? pass - start);
+        return {samples, rate: sound.rate, channels: sound.channels};
     },
 
     // One pass of the module shown, with the mutes set, as a WAV file to download.
@@ -308,9 +348,9 @@ export const player = {
         if (!module) {
             return;
         }
-        const samples = await player.render(state.current);
+        const {samples, rate, channels} = await player.render(state.current);
         const link = document.createElement('a');
-        link.href = URL.createObjectURL(wavFile(samples, SOUND.sampleRate));
+        link.href = URL.createObjectURL(wavFile(samples, rate, channels));
         link.download = `${module.name.replace(/\.[^.]*$/, '')}.wav`;
         link.click();
         setTimeout(() => URL.revokeObjectURL(link.href), 60000);
@@ -321,8 +361,8 @@ const keys = {
     ' ': () => player.togglePause(),
     n: () => player.next(),
     p: () => player.previous(),
-    ArrowRight: () => player.seek(state.position + SEEK_STEP),
-    ArrowLeft: () => player.seek(state.position - SEEK_STEP),
+    ArrowRight: () => player.seek(state.position + SEEK_SECONDS * state.output.rate),
+    ArrowLeft: () => player.seek(state.position - SEEK_SECONDS * state.output.rate),
     1: () => player.toggleMute(1),
     2: () => player.toggleMute(2),
     3: () => player.toggleMute(3),
@@ -379,6 +419,10 @@ page.seek.addEventListener('change', () => {
 });
 page.loop.addEventListener('change', () => player.setLoop(page.loop.checked));
 page.volume.addEventListener('input', () => player.setVolume(Number(page.volume.value)));
+page.sound.addEventListener('change', () => player.setSound({sound: page.sound.value}));
+page.filter.addEventListener('change', () => player.setSound({filter: page.filter.value}));
+page.channels.addEventListener(
+    'change', () => player.setSound({stereo: page.channels.value === 'stereo'}));
 page.mutes.forEach((button) => {
     button.addEventListener('click', () => player.toggleMute(Number(button.dataset.voice)));
 });

@@ -4,46 +4,105 @@
 
 const WORKLET = new URL('./renderer_worklet.js', import.meta.url);
 
-// The sounds the library renders, each with the context it needs. The exact sound is the format's
-// own, 22050 Hz mono: the context runs at that rate so that the samples reach Web Audio unchanged.
-// A hi-fi renderer would be one more entry here (the device's rate, two channels, its processor).
+// The sounds the library renders. The exact sound is the format's own, 22050 Hz mono: its context
+// runs at that rate so that the samples reach Web Audio unchanged. The hi-fi sound is rendered at
+// the device's own rate (that of a context made without one), so that the browser resamples
+// nothing, in stereo or mono.
 export const SOUNDS = {
-    exact: {processor: 'zantor-exact', sampleRate: 22050, channels: 1},
+    exact: {name: 'exact', sampleRate: 22050},
+    hifi: {name: 'hifi', sampleRate: null},
 };
 
-// tune: {id, bytes, start, mutes, length}, as the renderer takes it (renderer_worklet.js).
-function buildPath(context, sound, libraryBytes, tune, volume) {
-    const renderer = new AudioWorkletNode(context, sound.processor, {
+// The hi-fi sound's output filters: zantor_filter values, by the names fc14 gives them.
+export const FILTERS = {
+    'none': 0,
+    'a500': 1,
+    'a1200': 2,
+    'a500-led': 3,
+    'a1200-led': 4
+};
+// ZANTOR_HIFI_DEFAULT_SEPARATION, fc14's stereo unless told otherwise.
+const SEPARATION = 50;
+
+// The rates the library renders the hi-fi sound at (ZANTOR_HIFI_LOWEST_RATE and _HIGHEST_RATE).
+const HIFI_RATES = {
+    lowest: 8000,
+    highest: 192000
+};
+
+let deviceRate = null;
+
+// The rate a context runs at when none is asked for: the device's own. Found once, by a context
+// that never sounds. A device outside the library's rates gets the nearest, which the browser
+// then resamples.
+function deviceSampleRate() {
+    if (deviceRate === null) {
+        const probe = new AudioContext();
+        deviceRate = Math.min(Math.max(probe.sampleRate, HIFI_RATES.lowest), HIFI_RATES.highest);
+        probe.close();
+    }
+    return deviceRate;
+}
+
+// What the renderer renders for a choice of sound ({sound: 'exact' or 'hifi', filter: a name of
+// FILTERS, stereo}), at `rate` for the hi-fi sound (the device's own unless given): {rate,
+// channels, format}, format being the library's output format (null for the exact sound).
+export function outputOf(choice, rate = null) {
+    if (choice.sound !== SOUNDS.hifi.name) {
+        return {rate: SOUNDS.exact.sampleRate, channels: 1, format: null};
+    }
+    const hifiRate = rate ?? deviceSampleRate();
+    const channels = choice.stereo ? 2 : 1;
+    return {
+        rate: hifiRate,
+        channels,
+        format: {rate: hifiRate, channels, separation: SEPARATION, filter: FILTERS[choice.filter]},
+    };
+}
+
+// tune: {id, bytes, start, mutes, length, format}, as the renderer takes it
+// (renderer_worklet.js); output: outputOf's.
+function buildPath(context, output, libraryBytes, tune, volume) {
+    const renderer = new AudioWorkletNode(context, 'zantor-renderer', {
         numberOfInputs: 0,
         numberOfOutputs: 1,
-        outputChannelCount: [sound.channels],
-        processorOptions: {library: libraryBytes, tune},
+        outputChannelCount: [output.channels],
+        processorOptions: {library: libraryBytes, tune: {...tune, format: output.format}},
     });
     const gain = new GainNode(context, {gain: volume});
     renderer.connect(gain).connect(context.destination);
     return {renderer, gain};
 }
 
-// `count` samples of a tune through the audio path, as fast as the machine renders them: one
-// Float32Array per channel.
-export async function renderOffline(sound, libraryBytes, tune, count) {
+// `count` frames of a tune through the audio path, as fast as the machine renders them: the
+// samples interleaved by channel, as floats.
+export async function renderOffline(output, libraryBytes, tune, count) {
     const context = new OfflineAudioContext({
-        numberOfChannels: sound.channels,
+        numberOfChannels: output.channels,
         length: count,
-        sampleRate: sound.sampleRate,
+        sampleRate: output.rate,
     });
     await context.audioWorklet.addModule(WORKLET);
-    buildPath(context, sound, libraryBytes, tune, 1);
+    buildPath(context, output, libraryBytes, tune, 1);
     const rendered = await context.startRendering();
-    return Array.from({length: sound.channels}, (_, c) => rendered.getChannelData(c));
+    if (output.channels === 1) {
+        return rendered.getChannelData(0);
+    }
+    const channels = Array.from({length: output.channels}, (_, c) => rendered.getChannelData(c));
+    const samples = new Float32Array(rendered.length * output.channels);
+    for (let i = 0; i < rendered.length; i += 1) {
+        channels.forEach((channel, c) => {
+            samples[i * output.channels + c] = channel[i];
+        });
+    }
+    return samples;
 }
 
-// The sound the user hears: one context for as long as the page lives, one renderer a tune.
-// onReport gets the renderer's reports ({id, position, ended, mutes, view}), onChange a call when
-// the context starts or stops sounding, and onFailure a line when the renderer fails.
+// The sound the user hears: one context for as long as the sound's rate stays, one renderer a
+// tune. onReport gets the renderer's reports ({id, position, ended, mutes, view}), onChange a call
+// when the context starts or stops sounding, and onFailure a line when the renderer fails.
 export class LiveOutput {
-    constructor(sound, libraryBytes, {onReport, onChange, onFailure}) {
-        this.sound = sound;
+    constructor(libraryBytes, {onReport, onChange, onFailure}) {
         this.libraryBytes = libraryBytes;
         this.onReport = onReport;
         this.onChange = onChange;
@@ -55,24 +114,36 @@ export class LiveOutput {
     }
 
     // Made on the first play, which a click or a key brings about: browsers start sound only then.
-    prepare() {
-        if (this.ready === null) {
-            this.context = new AudioContext({sampleRate: this.sound.sampleRate});
+    // A sound at another rate gets a context of its own in place of the one there was.
+    prepare(rate) {
+        if (this.context !== null && this.context.sampleRate !== rate) {
+            this.stop();
+            this.context.onstatechange = null;
+            this.context.close();
+            this.context = null;
+        }
+        if (this.context === null) {
+            this.context = new AudioContext({sampleRate: rate});
             this.context.onstatechange = () => this.onChange();
             this.ready = this.context.audioWorklet.addModule(WORKLET);
         }
         return this.ready;
     }
 
-    async start(tune) {
-        await this.prepare();
+    // output: outputOf's. `paused` starts the tune with the context held, as a pause holds it.
+    async start(tune, output, paused = false) {
+        await this.prepare(output.rate);
         this.stop();
-        this.path = buildPath(this.context, this.sound, this.libraryBytes, tune, this.volume);
+        this.path = buildPath(this.context, output, this.libraryBytes, tune, this.volume);
         this.path.renderer.port.onmessage = (event) => this.onReport(event.data);
         this.path.renderer.onprocessorerror = () => this.onFailure('the sound renderer failed');
         // Not waited for: without a click on the page a browser may hold the sound back until
         // the next one, and the page says so meanwhile.
-        this.context.resume();
+        if (paused) {
+            this.context.suspend();
+        } else {
+            this.context.resume();
+        }
     }
 
     // Ends the tune that plays; the renderer then lets its processor go.

@@ -1,8 +1,10 @@
-// RIFF/WAVE PCM, mono, 16-bit, as `fc14 render` writes it: the same 44-byte header and samples.
+// RIFF/WAVE PCM, 16-bit, as `fc14 render` writes it: the same 44-byte header and samples.
 
-// samples: floats of the exact sound (int16 / 32768), turned back into the int16 they came from.
-export function wavFile(samples, rate) {
+// samples: floats of a sound (int16 / 32768), interleaved by channel, turned back into the int16
+// they came from.
+export function wavFile(samples, rate, channels) {
     const dataBytes = samples.length * 2;
+    const frameBytes = 2 * channels;
     const file = new DataView(new ArrayBuffer(44 + dataBytes));
     const text = (at, word) => [...word].forEach((c, i) => file.setUint8(at + i, c.charCodeAt(0)));
     text(0, 'RIFF');
@@ -11,10 +13,10 @@ export function wavFile(samples, rate) {
     text(12, 'fmt ');
     file.setUint32(16, 16, true);  // size of the format chunk
     file.setUint16(20, 1, true);   // PCM
-    file.setUint16(22, 1, true);   // mono
+    file.setUint16(22, channels, true);
     file.setUint32(24, rate, true);
-    file.setUint32(28, rate * 2, true);
-    file.setUint16(32, 2, true);
+    file.setUint32(28, rate * frameBytes, true);
+    file.setUint16(32, frameBytes, true);
     file.setUint16(34, 16, true);
     text(36, 'data');
     file.setUint32(40, dataBytes, true);

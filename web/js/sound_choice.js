@@ -1,0 +1,41 @@
+// The sound the user chooses: the exact one (the default, and what a first visit gets) or the
+// hi-fi one with an output filter, in stereo or mono. The browser keeps the choice from visit to
+// visit; a kept one that this page cannot read counts as none.
+import {FILTERS, SOUNDS} from './sound_output.js';
+
+const KEY = 'zantor.sound';
+
+export const DEFAULT_CHOICE =
+    Object.freeze({sound: SOUNDS.exact.name, filter: 'none', stereo: true});
+
+// The choice as given, each part that is not one the page offers taken from the default.
+export function choiceOf({sound, filter, stereo}) {
+    return {
+        sound: sound === SOUNDS.hifi.name ? sound : DEFAULT_CHOICE.sound,
+        filter: Object.hasOwn(FILTERS, filter) ? filter : DEFAULT_CHOICE.filter,
+        stereo: typeof stereo === 'boolean' ? stereo : DEFAULT_CHOICE.stereo,
+    };
+}
+
+export function storedChoice() {
+    try {
+        const kept = JSON.parse(localStorage.getItem(KEY));
+        return kept === null || typeof kept !== 'object' ? DEFAULT_CHOICE : choiceOf(kept);
+    } catch {
+        return DEFAULT_CHOICE;  // not JSON, or a browser that keeps nothing for the page
+    }
+}
+
+export function storeChoice(choice) {
+    try {
+        localStorage.setItem(KEY, JSON.stringify(choice));
+    } catch {
+        // A browser that keeps nothing for the page: the choice holds until the page closes.
+    }
+}
+
+// "22050 Hz mono", "48000 Hz stereo, filter a500": what plays, for the page to show.
+export function soundText(choice, output) {
+    const text = `${output.rate} Hz ${output.channels === 2 ? 'stereo' : 'mono'}`;
+    return output.format === null ? text : `${text}, filter ${choice.filter}`;
+}
