@@ -314,7 +314,7 @@ def hifi_sound(setting):
 def hifi_switch(setting):
     """Changing the sound while the demo plays goes on from the time it was at: to hi-fi, to
     mono, and back to exact, each time within a second of the time shown before, the time moving
-    on from there and the voices shown playing."""
+    on from there and the voices shown playing. Two quick changes leave the last one playing."""
     with setting.page() as page:
         page.add_files([setting.demo])
         wait_playing(page, setting.demo, 1)
@@ -340,6 +340,18 @@ def hifi_switch(setting):
             page.wait_for(f"four voices shown playing in {shown}",
                           lambda: all(page.element(f"where-{v}").text.startswith("seq ")
                                       for v in range(1, 5)) and sum(page.meters()) > 0)
+        # Two changes closer together than a new sound takes to start (closer than WebDriver
+        # can make them through the controls): the last one plays.
+        before = seconds_shown(page)
+        page.driver.execute_script(
+            "const sound = document.getElementById('sound');"
+            "for (const value of ['hifi', 'exact']) {"
+            "  sound.value = value; sound.dispatchEvent(new Event('change'));"
+            "}")
+        page.wait_for("the exact sound shown", lambda: page.text("sound-text") == "22050 Hz mono")
+        page.wait_for("the time moving on after two quick changes",
+                      lambda: seconds_shown(page) > before + 1)
+        expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
         expect(page.text("state") == "playing", f"the demo is {page.text('state')}")
 
 

@@ -132,7 +132,18 @@ export class LiveOutput {
 
     // output: outputOf's. `paused` starts the tune with the context held, as a pause holds it.
     async start(tune, output, paused = false) {
-        await this.prepare(output.rate);
+        const ready = this.prepare(output.rate);
+        const context = this.context;
+        try {
+            await ready;
+        } catch (error) {
+            if (this.context === context) {
+                throw error;
+            }
+        }
+        if (this.context !== context) {
+            return;  // a start at another rate came meanwhile and has closed this context
+        }
         this.stop();
         this.path = buildPath(this.context, output, this.libraryBytes, tune, this.volume);
         this.path.renderer.port.onmessage = (event) => this.onReport(event.data);
