@@ -30,6 +30,16 @@ echo $status > status.part
 mv status.part status
 """
 
+# For Ctrl-Z, bg and fg: fc14 as the one process of a job of an interactive shell, so that
+# Ctrl-Z stops it alone and the shell waits until it has stopped itself. The pane's bash would
+# hide a terminal left in keys mode, since it restores its own settings when a job stops; a
+# plain POSIX shell edits no lines and reads the terminal as it finds it. The scenario types
+# FG_LINE to bring fc14 to the foreground; once fc14 ends it records what RUN_SCRIPT records.
+PANE_SHELL = "bash"
+PLAIN_SHELL = "sh -i"
+JOB_LINE = "stty -g > before; {command} 2> stderr"
+FG_LINE = "fg; echo $? > status.part; mv status.part status; stty -g > after"
+
 
 class Failure(Exception):
     pass
@@ -65,9 +75,11 @@ def wait_for(what, probe, report, bound=WAIT_SECONDS):
 
 
 class TerminalRun:
-    """fc14 play ARGUMENTS in a pane of width x height."""
+    """fc14 play ARGUMENTS in a pane of width x height; with `job` (PANE_SHELL or PLAIN_SHELL)
+    as a job of that shell, started in the background with `background`."""
 
-    def __init__(self, work, fc14, arguments, environment=None, width=100, height=30):
+    def __init__(self, work, fc14, arguments, environment=None, width=100, height=30,
+                 job=None, background=False):
         self.work = fresh_folder(work)
         self.capture = os.path.join(work, "capture.raw")
         command = " ".join(shlex.quote(word) for word in [fc14, "play", *arguments])
@@ -77,10 +89,22 @@ class TerminalRun:
                                  environment or disk_device(self.capture), width, height)
         try:
             self.wait_for("the shell's prompt", lambda: PROMPT.strip() in self.terminal.lines())
-            self.terminal.type_line("bash run.sh")
+            if job == PLAIN_SHELL:
+                self.terminal.type_line(PLAIN_SHELL)
+                self.wait_for("the plain shell's prompt", self._plain_shell_ready)
+            if job:
+                self.terminal.type_line(JOB_LINE.format(command=command) +
+                                        (" &" if background else ""))
+            else:
+                self.terminal.type_line("bash run.sh")
         except Exception:
             self.close()
             raise
+
+    def _plain_shell_ready(self):
+        lines = self.terminal.lines()
+        started = PROMPT + PLAIN_SHELL
+        return started in lines and PROMPT.strip() in lines[lines.index(started) + 1:]
 
     def __enter__(self):
         return self
@@ -157,6 +181,14 @@ class TerminalRun:
         settings = subprocess.run(["stty", "-F", self.terminal.tty(), "-a"], text=True,
                                   stdout=subprocess.PIPE, timeout=30).stdout.split()
         return "-icanon" in settings and "-echo" in settings
+
+    def shell_settings(self):
+        """The words of `stty -a` run by the shell in the pane now: the settings its commands
+        get."""
+        self.terminal.type_line("stty -a > stty.part; mv stty.part stty")
+        settings = self.wait_for("the shell to run stty", lambda: self._read("stty"))
+        os.remove(os.path.join(self.work, "stty"))
+        return settings.split()
 
     def stderr_lines(self):
         return fc14_lines(self._read("stderr") or "", self.capture)

@@ -9,6 +9,7 @@ import argparse
 import array
 import dataclasses
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -16,7 +17,8 @@ import time
 
 import status_block
 import streams
-from play_run import DEVICE_BUFFER, Failure, TerminalRun, run_piped, start_piped
+from play_run import (DEVICE_BUFFER, FG_LINE, PANE_SHELL, PLAIN_SHELL, Failure, TerminalRun,
+                      run_piped, start_piped)
 from streams import Piece
 from terminal import PROMPT, TerminalFailure
 
@@ -318,6 +320,88 @@ def quit_keys(setting):
         check_sound(capture, [Piece("the demo until " + what, render)], to_end=False)
 
 
+STOPPED_LINE = re.compile(r"^\[1\] ?\+ +Stopped")
+
+
+def suspend(setting):
+    """Ctrl-Z gives the terminal back as it was (line editing and echo, the cursor, the shell's
+    message and prompt each starting a line) and stops fc14; after bg it plays on without
+    drawing or reading keys; after fg it takes keys without Enter again and draws its block
+    below the shell's lines, and the sound goes on from where it stopped to the end."""
+    options = ["--seconds", "8"]
+    render = setting.render(setting.demo, *options)
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14, [setting.demo, *options],
+                     height=40, job=PLAIN_SHELL) as run:
+        run.wait_block("0:01 heard", at_second("demo.fc4", 1, 1))
+        suspended = run.press("C-z")
+
+        def shell_message():
+            lines = run.terminal.lines()
+            rows = [row for row, line in enumerate(lines) if STOPPED_LINE.match(line)]
+            if rows and PROMPT.strip() in lines[rows[0] + 1:]:
+                return lines, rows[0]
+            return None
+
+        lines, stopped = run.wait_for("the shell to say fc14 stopped, then its prompt",
+                                      shell_message)
+        block = status_block.latest(lines)
+        expect(block is not None and stopped == block.row + status_block.ROWS,
+               "the shell's message does not start the line below the block", run)
+        expect(run.terminal.cursor_visible(), "the cursor is hidden after Ctrl-Z", run)
+        settings = run.shell_settings()
+        expect("icanon" in settings and "echo" in settings,
+               f"after Ctrl-Z the shell's commands get a terminal without line editing or echo: "
+               f"{[word for word in settings if word.endswith(('icanon', 'echo'))]}", run)
+
+        run.terminal.type_line("bg")
+        went_on = run.captured()
+        run.wait_for("a second of sound in the background",
+                     lambda: run.captured() >= went_on + streams.RATE)
+        expect(run.block().row == block.row, "fc14 drew its block in the background", run)
+
+        run.terminal.type_line(FG_LINE)
+        again = run.wait_block("a new block below the shell's lines",
+                               lambda found: found.row > stopped)
+        expect(run.raw_keys(), "after fg keys are not read raw and without echo", run)
+        pressed = run.press("Space")
+        run.wait_block("the state paused", lambda found: found.state == "paused")
+        expect(len(status_block.blocks(run.terminal.lines())) == 2 and run.block().row == again.row,
+               "after fg the block is not redrawn in place below the shell's lines", run)
+        paused = run.settled()
+        run.press("Space")
+        run.wait_block("the state playing again", lambda found: found.state == "playing")
+        expect(run.wait_exit() == 0, "fc14 did not end with status 0", run)
+        run.check_terminal_restored()
+        capture = run.capture
+    check_sound(capture, [
+        Piece("the demo", render),
+        Piece("the demo after Ctrl-Z, bg and fg", render, streams.same_place, gap=True,
+              after=suspended),
+        Piece("the demo after the pause", render, streams.same_place, gap=True, after=pressed,
+              before=paused)], to_end=True)
+
+
+def background(setting):
+    """Started with & it plays without drawing or touching the terminal; bash's fg hands it the
+    terminal without a SIGCONT, and it then draws its block and takes keys without Enter."""
+    options = ["--seconds", "6"]
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14, [setting.demo, *options],
+                     job=PANE_SHELL, background=True) as run:
+        run.wait_for("a second of sound in the background",
+                     lambda: run.captured() >= streams.RATE)
+        expect(run.block() is None, "fc14 drew its block in the background", run)
+        run.terminal.type_line(FG_LINE)
+        run.wait_block("the block after fg", lambda found: True)
+        run.press("Space")
+        run.wait_block("the state paused", lambda found: found.state == "paused")
+        run.press("q")
+        expect(run.wait_exit() == 0, "q did not end fc14 with status 0", run)
+        run.check_terminal_restored()
+        capture = run.capture
+    check_sound(capture, [Piece("the demo", setting.render(setting.demo, *options))],
+                to_end=False)
+
+
 def signals_before_start(setting):
     """A signal while fc14 still waits for its first file (a named pipe that nothing writes to)
     ends it at once with the signal's status, the terminal as it was, the sound device never
@@ -610,8 +694,9 @@ def nothing_playable(setting):
 
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
-    display, narrow, pause, switch, seek, mute, quit_keys, signals_before_start, gapless,
-    volume, piped, hifi, bad_file, no_device, playlists, repeat, nothing_playable]}
+    display, narrow, pause, switch, seek, mute, quit_keys, suspend, background,
+    signals_before_start, gapless, volume, piped, hifi, bad_file, no_device, playlists, repeat,
+    nothing_playable]}
 
 
 def main():

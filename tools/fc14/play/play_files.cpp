@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "load_module.h"
@@ -25,6 +26,7 @@
 #include "report.h"
 #include "status_display.h"
 #include "stop_signals.h"
+#include "suspend_signals.h"
 #include "terminal.h"
 #include "tune_preparation.h"
 
@@ -73,6 +75,9 @@ struct Player {
     std::uint8_t mutedVoices;
     std::uint32_t volume;
     bool paused = false;
+    // In the background (after bg): the sound goes on, but no key is read and nothing is drawn
+    // until the terminal is ours again.
+    bool away = false;
     std::optional<PlayState> ended;  // finished or stopped
 };
 
@@ -424,6 +429,50 @@ bool StartDevice(Player& player) {
     return true;
 }
 
+// After a continuation, or once the terminal is ours again after bg: the keys and the status
+// block come back, the block below what the shell wrote meanwhile. Where this process was not
+// stopped and kept the terminal (a SIGCONT of fg after the loop saw the terminal come back, or a
+// stray one) nothing changes.
+void TakeTerminal(Player& player) {
+    if (!TerminalInForeground()) {
+        player.away = true;
+        TerminalKeysStop();  // a read in the background would stop this process with SIGTTIN
+        return;
+    }
+    const bool shellHadIt = player.away || TerminalKeysLost();
+    player.away = false;
+    if (shellHadIt) {
+        TerminalKeysResume();
+        if (player.screen.block) {
+            StatusEnd();
+        }
+    }
+}
+
+// Ctrl-Z: the terminal as it was, the cursor shown on the line below the block and the sound
+// paused, and then the stop; after it the sound goes on where it stopped, unless the listener
+// had paused it.
+void Suspend(Player& player) {
+    if (!player.away && TerminalInForeground()) {
+        TerminalKeysStop();
+        if (player.screen.block) {
+            StatusEnd();
+        }
+    }
+    const bool playing = player.started && !player.paused;
+    if (playing) {
+        // The device's own buffers are filled with silence before the stop, so that a device that
+        // replays or runs out of them while the program is stopped plays nothing stale.
+        PlayDevicePause(true);
+        std::this_thread::sleep_for(DeviceDrainTime(player.rate));
+    }
+    SuspendSelf();
+    if (playing) {
+        PlayDevicePause(false);
+    }
+    TakeTerminal(player);
+}
+
 // Runs the play to its end; returns the exit status.
 int Run(Player& player) {
     // When the device will have played the last samples, once it has taken them all.
@@ -434,6 +483,17 @@ int Run(Player& player) {
         if (const int signalled = StopSignalStatus()) {
             player.ended = PlayState::stopped;
             return signalled;
+        }
+        if (SuspendAsked()) {
+            Suspend(player);
+            drained = kNotDrained;  // the device's last buffers wait, paused, as the queue did
+            nextDraw = Clock::now();
+        }
+        // fg sends SIGCONT to a stopped job, but bash sends none to one that runs in the
+        // background: the terminal is then simply handed back.
+        if (ContinuedAsked() || (player.away && TerminalInForeground())) {
+            TakeTerminal(player);
+            nextDraw = Clock::now();
         }
         if (player.ended) {
             if (player.started) {
@@ -470,7 +530,8 @@ int Run(Player& player) {
         } else {
             drained = kNotDrained;
         }
-        if (player.screen.block && player.started && !player.ended && time >= nextDraw) {
+        if (player.screen.block && player.started && !player.ended && !player.away &&
+            time >= nextDraw) {
             Draw(player);
             nextDraw = time + kRedrawInterval;
         }
@@ -490,6 +551,7 @@ int PlayFiles(const Request& request) {
     // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     StopSignalsCatch();
+    SuspendSignalsCatch();
     const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
     const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
 
@@ -523,8 +585,9 @@ int PlayFiles(const Request& request) {
                   .volume = request.volume,
                   .ended = std::nullopt};
     TerminalKeysStart();
+    player.away = !TerminalInForeground();  // started with &
     int status = Run(player);
-    if (screen.block && player.started) {
+    if (screen.block && player.started && !player.away) {
         Draw(player);
     }
     if (player.started) {

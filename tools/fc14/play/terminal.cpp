@@ -15,7 +15,9 @@ namespace {
 constexpr char kEscape = '\x1b';
 
 termios savedSettings{};
-bool keysStarted = false;
+termios keysSettings{};      // the key-at-a-time mode made of them
+bool settingsSaved = false;  // standard input is a terminal that can be read
+bool keysStarted = false;    // and it is in key-at-a-time mode now
 
 }  // namespace
 
@@ -70,25 +72,44 @@ std::vector<PlayerKey> DecodeKeys(std::string_view bytes) {
 }
 
 int TerminalKeysStart() {
-    if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
-        return 0;
-    }
-    termios keysMode = savedSettings;
-    keysMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    keysMode.c_cc[VMIN] = 0;
-    keysMode.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &keysMode) != 0) {
-        return 0;
-    }
-    keysStarted = true;
-    return 1;
+    settingsSaved = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &savedSettings) == 0;
+    keysSettings = savedSettings;
+    keysSettings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    keysSettings.c_cc[VMIN] = 0;
+    keysSettings.c_cc[VTIME] = 0;
+    return TerminalKeysResume();
 }
 
 void TerminalKeysStop() {
-    if (keysStarted) {
+    if (keysStarted && TerminalInForeground()) {
         tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
-        keysStarted = false;
     }
+    keysStarted = false;
+}
+
+int TerminalKeysResume() {
+    if (!settingsSaved || !TerminalInForeground()) {
+        return 0;
+    }
+    keysStarted = tcsetattr(STDIN_FILENO, TCSANOW, &keysSettings) == 0;
+    return keysStarted ? 1 : 0;
+}
+
+bool TerminalKeysLost() {
+    if (!settingsSaved) {
+        return false;
+    }
+    termios now{};
+    return !keysStarted || tcgetattr(STDIN_FILENO, &now) != 0 ||
+           now.c_lflag != keysSettings.c_lflag || now.c_cc[VMIN] != keysSettings.c_cc[VMIN] ||
+           now.c_cc[VTIME] != keysSettings.c_cc[VTIME];
+}
+
+bool TerminalInForeground() {
+    const int terminal = isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : STDOUT_FILENO;
+    // A terminal that is not this session's controlling one has no foreground to ask about.
+    const pid_t foreground = tcgetpgrp(terminal);
+    return foreground < 0 || foreground == getpgrp();
 }
 
 std::vector<PlayerKey> TerminalReadKeys(int milliseconds) {
@@ -109,6 +130,7 @@ std::vector<PlayerKey> TerminalReadKeys(int milliseconds) {
         // Readable with nothing to read: the terminal has hung up. Stop reading it, so that the
         // player goes on without keys instead of spinning.
         TerminalKeysStop();
+        settingsSaved = false;
         return {};
     }
     return DecodeKeys(std::string_view(bytes, static_cast<std::size_t>(count)));

@@ -26,11 +26,27 @@ enum class PlayerKey : std::uint8_t {
 // ESC O C; anything else is ignored.
 std::vector<PlayerKey> DecodeKeys(std::string_view bytes);
 
-// Puts standard input, when it is a terminal, into key-at-a-time mode without echo; signals
-// such as Ctrl-C still reach the program. Returns 1, or 0 when there is no terminal to read.
+// Saves the settings of standard input, when it is a terminal, and puts it into key-at-a-time
+// mode without echo where this process is in the terminal's foreground (otherwise
+// TerminalKeysResume does once it is); signals such as Ctrl-C still reach the program. Returns
+// 1 when keys are read from now on, or 0.
 int TerminalKeysStart();
-// Gives the terminal back exactly the settings it had before TerminalKeysStart.
+// Gives the terminal back exactly the settings it had before TerminalKeysStart, and reads no
+// keys until TerminalKeysResume. In the background it leaves the terminal alone: the one in the
+// foreground owns it, and touching it would stop this process with SIGTTOU.
 void TerminalKeysStop();
+// Puts the terminal into key-at-a-time mode again, also where a shell changed its settings
+// while this process was stopped; the settings given back at the end stay those that
+// TerminalKeysStart saved. Does nothing without a terminal or in the background. Returns 1
+// when keys are read from now on, or 0.
+int TerminalKeysResume();
+// Whether the key-at-a-time mode is gone: after TerminalKeysStop, before the first
+// TerminalKeysResume in the foreground, or where a shell changed the settings while this process
+// was stopped. False where keys are not read from a terminal.
+bool TerminalKeysLost();
+// Whether this process is in the foreground of its terminal: that of standard input, or of
+// standard output where standard input is none. True where there is no terminal to share.
+bool TerminalInForeground();
 // Waits up to `milliseconds` for keys (less when a signal comes) and returns those that came.
 std::vector<PlayerKey> TerminalReadKeys(int milliseconds);
 
