@@ -14,8 +14,9 @@
 // length ends the render exactly, and every limit line says something.
 //
 // The module is the whole input; its last bytes also choose how it is played (call sizes, a
-// seek target within the first ten seconds, the mutes, a length and a fade), so every mutation
-// of them is a new module and a new way to play it at once.
+// seek target within the first ten seconds, the mutes, a length and a fade, and whether and how
+// it is played in the hi-fi sound too), so every mutation of them is a new module and a new way
+// to play it at once.
 //
 // Build: cmake --preset fuzz && cmake --build --preset fuzz -j4
 // Run:   fuzz/run_fuzzers.sh build/fuzz -max_total_time=120
@@ -63,7 +64,12 @@ struct Controls {
     unsigned mutesAfter;
     std::uint64_t length;  // samples rendered after the seek's samples
     std::uint64_t fade;
+    bool hifi;
+    zantor_output_format hifiFormat;
 };
+
+constexpr std::array<std::uint32_t, 8> kHifiRates = {
+    ZANTOR_HIFI_LOWEST_RATE, 11025, 22050, 32000, 44100, 48000, 96000, ZANTOR_HIFI_HIGHEST_RATE};
 
 Controls ReadControls(const std::uint8_t* data, std::size_t size) {
     const auto byte = [&](std::size_t i) -> unsigned { return i < size ? data[size - 1 - i] : 0; };
@@ -80,18 +86,27 @@ Controls ReadControls(const std::uint8_t* data, std::size_t size) {
         .mutesAfter = byte(5) & 0xF,
         .length = std::uint64_t{byte(6)} * 100,
         .fade = std::uint64_t{byte(7)} * 50,
+        .hifi = (byte(8) & 1) != 0,
+        .hifiFormat = {.sound = ZANTOR_SOUND_HIFI,
+                       .rate = kHifiRates[(byte(8) >> 1) % kHifiRates.size()],
+                       .channels = (byte(8) & 0x10) != 0 ? 2u : 1u,
+                       .separation = byte(9) % 101,
+                       .filter = static_cast<zantor_filter>((byte(8) >> 5) % 5)},
     };
 }
 
-// The next `count` samples in calls of `callSize`; each call writes all it is asked for, up to
-// where the length ends.
+// The next `count` frames in calls of `callSize` frames; each call writes all it is asked for, up
+// to where the length ends.
 std::vector<std::int16_t> Render(zantor_tune* tune, std::uint64_t count, std::size_t callSize) {
-    std::vector<std::int16_t> samples(count);
+    std::uint32_t channels = 0;
+    Check(zantor_output(tune, nullptr, &channels) == ZANTOR_OK && (channels == 1 || channels == 2),
+          "an open tune without its output");
+    std::vector<std::int16_t> samples(count * channels);
     std::size_t done = 0;
     while (done < count) {
         const std::size_t ask = std::min<std::uint64_t>(callSize, count - done);
         std::size_t written = 0;
-        Check(zantor_render(tune, samples.data() + done, ask, &written) == ZANTOR_OK,
+        Check(zantor_render(tune, samples.data() + done * channels, ask, &written) == ZANTOR_OK,
               "a render with good arguments failed");
         Check(written <= ask, "a render wrote more than it was asked for");
         if (written == 0) {
@@ -99,7 +114,7 @@ std::vector<std::int16_t> Render(zantor_tune* tune, std::uint64_t count, std::si
         }
         done += written;
     }
-    samples.resize(done);
+    samples.resize(done * channels);
     return samples;
 }
 
@@ -137,6 +152,27 @@ void CheckTickWork() {
                      static_cast<unsigned long long>(fc14work::kMaxReadsPerTick));
         std::abort();
     }
+}
+
+// The module in the hi-fi sound the controls choose: a quarter of a second, then the same again
+// from a seek to the start in other call sizes.
+void PlayHifi(const std::uint8_t* data, std::size_t size, const Controls& controls) {
+    zantor_tune* tune = nullptr;
+    Check(zantor_open_with(data, size, &controls.hifiFormat, &tune) == ZANTOR_OK,
+          "a module that opens in the exact sound refused in the hi-fi sound");
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    zantor_output(tune, &rate, &channels);
+    Check(rate == controls.hifiFormat.rate && channels == controls.hifiFormat.channels,
+          "a hi-fi tune with another output than it was opened with");
+    const std::uint64_t frames = rate / 4;
+    const std::vector<std::int16_t> first = Render(tune, frames, controls.laterCalls);
+    Check(first.size() == frames * channels, "an endless tune ended in the hi-fi sound");
+    CheckTickView(tune, frames - 1);
+    Check(zantor_seek(tune, 0) == ZANTOR_OK, "a hi-fi seek to the start failed");
+    Check(Render(tune, frames, controls.firstCalls) == first,
+          "the hi-fi sound after a seek, or in other call sizes, differs");
+    zantor_close(&tune);
 }
 
 }  // namespace
@@ -180,8 +216,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTickView(tune, end);
 
     CheckSummaryAndLimits(tune);
-    CheckTickWork();
     zantor_close(&tune);
     Check(tune == nullptr, "a closed tune left its pointer");
+    if (controls.hifi) {
+        PlayHifi(data, size, controls);
+    }
+    CheckTickWork();
     return 0;
 }
