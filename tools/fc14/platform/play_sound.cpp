@@ -30,7 +30,8 @@ std::string PlayCommandHelp() {
            "  --quiet        prints nothing\n" +
            HelpOptionLine() +
            "On a terminal it shows what plays and takes keys: space pause, n next, p previous,\n"
-           "left/right seek 10 s, 1-4 mute a voice, + and - volume, q quit.\n";
+           "left/right seek 10 s, 1-4 mute a voice, + and - volume, q quit; Ctrl-Z stops it\n"
+           "with the sound paused and the terminal as it was, until fg.\n";
 }
 
 }  // namespace
