@@ -6,6 +6,7 @@
 
 #include "info_command.h"
 #include "play_usage.h"
+#include "program_text.h"
 #include "render_command.h"
 #include "report.h"
 #include "usage.h"
@@ -13,7 +14,7 @@
 
 int main(int argc, char** argv) {
     using namespace fc14tool;
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     if (args.empty()) {
         return UsageError("no command given");
     }

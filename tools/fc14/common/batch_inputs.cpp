@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "file_names.h"
+
 namespace fc14tool {
 
 namespace fs = std::filesystem;
@@ -13,9 +15,10 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
                             std::vector<BatchInput>& files) {
     for (const std::string& input : inputs) {
         std::error_code notFolder;
-        if (!fs::is_directory(input, notFolder)) {
+        const fs::path folder = PathOf(input);
+        if (!fs::is_directory(folder, notFolder)) {
             // A file that is missing or unreadable is named with its reason when it is done.
-            files.push_back({input, fs::path(input).filename().string(), true});
+            files.push_back({input, NameOf(folder.filename()), true});
             continue;
         }
         if (!recursive) {
@@ -23,10 +26,10 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
         }
         std::vector<BatchInput> found;
         std::error_code unreadable;
-        for (fs::recursive_directory_iterator entry(input, unreadable), end;
+        for (fs::recursive_directory_iterator entry(folder, unreadable), end;
              !unreadable && entry != end; entry.increment(unreadable)) {
             std::error_code gone;
-            if (entry->path().filename().string().starts_with('.')) {
+            if (NameOf(entry->path().filename()).starts_with('.')) {
                 // Hidden, as fc14 play leaves them out too; a batch's own temporary files are.
                 if (entry->is_directory(gone)) {
                     entry.disable_recursion_pending();
@@ -34,8 +37,8 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
                 continue;
             }
             if (entry->is_regular_file(gone)) {
-                found.push_back({entry->path().string(),
-                                 entry->path().lexically_relative(input).string(), false});
+                found.push_back({NameOf(entry->path()),
+                                 NameOf(entry->path().lexically_relative(folder)), false});
             }
         }
         if (unreadable) {

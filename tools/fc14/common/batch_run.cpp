@@ -10,6 +10,7 @@
 #include "batch_platform.h"
 #include "output_file.h"
 #include "printable.h"
+#include "program_text.h"
 #include "report.h"
 #include "tool_tune.h"
 
@@ -74,7 +75,7 @@ void DrawLine(Progress& progress) {
     }
     text = Printable(text + names);
     text.resize(std::min<std::size_t>(text.size(), progress.columns - 1));
-    std::fprintf(stderr, "%s%s", kClearLine, text.c_str());
+    WriteText(stderr, kClearLine + text);
     std::fflush(stderr);
     progress.lineShown = true;
 }

@@ -2,32 +2,33 @@
 #include "file_sha256.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "input_file.h"
 
 namespace fc14tool {
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
-
 std::string FileSha256(const std::string& path, std::string& error) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    // Opened as the platform opens a module, so that every name a module can have is read.
+    InputFile file;
+    if (OpenInput(path, file) == 0) {
         error = std::strerror(errno);
         return {};
     }
+    if (file.descriptor < 0) {
+        error = "it is not a regular file";  // a folder or a device is never opened
+        return {};
+    }
+    bool unreadable = false;
     std::array<unsigned char, 32> digest{};
-    const bool digested =
-        DigestSha256([&](unsigned char* into,
-                         std::size_t count) { return std::fread(into, 1, count, file.get()); },
-                     digest);
-    if (std::ferror(file.get()) != 0) {
+    const bool digested = DigestSha256(
+        [&](unsigned char* into, std::size_t count) -> std::size_t {
+            const long got = ReadInput(file, into, count, [] {});
+            unreadable = unreadable || got < 0;
+            return got > 0 ? static_cast<std::size_t>(got) : 0;
+        },
+        digest);
+    if (unreadable) {
         error = std::strerror(errno != 0 ? errno : EIO);
         return {};
     }

@@ -4,11 +4,12 @@
 #include <cstdio>
 
 #include "printable.h"
+#include "program_text.h"
 
 namespace fc14tool {
 
 void Say(const std::string& message) {
-    std::fprintf(stderr, "fc14: %s\n", Printable(message).c_str());
+    WriteText(stderr, "fc14: " + Printable(message) + "\n");
 }
 
 int Fail(const std::string& message) {

@@ -9,6 +9,7 @@
 #include "batch_inputs.h"
 #include "batch_platform.h"
 #include "batch_run.h"
+#include "file_names.h"
 #include "file_sha256.h"
 #include "info_json.h"
 #include "info_text.h"
@@ -48,13 +49,13 @@ BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry)
     const std::optional<LoadedModule> module =
         LoadModule(file.path, error, say, nullptr, &notAModule);
     std::error_code notRegular;
-    const bool regular = std::filesystem::is_regular_file(file.path, notRegular);
+    const bool regular = std::filesystem::is_regular_file(PathOf(file.path), notRegular);
     std::string unreadable;
     const std::string sha256 = regular ? FileSha256(file.path, unreadable) : "";
     if (!module) {
         entry = Json{{"file", file.path}};
         std::error_code sizeUnknown;
-        const std::uintmax_t size = std::filesystem::file_size(file.path, sizeUnknown);
+        const std::uintmax_t size = std::filesystem::file_size(PathOf(file.path), sizeUnknown);
         if (!sizeUnknown && !sha256.empty()) {
             entry["size"] = size;
             entry["sha256"] = sha256;

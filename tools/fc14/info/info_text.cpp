@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "printable.h"
+#include "program_text.h"
 
 namespace fc14tool {
 
@@ -84,8 +85,8 @@ void PrintLimits(const std::vector<std::string>& limits) {
 
 void PrintInfoText(const InfoFacts& facts) {
     const zantor_summary& summary = facts.summary;
-    std::printf("file: %s (%llu bytes)\n", Printable(InputName(facts.path)).c_str(),
-                static_cast<unsigned long long>(facts.size));
+    WriteText(stdout, "file: " + Printable(InputName(facts.path)) + " (" +
+                          std::to_string(facts.size) + " bytes)\n");
     std::printf("sequence rows: %u\n", summary.rows);
     std::printf("initial speed: %u ticks per row\n", summary.initial_speed);
     std::printf("one pass: %s%s (%u ticks)\n", facts.pass.complete != 0 ? "" : "more than ",

@@ -1,5 +1,6 @@
-// Module input on Windows: files and pipes through the C runtime, in binary mode. Windows has
-// no named pipes in its file system, so a read never waits for a writer to come.
+// Module input on Windows: files and pipes through the C runtime, in binary mode, opened by their
+// UTF-16 names. Windows has no named pipes in its file system, so a read never waits for a
+// writer to come.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <climits>
 
 #include "input_file.h"
+#include "wide_text_windows.h"
 
 namespace fc14tool {
 
@@ -46,15 +48,16 @@ int OpenInput(const std::string& path, InputFile& input) {
         _setmode(0, _O_BINARY);
         return Describe(input);
     }
+    const std::wstring name = WideFromUtf8(path);
     struct _stat64 status {};
-    if (_stat64(path.c_str(), &status) != 0) {
+    if (_wstat64(name.c_str(), &status) != 0) {
         return 0;
     }
     input.kind = KindOf(status.st_mode);
     if (input.kind == InputKind::directory || input.kind == InputKind::other) {
         return 1;
     }
-    input.descriptor = _open(path.c_str(), _O_RDONLY | _O_BINARY);
+    input.descriptor = _wopen(name.c_str(), _O_RDONLY | _O_BINARY);
     return input.descriptor >= 0 && Describe(input) != 0 ? 1 : 0;
 }
 

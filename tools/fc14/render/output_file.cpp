@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "file_names.h"
 #include "output_file_platform.h"
 
 namespace fc14tool {
@@ -36,7 +37,7 @@ bool OpenOutput(const std::string& name, const std::string& input, OutputFile& o
     // The same file however it is named: another spelling of the path, a hard link or a symbolic
     // link. A target that does not exist yet is not the input.
     std::error_code notThere;
-    if (std::filesystem::equivalent(input, name, notThere)) {
+    if (std::filesystem::equivalent(PathOf(input), PathOf(name), notThere)) {
         error = CannotWrite(output, "it is the input file");
         return false;
     }

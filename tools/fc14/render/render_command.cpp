@@ -10,6 +10,7 @@
 #include "batch_platform.h"
 #include "batch_run.h"
 #include "command_line.h"
+#include "file_names.h"
 #include "flac_writer.h"
 #include "load_module.h"
 #include "output_file.h"
@@ -39,7 +40,7 @@ std::string FlacRefusal(const std::string& format, const std::string& target) {
 std::optional<std::string> OutputFormatName(const Request& request, std::string& error) {
     std::string format = request.format;
     std::error_code unknown;
-    const fs::path name(request.output);
+    const fs::path name = PathOf(request.output);
     if (format.empty()) {
         if (request.output == "-" ||
             (fs::exists(name, unknown) && !fs::is_regular_file(name, unknown)) ||
@@ -62,7 +63,7 @@ std::optional<std::string> OutputFormatName(const Request& request, std::string&
 
 // The title a FLAC stream of the module read from `input` is tagged with: its file name.
 std::string TitleOf(const std::string& input) {
-    return InputName(fs::path(input).filename().string());
+    return InputName(NameOf(PathOf(input).filename()));
 }
 
 // Renders the loaded tune of `input` into the opened output in `format` and puts the output in
@@ -119,15 +120,15 @@ std::string BatchFormat(const Request& request) {
 // Where a batch writes the render of `file`: its path inside its folder, under the output
 // folder, with the format's extension in place of its own.
 std::string OutputPathOf(const BatchInput& file, const Request& request) {
-    fs::path relative(file.relative);
+    fs::path relative = PathOf(file.relative);
     relative.replace_extension(FormatExtension(BatchFormat(request)));
-    return (fs::path(request.outputFolder) / relative).lexically_normal().string();
+    return NameOf((PathOf(request.outputFolder) / relative).lexically_normal());
 }
 
 BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
                        const Request& request, const BatchSay& say) {
     std::error_code unseen;
-    if (!request.force && fs::exists(fs::symlink_status(outputName, unseen))) {
+    if (!request.force && fs::exists(fs::symlink_status(PathOf(outputName), unseen))) {
         return {BatchOutcome::skipped, outputName + " is already there; --force replaces it", 0};
     }
     std::string error;
@@ -146,7 +147,7 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
         say(damage);
     }
     std::error_code noFolder;
-    fs::create_directories(fs::path(outputName).parent_path(), noFolder);
+    fs::create_directories(PathOf(outputName).parent_path(), noFolder);
     if (noFolder) {
         return {BatchOutcome::failed, "cannot write " + outputName + ": " + noFolder.message(), 0};
     }
