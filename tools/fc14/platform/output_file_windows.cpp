@@ -1,13 +1,15 @@
 // The Windows side of a render's output: the bytes go to a file that the system makes with a
-// unique name in the target's folder, and that replaces the target once complete. Names are UTF-8
-// here and UTF-16 at the system's calls.
+// unique name in the target's folder, and that replaces the target once complete. Ctrl-C, Ctrl-
+// Break or closing the console removes the temporary files being written and ends the program.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "file_names.h"
 #include "output_file_platform.h"
@@ -16,6 +18,33 @@
 namespace fc14tool {
 
 namespace {
+
+// The exit status of a program that a console event ends: that of a POSIX program ended by
+// SIGINT for Ctrl-C and Ctrl-Break, by SIGHUP for a console closed, or a session ending.
+constexpr UINT kInterruptedStatus = 130;
+constexpr UINT kHungUpStatus = 129;
+
+// Held while a temporary file is made and noted, or renamed or removed and forgotten; the
+// console's handler takes it for good before it removes the files, so that no file is made or
+// renamed between the removal and the end. Made before main, while there is one thread only.
+struct FileSteps {
+    CRITICAL_SECTION section;
+    FileSteps() { InitializeCriticalSection(&section); }
+};
+FileSteps fileSteps;
+
+// The temporary files the handler must remove, one slot for each output open at once (a batch
+// writes one on each of its threads); a free slot is empty. Read and changed holding fileSteps.
+std::vector<std::wstring> pendingTemporaries;
+// What the handler writes to standard error before the program ends: a line to clear.
+std::atomic<const char*> signalNote = nullptr;
+
+template <typename Step>
+void WithFileSteps(Step step) {
+    EnterCriticalSection(&fileSteps.section);
+    step();
+    LeaveCriticalSection(&fileSteps.section);
+}
 
 // The system's sentence for an error code, without its full stop and line break.
 std::string SystemMessage(DWORD code) {
@@ -27,6 +56,56 @@ std::string SystemMessage(DWORD code) {
         message.pop_back();
     }
     return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+// Runs on a thread of its own that the system starts for the event. The files are opened with
+// delete sharing, so that a file another thread still writes goes once the program has ended.
+// Ended at once, as a signal ends a POSIX program: no exit handler runs, and no thread of the
+// batch goes on to make a file.
+BOOL WINAPI RemoveTemporariesAndEnd(DWORD event) {
+    EnterCriticalSection(&fileSteps.section);
+    for (const std::wstring& temporary : pendingTemporaries) {
+        if (!temporary.empty()) {
+            DeleteFileW(temporary.c_str());
+        }
+    }
+    if (const char* note = signalNote.load()) {
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), note, static_cast<DWORD>(std::strlen(note)),
+                  &written, nullptr);
+    }
+    const bool interrupted = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    TerminateProcess(GetCurrentProcess(), interrupted ? kInterruptedStatus : kHungUpStatus);
+    return TRUE;
+}
+
+// Installs the handler once. A program started with Ctrl-C ignored gets no Ctrl-C events, so
+// it still ignores them.
+void RemoveTemporariesOnConsoleEvents() {
+    static std::atomic<bool> installed = false;
+    if (!installed.exchange(true)) {
+        SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE);
+    }
+}
+
+// Notes `temporary` for the handler; holding fileSteps. Returns its slot.
+std::size_t NoteTemporary(const std::wstring& temporary) {
+    for (std::size_t slot = 0; slot < pendingTemporaries.size(); ++slot) {
+        if (pendingTemporaries[slot].empty()) {
+            pendingTemporaries[slot] = temporary;
+            return slot;
+        }
+    }
+    pendingTemporaries.push_back(temporary);
+    return pendingTemporaries.size() - 1;
+}
+
+// Frees the slot of a temporary file that is gone or has taken the target's place; holding
+// fileSteps.
+void ForgetTemporary(std::size_t slot) {
+    if (slot < pendingTemporaries.size()) {
+        pendingTemporaries[slot].clear();
+    }
 }
 
 }  // namespace
@@ -47,37 +126,72 @@ std::string OpenOutputFile(OutputFile& output) {
     if (folder.empty()) {
         folder = std::filesystem::current_path();
     }
+    RemoveTemporariesOnConsoleEvents();
     wchar_t temporary[MAX_PATH];
-    if (GetTempFileNameW(folder.c_str(), L"fc1", 0, temporary) == 0) {
-        return SystemMessage(GetLastError());
-    }
-    output.stream = _wfopen(temporary, L"wb");
-    if (output.stream == nullptr) {
-        const std::string reason = std::strerror(errno);
-        DeleteFileW(temporary);
+    std::string reason;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    WithFileSteps([&] {
+        if (GetTempFileNameW(folder.c_str(), L"fc1", 0, temporary) == 0) {
+            reason = SystemMessage(GetLastError());
+            return;
+        }
+        file = CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            reason = SystemMessage(GetLastError());
+            DeleteFileW(temporary);
+            return;
+        }
+        output.pendingSlot = NoteTemporary(temporary);
+    });
+    if (!reason.empty()) {
         return reason;
     }
     output.temporary = Utf8FromWide(temporary);
     output.replaced = output.name;
-    return "";
-}
-
-std::string ReplaceWithTemporary(const OutputFile& output) {
-    if (MoveFileExW(WideFromUtf8(output.temporary).c_str(), WideFromUtf8(output.replaced).c_str(),
-                    MOVEFILE_REPLACE_EXISTING) == 0) {
-        return SystemMessage(GetLastError());
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(file);
+    } else if ((output.stream = _fdopen(descriptor, "wb")) == nullptr) {
+        _close(descriptor);
+    }
+    if (output.stream == nullptr) {
+        const std::string noStream = std::strerror(errno);  // the C runtime has no room left
+        RemoveTemporary(output);
+        output.temporary.clear();
+        return noStream;
     }
     return "";
 }
 
-void RemoveTemporary(const OutputFile& output) {
-    DeleteFileW(WideFromUtf8(output.temporary).c_str());
+std::string ReplaceWithTemporary(const OutputFile& output) {
+    std::string reason;
+    WithFileSteps([&] {
+        if (MoveFileExW(WideFromUtf8(output.temporary).c_str(),
+                        WideFromUtf8(output.replaced).c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+            reason = SystemMessage(GetLastError());
+        } else {
+            ForgetTemporary(output.pendingSlot);
+        }
+    });
+    return reason;
 }
 
-// The console's Ctrl-C ends the program at once here, and a new file takes the folder's rights:
-// nothing is to be readied.
-void PrepareOutputs() {}
+void RemoveTemporary(const OutputFile& output) {
+    WithFileSteps([&] {
+        DeleteFileW(WideFromUtf8(output.temporary).c_str());
+        ForgetTemporary(output.pendingSlot);
+    });
+}
 
-void WriteOnSignal(const char* /*note*/) {}
+// A new file takes the folder's rights: only the handler is to be readied, so that Ctrl-C before
+// the batch's first file ends the program as during the batch.
+void PrepareOutputs() {
+    RemoveTemporariesOnConsoleEvents();
+}
+
+void WriteOnSignal(const char* note) {
+    signalNote = note;
+}
 
 }  // namespace fc14tool
