@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/main_window.h"
+#include "shell/settings_file.h"
 
 std::array<wchar_t, MAX_PATH> openFileName{};
 std::array<wchar_t, MAX_PATH> lastDirectory{};
@@ -67,6 +68,7 @@ const wchar_t* ChooseModuleFile() {
 
     // Remembered before the file is read: a file that is then rejected still moves it.
     RememberDirectoryOf(openFileName.data());
+    MakeSettingsFileUnicode(kSettingsFile);
     WritePrivateProfileStringW(kSettingsSection, kSettingsKey, lastDirectory.data(), kSettingsFile);
     return openFileName.data();
 }

@@ -124,12 +124,17 @@ TEST_F(ChooseFileTest, TheDirectoryIsWrittenBeforeTheFileIsReadEvenWhenItIsRejec
     RunProgram([this] { Command(110); });
 
     std::vector<std::string> order;
-    for (const auto& call : winapi::CallsOf(
-             {"GetOpenFileNameW", "WritePrivateProfileStringW", "LoadFileImage", "MessageBoxA"})) {
+    for (const auto& call :
+         winapi::CallsOf({"GetOpenFileNameW", "MakeSettingsFileUnicode",
+                          "WritePrivateProfileStringW", "LoadFileImage", "MessageBoxA"})) {
         order.push_back(call.function);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"GetOpenFileNameW", "WritePrivateProfileStringW",
-                                               "LoadFileImage", "MessageBoxA"}));
+    // The settings file is made Unicode before the write, which then keeps it so.
+    EXPECT_EQ(order, (std::vector<std::string>{"GetOpenFileNameW", "MakeSettingsFileUnicode",
+                                               "WritePrivateProfileStringW", "LoadFileImage",
+                                               "MessageBoxA"}));
+    EXPECT_EQ(winapi::CallsOf({"MakeSettingsFileUnicode"})[0].texts,
+              std::vector<std::string>{"zantor.ini"});
     EXPECT_EQ(platform.settings[kSetting], "C:\\JUNK\\");
     EXPECT_EQ(winapi::CallsOf({"LoadFileImage"})[0].texts[0], "C:\\JUNK\\README.TXT");
 }

@@ -10,6 +10,8 @@
 #include <cwchar>
 #include <utility>
 
+#include "shell/settings_file.h"
+
 namespace {
 
 std::uintptr_t Value(const void* pointer) {
@@ -388,6 +390,12 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
            {Text(section), Text(key), Text(value), Text(fileName)});
     platform.settings[SettingsKey(fileName, section, key)] = Text(value);
     return TRUE;
+}
+
+// The program's own conversion of the settings file, which the Windows build alone has: the
+// emulated settings hold text, not bytes.
+void MakeSettingsFileUnicode(const wchar_t* name) {
+    Record("MakeSettingsFileUnicode", {}, {Text(name)});
 }
 
 // Common dialogs.
