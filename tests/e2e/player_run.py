@@ -30,6 +30,9 @@ LOCKED_FILE = "C:\\junk\\locked.fc4"
 DEMO = "C:\\mods\\demo.fc4"  # the project's demo module, copied in
 # The demo again, under a name that no ANSI code page of a Western Windows holds.
 DEMO_JAPANESE = "C:\\mods\\日本の曲.FC4"
+# And in a folder with such a name.
+JAPANESE_FOLDER = "C:\\音楽\\"
+DEMO_IN_JAPANESE_FOLDER = JAPANESE_FOLDER + "日本の曲.FC4"
 FILES = {
     TUNE_A: fc14_modules.tune_a(),
     TUNE_B: fc14_modules.tune_b(),
@@ -38,6 +41,7 @@ FILES = {
     LOCKED_FILE: fc14_modules.tune_a(),
 }
 
+UTF16_BOM = b"\xff\xfe"
 STEP_MS = 20000  # the bound of every wait in the driver
 
 
@@ -74,7 +78,8 @@ class PlayerRun:
         wine_session.copy_prefix(self.config.template, self.prefix)
         with open(self.config.demo, "rb") as demo:
             demo_bytes = demo.read()
-        files = {**FILES, DEMO: demo_bytes, DEMO_JAPANESE: demo_bytes}
+        files = {**FILES, DEMO: demo_bytes, DEMO_JAPANESE: demo_bytes,
+                 DEMO_IN_JAPANESE_FOLDER: demo_bytes}
         for name, content in files.items():
             path = self.unix_path(name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -260,22 +265,30 @@ class PlayerRun:
 
     # --- settings and pictures -----------------------------------------------------------
 
+    def settings_path(self):
+        """Where the settings file zantor.ini of the prefix's Windows directory lies."""
+        return os.path.join(self.prefix, "drive_c", "windows", "zantor.ini")
+
     def settings_bytes(self):
-        """The settings file zantor.ini of the prefix's Windows directory, or None."""
-        path = os.path.join(self.prefix, "drive_c", "windows", "zantor.ini")
+        """The settings file's bytes, or None."""
+        path = self.settings_path()
         if not os.path.exists(path):
             return None
         with open(path, "rb") as ini:
             return ini.read()
 
     def settings(self):
-        """zantor.ini read as an INI file, or None."""
+        """zantor.ini read as an INI file, or None: UTF-16LE after its byte-order mark, else
+        in the ANSI code page, read as Latin-1."""
         content = self.settings_bytes()
         if content is None:
             return None
         parser = configparser.ConfigParser(interpolation=None)
         parser.optionxform = str
-        parser.read_string(content.decode("latin-1"))
+        if content.startswith(UTF16_BOM):
+            parser.read_string(content[len(UTF16_BOM):].decode("utf-16-le"))
+        else:
+            parser.read_string(content.decode("latin-1"))
         return parser
 
     def remembered_directory(self):

@@ -12,6 +12,7 @@ import hashlib
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,9 +23,10 @@ import capture
 import fc14_modules
 import wine_session
 import xdnd_source
-from player_run import (ABOUT, DEMO, DEMO_JAPANESE, EMPTY_FILE, ERROR_TITLE, IDCANCEL,
-                        IDLE_TITLE, IDOK, LOCKED_FILE, NOT_A_MODULE, OPEN_DIALOG_TITLE, PLAY, QUIT,
-                        STOP, TUNE_A, TUNE_B, VK_ESCAPE, VK_RETURN, PlayerRun, ScenarioFailed)
+from player_run import (ABOUT, DEMO, DEMO_IN_JAPANESE_FOLDER, DEMO_JAPANESE, EMPTY_FILE,
+                        ERROR_TITLE, IDCANCEL, IDLE_TITLE, IDOK, JAPANESE_FOLDER, LOCKED_FILE,
+                        NOT_A_MODULE, OPEN_DIALOG_TITLE, PLAY, QUIT, STOP, TUNE_A, TUNE_B,
+                        UTF16_BOM, VK_ESCAPE, VK_RETURN, PlayerRun, ScenarioFailed)
 
 TITLE_A = "Playing:longer t"  # "Playing:" and the first 8 characters of "longer tune name"
 TITLE_B = "Playing:SUNRISE"
@@ -286,11 +288,26 @@ def scenario_drop(config):
 
 # --- 9 ---------------------------------------------------------------------------------------
 
+# The settings file as an earlier version wrote it: in the ANSI code page, with a section the
+# program does not write.
+ANSI_SETTINGS = "[FC14TUNES]\r\nDIRECTORY=C:\\junk\\\r\n[ÄLTER]\r\nSCHLÜSSEL=Grüße\r\n"
+
+
 def scenario_japanese_name(config):
     """A module whose name lies outside the ANSI code page plays when it is dropped and when it
-    is chosen in the dialog, under its own name in the title."""
+    is chosen in the dialog, under its own name in the title; a folder with such a name is
+    remembered across a restart. The settings file of an earlier version, in the ANSI code
+    page, is read, and is Unicode with all it held once the program writes to it."""
     with PlayerRun(config, "japanese_name") as run:
+        with open(run.settings_path(), "wb") as ini:
+            ini.write(ANSI_SETTINGS.encode("cp1252"))
         rect = run.launch()
+        run.command(PLAY)
+        _, output = run.dialog(OPEN_DIALOG_TITLE)
+        expect_equal(run.fields(output).get("folder"), "junk",
+                     "the folder the dialog shows from the earlier version's settings")
+        run.press(OPEN_DIALOG_TITLE, IDCANCEL)
+        run.expect_title(IDLE_TITLE)
         drop(run, rect, DEMO_JAPANESE)
         run.expect_title(TITLE_JAPANESE)
         run.wait_captured(TWO_SECONDS)
@@ -303,6 +320,26 @@ def scenario_japanese_name(config):
         run.check_sound([(DEMO_JAPANESE, *dropped), (DEMO_JAPANESE, *chosen)])
         expect_equal(run.remembered_directory(), "C:\\mods\\",
                      "DIRECTORY in section FC14TUNES of zantor.ini")
+        expect(run.settings_bytes().startswith(UTF16_BOM),
+               f"zantor.ini is not UTF-16LE after a write: {run.settings_bytes()[:40]!r}")
+        expect_equal(run.settings().get("ÄLTER", "SCHLÜSSEL", fallback=None), "Grüße",
+                     "the earlier version's other section, after the conversion")
+
+        run.choose(DEMO_IN_JAPANESE_FOLDER)
+        run.expect_title(TITLE_JAPANESE)
+        expect_equal(run.remembered_directory(), JAPANESE_FOLDER,
+                     "DIRECTORY in section FC14TUNES of zantor.ini")
+        run.command(QUIT)
+        run.expect_exit_code_0()
+
+        # The next run's dialog opens in that folder, and a bare name is found there.
+        run.launch()
+        run.command(PLAY)
+        _, output = run.dialog(OPEN_DIALOG_TITLE)
+        expect_equal(run.fields(output).get("folder"), "音楽",
+                     "the folder the dialog shows after a restart")
+        run.pick("日本の曲.FC4")
+        run.expect_title(TITLE_JAPANESE)
         run.command(QUIT)
         run.expect_exit_code_0()
 
@@ -330,10 +367,25 @@ def scenario_screenshots(config):
 
 # --- 11 --------------------------------------------------------------------------------------
 
+def expect_render_of(config, run, written, dos_module):
+    """Checks that the file fc14.exe wrote is what fc14 writes for the module alone."""
+    expect(os.path.isfile(written), f"fc14.exe wrote no {written}")
+    with tempfile.TemporaryDirectory() as folder:
+        single = os.path.join(folder, "single.wav")
+        subprocess.run([config.fc14, "render", run.unix_path(dos_module), "-o", single,
+                        "--seconds", "2"], check=True, stderr=subprocess.DEVNULL)
+        with open(written, "rb") as batch, open(single, "rb") as alone:
+            expect(batch.read() == alone.read(),
+                   f"{written} is not fc14's render of {dos_module}")
+
+
+def fc14_exe(config):
+    return os.path.join(os.path.dirname(config.zantor), "fc14.exe")
+
+
 def scenario_fc14_batch(config):
     """fc14.exe renders a folder on several threads, each file as fc14 renders it alone, skips
     the file in it that is no module, and lists every file with its SHA-256."""
-    fc14_exe = os.path.join(os.path.dirname(config.zantor), "fc14.exe")
     with open(config.demo, "rb") as demo:
         lib = {"a.fc4": fc14_modules.tune_a(), "disk 2\\b.FC4": fc14_modules.tune_b(),
                "demo.fc4": demo.read(), "notes.txt": fc14_modules.NOT_A_MODULE}
@@ -344,25 +396,18 @@ def scenario_fc14_batch(config):
             with open(path, "wb") as out:
                 out.write(content)
         code, output = run.session.run(
-            [fc14_exe, "render", "C:\\batch\\lib", "--recursive", "-d", "C:\\batch\\out",
+            [fc14_exe(config), "render", "C:\\batch\\lib", "--recursive", "-d", "C:\\batch\\out",
              "-j", "4", "--seconds", "2"], seconds=120)
         expect_equal(code, 0, f"exit code of fc14.exe render -d ({output})")
         for name in ("a.fc4", "disk 2\\b.FC4", "demo.fc4"):
             written = run.unix_path("C:\\batch\\out\\" + os.path.splitext(name)[0] + ".wav")
-            expect(os.path.isfile(written), f"fc14.exe wrote no {written}")
-            with tempfile.TemporaryDirectory() as folder:
-                single = os.path.join(folder, "single.wav")
-                subprocess.run([config.fc14, "render", run.unix_path("C:\\batch\\lib\\" + name),
-                                "-o", single, "--seconds", "2"], check=True,
-                               stderr=subprocess.DEVNULL)
-                with open(written, "rb") as batch, open(single, "rb") as alone:
-                    expect(batch.read() == alone.read(),
-                           f"{written} is not fc14's render of {name}")
+            expect_render_of(config, run, written, "C:\\batch\\lib\\" + name)
         expect(not os.path.exists(run.unix_path("C:\\batch\\out\\notes.wav")),
                "fc14.exe rendered the file that is no module")
 
         code, output = run.session.run(
-            [fc14_exe, "info", "--json", "C:\\batch\\lib", "--recursive", "-j", "4"], seconds=120)
+            [fc14_exe(config), "info", "--json", "C:\\batch\\lib", "--recursive", "-j", "4"],
+            seconds=120)
         expect_equal(code, 0, "exit code of fc14.exe info --json over a folder")
         entries = {entry["file"].split("\\lib\\", 1)[1]: entry for entry in json.loads(output)}
         expect_equal(sorted(entries), sorted(lib), "the files info --json lists")
@@ -370,6 +415,80 @@ def scenario_fc14_batch(config):
             expect_equal(entries[name].get("sha256"), hashlib.sha256(content).hexdigest(),
                          f"SHA-256 of {name}")
         expect("error" in entries["notes.txt"], "info --json gives no error for notes.txt")
+
+
+# A collection whose file and folder names no ANSI code page of a Western Windows holds.
+JAPANESE_LIBRARY = {"C:\\曲集\\日本の曲.fc4": "demo", "C:\\曲集\\二枚目\\ひかり.FC4": "tune_b"}
+
+
+def scenario_fc14_japanese_names(config):
+    """fc14.exe reads and writes files and folders whose names lie outside the ANSI code page,
+    alone and in a batch, each render as fc14 renders the module, and prints the names as
+    UTF-8."""
+    with open(config.demo, "rb") as demo:
+        contents = {"demo": demo.read(), "tune_b": fc14_modules.tune_b()}
+    with PlayerRun(config, "fc14_japanese_names") as run:
+        for name, content in JAPANESE_LIBRARY.items():
+            path = run.unix_path(name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as out:
+                out.write(contents[content])
+        os.makedirs(run.unix_path("C:\\単体"))
+        module = "C:\\曲集\\日本の曲.fc4"
+        code, output = run.session.run(
+            [fc14_exe(config), "render", module, "-o", "C:\\単体\\日本の曲.wav", "--seconds",
+             "2"], seconds=60)
+        expect_equal(code, 0, f"exit code of fc14.exe render -o ({output})")
+        expect_render_of(config, run, run.unix_path("C:\\単体\\日本の曲.wav"), module)
+
+        code, output = run.session.run([fc14_exe(config), "info", module], seconds=60)
+        expect_equal(code, 0, f"exit code of fc14.exe info ({output})")
+        expect(f"file: {module} " in output, f"fc14.exe info does not name {module}:\n{output}")
+
+        code, output = run.session.run(
+            [fc14_exe(config), "render", "C:\\曲集", "--recursive", "-d", "C:\\出力", "-j", "2",
+             "--seconds", "2"], seconds=120)
+        expect_equal(code, 0, f"exit code of fc14.exe render -d ({output})")
+        for name in JAPANESE_LIBRARY:
+            relative = os.path.splitext(name[len("C:\\曲集\\"):])[0] + ".wav"
+            expect_render_of(config, run, run.unix_path("C:\\出力\\" + relative), name)
+
+        code, output = run.session.run(
+            [fc14_exe(config), "info", "--json", "C:\\曲集", "--recursive"], seconds=60)
+        expect_equal(code, 0, "exit code of fc14.exe info --json over the folder")
+        digests = {entry["file"]: entry.get("sha256") for entry in json.loads(output)}
+        expect_equal(digests, {name: hashlib.sha256(contents[content]).hexdigest()
+                               for name, content in JAPANESE_LIBRARY.items()},
+                     "the files and SHA-256 that info --json lists")
+
+
+def scenario_fc14_ctrl_c(config):
+    """Ctrl-C during a long render of fc14.exe, as Wine delivers a terminal's SIGINT: the
+    program ends with 130, its temporary file is gone and the earlier output is as it was."""
+    with PlayerRun(config, "fc14_ctrl_c") as run:
+        folder = run.unix_path("C:\\out")
+        os.makedirs(folder)
+        earlier = b"the earlier output"
+        with open(os.path.join(folder, "long.wav"), "wb") as out:
+            out.write(earlier)
+        child = run.session.start([fc14_exe(config), "render", DEMO, "-o", "C:\\out\\long.wav",
+                                   "--seconds", "36000"], "fc14")
+        # Interrupted once the temporary file has taken a good part of the render.
+        deadline = time.monotonic() + 60
+        while not [entry for entry in os.scandir(folder)
+                   if entry.name != "long.wav" and entry.stat().st_size > 1 << 20]:
+            expect(child.poll() is None, f"fc14.exe ended with {child.poll()} before Ctrl-C")
+            expect(time.monotonic() < deadline, "fc14.exe wrote no temporary file within 60 s")
+            time.sleep(0.05)
+        os.kill(child.pid, signal.SIGINT)
+        try:
+            code = child.wait(30)
+        except subprocess.TimeoutExpired:
+            raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
+        expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C")
+        expect_equal(sorted(os.listdir(folder)), ["long.wav"], "the output folder after Ctrl-C")
+        with open(os.path.join(folder, "long.wav"), "rb") as out:
+            expect(out.read() == earlier, "Ctrl-C changed the earlier output")
 
 
 SCENARIOS = {
@@ -384,6 +503,8 @@ SCENARIOS = {
     "japanese_name": scenario_japanese_name,
     "screenshots": scenario_screenshots,
     "fc14_batch": scenario_fc14_batch,
+    "fc14_japanese_names": scenario_fc14_japanese_names,
+    "fc14_ctrl_c": scenario_fc14_ctrl_c,
 }
 
 
