@@ -38,7 +38,8 @@ mv status.part status
 PANE_SHELL = "bash"
 PLAIN_SHELL = "sh -i"
 JOB_LINE = "stty -g > before; {command} 2> stderr"
-FG_LINE = "fg; echo $? > status.part; mv status.part status; stty -g > after"
+# The settings are kept before the status, which the scenario waits for.
+FG_LINE = "fg; ended=$?; stty -g > after; echo $ended > status.part; mv status.part status"
 
 
 class Failure(Exception):
