@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "builder/module_builder.h"
@@ -350,21 +352,26 @@ TEST_F(Fc14Batch, PlainLinesOffATerminalAndOnlyFailuresWhenQuiet) {
     EXPECT_EQ(single.err, "");
 }
 
-// On a terminal the progress line is drawn and cleared again, and the lines for files stand
-// on lines of their own.
-TEST_F(Fc14Batch, OnATerminalTheProgressLineIsDrawnAndCleared) {
-    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
-    WriteAll(dir_ / "lib" / "bad.fc4", "FC14 too short");
+// What fc14 with `args` shows on a terminal `columns` wide that is its standard error, and its
+// exit status.
+std::pair<std::string, int> OnTerminal(const std::vector<std::string>& args,
+                                       unsigned short columns) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    const winsize size{.ws_row = 24, .ws_col = columns, .ws_xpixel = 0, .ws_ypixel = 0};
+    EXPECT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
     const pid_t pid = fork();
     if (pid == 0) {
         const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
         dup2(terminal, STDERR_FILENO);
-        execl(FC14_PATH, FC14_PATH, "render", Path("lib").c_str(), "--recursive", "-d",
-              Path("out").c_str(), "--samples", "100", nullptr);
+        std::vector<char*> argv{const_cast<char*>(FC14_PATH)};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(FC14_PATH, argv.data());
         _exit(127);
     }
     std::string shown;
@@ -373,13 +380,64 @@ TEST_F(Fc14Batch, OnATerminalTheProgressLineIsDrawnAndCleared) {
         shown.append(block, static_cast<std::size_t>(got));
     }
     close(master);
-    EXPECT_EQ(Wait(pid), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {shown, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// True when every byte of `text` belongs to a whole UTF-8 sequence.
+bool WholeUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if ((lead & 0xC0) == 0x80 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// On a terminal the progress line is drawn and cleared again, and the lines for files stand
+// on lines of their own.
+TEST_F(Fc14Batch, OnATerminalTheProgressLineIsDrawnAndCleared) {
+    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+    WriteAll(dir_ / "lib" / "bad.fc4", "FC14 too short");
+    const auto [shown, status] = OnTerminal(
+        {"render", Path("lib"), "--recursive", "-d", Path("out"), "--samples", "100"}, 80);
+    EXPECT_EQ(status, 1);
     EXPECT_NE(shown.find("\r\033[K0/2 files"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\033[Kfc14: " + Path("lib/bad.fc4") + ": too short"), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("\r\033[Kfc14: 1 written, 0 skipped, 1 failed"), std::string::npos)
         << shown;
     EXPECT_EQ(shown.find("wrote"), std::string::npos) << "no plain lines on a terminal";
+}
+
+// A progress line cut to the terminal's width never ends inside a character of a name.
+TEST_F(Fc14Batch, TheProgressLineIsCutBetweenCharacters) {
+    std::string name;
+    for (int i = 0; i < 60; ++i) {
+        name += "\xc3\xa9";  // é
+    }
+    WriteAll(dir_ / "lib" / (name + ".fc4"), ToneModule(1));
+    // "0/1 files  0:00 elapsed  now: " and the folder, then the name: a cut 20 and 21 columns
+    // into the name, so that one of them would fall inside an é.
+    const std::size_t before =
+        std::string("0/1 files  0:00 elapsed  now: ").size() + Path("lib/").size();
+    for (const std::size_t into : {20, 21}) {
+        const auto [shown, status] = OnTerminal({"render", Path("lib"), "--recursive", "-d",
+                                                 Path("out"), "--force", "--samples", "100"},
+                                                static_cast<unsigned short>(before + into + 1));
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(shown.find("\xc3\xa9\xc3\xa9"), std::string::npos) << shown;
+        EXPECT_TRUE(WholeUtf8(shown)) << into << " columns into the name: " << shown;
+    }
 }
 
 std::string Sha256Sum(const std::string& path) {

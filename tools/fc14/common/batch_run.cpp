@@ -73,8 +73,7 @@ void DrawLine(Progress& progress) {
             names += (names.empty() ? "  now: " : ", ") + name;
         }
     }
-    text = Printable(text + names);
-    text.resize(std::min<std::size_t>(text.size(), progress.columns - 1));
+    text = FitToWidth(Printable(text + names), static_cast<int>(progress.columns));
     WriteText(stderr, kClearLine + text);
     std::fflush(stderr);
     progress.lineShown = true;

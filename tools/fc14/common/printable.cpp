@@ -1,4 +1,5 @@
-// Control characters out of names: every name fc14 prints goes through here.
+// Control characters out of names, and lines cut to a terminal's width: every name fc14 prints
+// goes through here.
 #include "printable.h"
 
 namespace fc14tool {
@@ -20,6 +21,19 @@ std::string Printable(std::string_view text) {
         }
     }
     return shown;
+}
+
+std::string FitToWidth(std::string line, int width) {
+    const std::size_t columns = width > 1 ? static_cast<std::size_t>(width - 1) : 1;
+    if (line.size() <= columns) {
+        return line;
+    }
+    std::size_t cut = columns;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    line.resize(cut);
+    return line;
 }
 
 }  // namespace fc14tool

@@ -11,4 +11,9 @@ namespace fc14tool {
 // bytes, UTF-8 letters among them, stay as they are.
 std::string Printable(std::string_view text);
 
+// The line cut to width - 1 columns of a terminal `width` columns wide (the last column would
+// wrap on some terminals), never inside a UTF-8 sequence; a sequence counts as one column a
+// byte, so a cut comes early, never late.
+std::string FitToWidth(std::string line, int width);
+
 }  // namespace fc14tool

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "printable.h"
 
@@ -27,21 +28,6 @@ std::string Bar(std::size_t filled, std::size_t width, char fill, char empty) {
     std::string bar(1, '[');
     bar.append(filled, fill).append(width - filled, empty).push_back(']');
     return bar;
-}
-
-// Cut to width - 1 columns (the last column would wrap on some terminals), never inside a
-// UTF-8 sequence; a sequence counts as one byte per column, so the cut is early, not late.
-std::string Fit(std::string line, int width) {
-    const std::size_t columns = width > 1 ? static_cast<std::size_t>(width - 1) : 1;
-    if (line.size() <= columns) {
-        return line;
-    }
-    std::size_t cut = columns;
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    line.resize(cut);
-    return line;
 }
 
 // "M:SS", or "M:SS.d" with tenths.
@@ -135,7 +121,7 @@ std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, i
         "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit",
     };
     for (std::string& line : lines) {
-        line = Fit(line, width);
+        line = FitToWidth(std::move(line), width);
     }
     return lines;
 }
