@@ -84,15 +84,7 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 class Fc14Batch : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // The process id too: other checkouts on the machine may run the same test at once.
-        dir_ = fs::temp_directory_path() /
-               ("fc14_batch_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = FreshTestFolder("fc14_batch_"); }
     void TearDown() override { fs::remove_all(dir_); }
 
     // Starts fc14 with `args`, its standard output and error in the test's files.
@@ -366,13 +358,7 @@ std::pair<std::string, int> OnTerminal(const std::vector<std::string>& args,
     if (pid == 0) {
         const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
         dup2(terminal, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(FC14_PATH)};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(FC14_PATH, argv.data());
-        _exit(127);
+        ExecFc14(args);
     }
     std::string shown;
     char block[4096];

@@ -123,13 +123,7 @@ class Background {
 class Fc14Cli : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The process id too: other checkouts on the machine may run the same test at once.
-        dir_ = fs::temp_directory_path() /
-               ("fc14_cli_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = FreshTestFolder("fc14_cli_");
         WriteAll(dir_ / "tune.fc4", OneRowModule());
     }
     void TearDown() override { fs::remove_all(dir_); }
