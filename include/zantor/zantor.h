@@ -59,7 +59,8 @@ typedef enum zantor_status {
     ZANTOR_ERROR_NO_MEMORY = 5,    /* the memory a tune needs could not be had */
     ZANTOR_ERROR_NULL_HANDLE = 6,  /* no tune: null, closed, or never opened */
     ZANTOR_ERROR_NULL_POINTER = 7, /* a pointer the call needs is null */
-    ZANTOR_ERROR_OUT_OF_RANGE = 8  /* a number outside what the call takes */
+    ZANTOR_ERROR_OUT_OF_RANGE = 8, /* a number outside what the call takes */
+    ZANTOR_ERROR_STRUCT_SIZE = 9   /* a struct's `size` is below its first version's */
 } zantor_status;
 
 /* The sound a tune renders. */
@@ -249,6 +250,21 @@ ZANTOR_API zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summa
  * zantor_limit null, and the next call tries again. */
 ZANTOR_API zantor_status zantor_limit_count(zantor_tune* tune, size_t* count);
 ZANTOR_API const char* zantor_limit(zantor_tune* tune, size_t index);
+
+/* ---- Added in 1.2 -------------------------------------------------------------------------
+ *
+ * A struct below that begins with `size` may gain fields at its end in later versions: the caller
+ * sets `size` to sizeof the struct it was compiled with (the _INIT macro does), and the library
+ * reads and writes only the bytes within it; a `size` below the struct's first version gives
+ * ZANTOR_ERROR_STRUCT_SIZE. */
+
+/* fc14 info's text for the tune's module after its "file:" line: the summary (sequence rows,
+ * initial speed, one pass, the patterns, sequences, sample slots and waveforms used) and the
+ * limits of the format it breaks, each line ending in a newline. *text is set to the text, owned
+ * by the tune and valid until it is closed. Made on the first call; when the memory for that
+ * cannot be had, the call gives ZANTOR_ERROR_NO_MEMORY (and *text is left as it was), and the
+ * next call tries again. */
+ZANTOR_API zantor_status zantor_summary_text(zantor_tune* tune, const char** text);
 
 #ifdef __cplusplus
 }

@@ -11,6 +11,7 @@
 
 #include "analysis/module_analysis.h"
 #include "analysis/module_limits.h"
+#include "analysis/summary_text.h"
 #include "length/pass_length.h"
 #include "playback/playback.h"
 
@@ -20,6 +21,8 @@ struct zantor_tune {
     zantor::Playback playback{};
     bool limitsFound = false;
     std::vector<std::string> limits;
+    bool summaryTextMade = false;
+    std::string summaryText;
 
     std::span<const std::uint8_t> Image() const { return {bytes.get(), size}; }
 };
@@ -116,6 +119,8 @@ const char* zantor_status_message(zantor_status status) {
             return "a pointer the call needs is null";
         case ZANTOR_ERROR_OUT_OF_RANGE:
             return "a number is outside the range the call takes";
+        case ZANTOR_ERROR_STRUCT_SIZE:
+            return "a struct's size is smaller than the library's first version of it";
     }
     return "unknown error";
 }
@@ -349,6 +354,32 @@ const char* zantor_limit(zantor_tune* tune, std::size_t index) {
         return nullptr;
     }
     return tune->limits[index].c_str();
+}
+
+zantor_status zantor_summary_text(zantor_tune* tune, const char** text) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (text == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (!tune->summaryTextMade) {
+        std::size_t broken = 0;
+        const zantor_status found = zantor_limit_count(tune, &broken);
+        if (found != ZANTOR_OK) {
+            return found;
+        }
+        try {
+            tune->summaryText = zantor::SummaryText(
+                zantor::AnalyseModule(tune->Image()),
+                zantor::MeasurePasses(tune->Image(), 1, zantor::kHourInTicks), tune->limits);
+        } catch (const std::bad_alloc&) {
+            return ZANTOR_ERROR_NO_MEMORY;
+        }
+        tune->summaryTextMade = true;
+    }
+    *text = tune->summaryText.c_str();
+    return ZANTOR_OK;
 }
 
 }  // extern "C"

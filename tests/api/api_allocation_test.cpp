@@ -130,6 +130,15 @@ std::vector<AllocatingCall> AllocatingCalls(const std::vector<std::uint8_t>& mod
              outputsAsSaid = status == ZANTOR_OK ? count == 0 : HoldsOnlyMarker(count);
              return status;
          }},
+        {"zantor_summary_text",
+         [](zantor_tune* tune, bool& outputsAsSaid) {
+             const char* text = "untouched";
+             const zantor_status status = zantor_summary_text(tune, &text);
+             outputsAsSaid = status == ZANTOR_OK
+                                 ? std::string(text).starts_with("sequence rows: 8\n")
+                                 : std::string(text) == "untouched";
+             return status;
+         }},
     };
 }
 

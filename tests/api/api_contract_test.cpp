@@ -151,6 +151,12 @@ std::vector<NoTuneCall> NoTuneCalls() {
              EXPECT_TRUE(IsUntouched(count));
          }},
         {"zantor_limit", [](zantor_tune* tune) { EXPECT_EQ(zantor_limit(tune, 0), nullptr); }},
+        {"zantor_summary_text",
+         [](zantor_tune* tune) {
+             const char* text = "untouched";
+             EXPECT_EQ(zantor_summary_text(tune, &text), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_STREQ(text, "untouched");
+         }},
         {"zantor_close",
          [](zantor_tune* tune) {
              zantor_close(&tune);
@@ -256,6 +262,10 @@ std::vector<BadArgumentCall> BadArgumentCalls() {
          [](zantor_tune* tune) {
              EXPECT_EQ(zantor_limit_count(tune, nullptr), ZANTOR_ERROR_NULL_POINTER);
          }},
+        {"zantor_summary_text into no pointer",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_summary_text(tune, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
         {"zantor_limit past the count",
          [](zantor_tune* tune) {
              for (const std::size_t index : {std::size_t{0}, std::size_t{1}, kMinusOne}) {
@@ -351,13 +361,13 @@ TEST(ApiContract, AnImageThatIsNotAModuleGivesTheReasonFc14Gives) {
 }
 
 TEST(ApiContract, EveryStatusHasItsSentenceAndAnUnknownOneSaysSo) {
-    for (int status = ZANTOR_OK; status <= ZANTOR_ERROR_OUT_OF_RANGE; ++status) {
+    for (int status = ZANTOR_OK; status <= ZANTOR_ERROR_STRUCT_SIZE; ++status) {
         const std::string message = zantor_status_message(static_cast<zantor_status>(status));
         EXPECT_FALSE(message.empty() || message == "unknown error" || message.back() == '.')
             << status << ": " << message;
     }
-    // 9 and 15 are the nearest values the enumeration can hold that no status has.
-    for (const int unknown : {9, 15}) {
+    // 10 and 15 are the nearest values the enumeration can hold that no status has.
+    for (const int unknown : {10, 15}) {
         EXPECT_STREQ(zantor_status_message(static_cast<zantor_status>(unknown)), "unknown error");
     }
 }
@@ -532,6 +542,65 @@ TEST(ApiContract, TheDemosSummaryIsWhatFc14InfoPrints) {
     ASSERT_EQ(zantor_limit_count(tune.get(), &count), ZANTOR_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(zantor_limit(tune.get(), 0), nullptr);
+}
+
+// The words fc14 info printed for the demo before it asked the library for them.
+TEST(ApiContract, TheDemosSummaryTextIsFc14InfosAfterItsFileLine) {
+    OpenTune tune(DemoModule());
+    const char* text = nullptr;
+    ASSERT_EQ(zantor_summary_text(tune.get(), &text), ZANTOR_OK);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text,
+                 "sequence rows: 8\n"
+                 "initial speed: 6 ticks per row\n"
+                 "one pass: 0:29 (1477 ticks)\n"
+                 "patterns used: 0-8\n"
+                 "volume sequences used: 0-7\n"
+                 "frequency sequences used: 0-7\n"
+                 "sample slots:\n"
+                 "  0: 960 words, repeat from byte 1600 for 160 words (played)\n"
+                 "  1: sample pack, 1214 words; entries used: 0-1\n"
+                 "  2: empty\n  3: empty\n  4: empty\n  5: empty\n  6: empty\n"
+                 "  7: empty\n  8: empty\n  9: empty\n"
+                 "waveforms used: 0 (16 words), 1 (16 words), 2 (16 words)\n"
+                 "limits: well formed, every limit of the format holds\n");
+    const char* again = nullptr;
+    ASSERT_EQ(zantor_summary_text(tune.get(), &again), ZANTOR_OK);
+    EXPECT_EQ(again, text) << "the text stays where it is";
+}
+
+// One of a thing is said in the singular: a slot of 1 word repeating 1 word, a waveform of 1
+// word. A damaged module's text ends with its limit lines, indented.
+TEST(ApiContract, TheSummaryTextSaysOneWordAndEndsWithTheBrokenLimits) {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 1, 1, 1}, .speed = 3}};
+    parts.patterns = {{{24, 0}, {25, 1}}, {}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {48, 0xE1}},
+                             {.speed = 1, .freqSeq = 1, .data = {48, 0xE1}}};
+    parts.freqSequences = {{0xE2, 0, 0x00, 0xE1}, {0xE2, 12, 0x00, 0xE1}};
+    parts.samples[0] = {.data = {10, 20}, .repeatStart = 0, .repeatLength = 1};
+    parts.waveforms[2] = {5, 250};
+    std::vector<std::uint8_t> module = BuildModule(parts).bytes;
+    OpenTune wellFormed(module);
+    const char* text = nullptr;
+    ASSERT_EQ(zantor_summary_text(wellFormed.get(), &text), ZANTOR_OK);
+    EXPECT_NE(std::string(text).find("  0: 1 word, repeat from byte 0 for 1 word (played)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(std::string(text).find("waveforms used: 2 (1 word)\n"), std::string::npos) << text;
+
+    PutBigEndian(module, fc14::kSequenceLengthField, 4, fc14::kRowSize * 100);
+    OpenTune damaged(module);
+    ASSERT_EQ(zantor_summary_text(damaged.get(), &text), ZANTOR_OK);
+    std::size_t count = 0;
+    ASSERT_EQ(zantor_limit_count(damaged.get(), &count), ZANTOR_OK);
+    std::string limits = "limits: " + std::to_string(count) + " broken, the file is damaged:\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        limits += std::string("  ") + zantor_limit(damaged.get(), i) + "\n";
+    }
+    const std::string whole = text;
+    ASSERT_GE(whole.size(), limits.size());
+    EXPECT_EQ(whole.substr(whole.size() - limits.size()), limits);
 }
 
 TEST(ApiContract, TheLimitsAreLinesUpToTheCountAndNullPastIt) {

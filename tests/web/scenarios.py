@@ -6,7 +6,7 @@ texts with fc14 info. Each scenario proves one
 behaviour; CTest runs each as its own test:
 
   PYTHONPATH=tests/common scenarios.py --site DIR --fc14 FC14 --demo DEMO --second MODULE
-      --broken MODULE --out DIR SCENARIO"""
+      --broken MODULE --one-word MODULE --out DIR SCENARIO"""
 
 import argparse
 import array
@@ -30,6 +30,7 @@ class Setting:
     demo: str
     second: str  # a short module to follow the demo in a playlist
     broken: str  # a module that plays but breaks limits of the format
+    one_word: str  # a module with a segment 1 word long
     out: str
     scenario: str
 
@@ -120,6 +121,21 @@ def sound(setting):
                        timeout=60)
         with open(reference, "rb") as rendered:
             expect(saved == rendered.read(), "Save WAV does not write the file fc14 render writes")
+
+
+def one_word(setting):
+    """A module whose sample slot repeats a part 1 word long: the page says "1 word" there, in
+    the very words of fc14 info."""
+    with setting.page() as page:
+        page.add_files([setting.one_word])
+        page.wait_for("the module shown", lambda: showing(page, setting.one_word, 1))
+        lines, _ = setting.info(setting.one_word)
+        shown = page.text("info").splitlines()
+        expect(shown == lines, f"the page describes {name(setting.one_word)} as\n" +
+               "\n".join(shown) + "\nbut fc14 info says\n" + "\n".join(lines))
+        expect(any(line.endswith(" for 1 word (played)") for line in shown),
+               f"no 1-word repeat part in {shown}")
+        expect(not any("1 words" in line for line in shown), f"\"1 words\" in {shown}")
 
 
 def mute(setting):
@@ -384,7 +400,7 @@ def live(setting):
 
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
-    sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
+    sound, one_word, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
     hifi_switch]}
 
 
@@ -395,11 +411,12 @@ def main():
     parser.add_argument("--demo", required=True)
     parser.add_argument("--second", required=True)
     parser.add_argument("--broken", required=True)
+    parser.add_argument("--one-word", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
-    setting = Setting(args.site, args.fc14, args.demo, args.second, args.broken, args.out,
-                      args.scenario)
+    setting = Setting(args.site, args.fc14, args.demo, args.second, args.broken, args.one_word,
+                      args.out, args.scenario)
     try:
         SCENARIOS[args.scenario](setting)
     except (Failure, captured_sound.SoundMismatch) as failure:

@@ -9,7 +9,7 @@ const NO_MEMORY = 5;
 const SOUND_HIFI = 1;
 // zantor_set_length's "for ever" (UINT64_MAX).
 const ENDLESS = 2n ** 64n - 1n;
-// Room for the largest struct the interface fills (the summary) and the pointers it returns.
+// Room for the structs the interface fills and the pointers it returns.
 const SCRATCH_BYTES = 8192;
 
 function imports() {
@@ -43,10 +43,6 @@ function parseLayout(text) {
         places.set(name, Number(bytes));
     }
     return places;
-}
-
-function usedNumbers(bytes) {
-    return Array.from(bytes, (flag) => flag !== 0);
 }
 
 class Library {
@@ -209,49 +205,11 @@ class Library {
         };
     }
 
-    summaryOf(tune) {
-        this.check(this.c.zantor_summary_of(tune, this.scratch), 'zantor_summary_of');
-        const view = this.view();
-        const bytes = this.bytes();
-        const field = (name) => this.scratch + this.at(`zantor_summary.${name}`);
-        const flags = (at, count) => usedNumbers(bytes.subarray(at, at + count));
-        const slotSize = this.at('zantor_sample_slot');
-        const slots = [];
-        for (let i = 0; i < 10; i += 1) {
-            const at = (name) =>
-                field('slots') + i * slotSize + this.at(`zantor_sample_slot.${name}`);
-            slots.push({
-                offset: Number(view.getBigUint64(at('offset'), true)),
-                length: view.getUint16(at('length'), true),
-                repeatStart: view.getUint16(at('repeat_start'), true),
-                repeatLength: view.getUint16(at('repeat_length'), true),
-                holdsPack: view.getUint8(at('holds_pack')) !== 0,
-                played: view.getUint8(at('played')) !== 0,
-                packEntriesUsed: flags(at('pack_entries_used'), 256),
-            });
-        }
-        return {
-            sequenceLength: view.getUint32(field('sequence_length'), true),
-            rows: view.getUint32(field('rows'), true),
-            initialSpeed: view.getUint8(field('initial_speed')),
-            patternsUsed: flags(field('patterns_used'), 256),
-            volumeSequencesUsed: flags(field('volume_sequences_used'), 256),
-            frequencySequencesUsed: flags(field('frequency_sequences_used'), 256),
-            slots,
-            waveLengths:
-                Array.from(bytes.subarray(field('wave_lengths'), field('wave_lengths') + 80)),
-            waveformsUsed: flags(field('waveforms_used'), 80),
-        };
-    }
-
-    // The limits of the format that the tune's file breaks, one line each.
-    limits(tune) {
-        this.check(this.c.zantor_limit_count(tune, this.scratch), 'zantor_limit_count');
-        const count = this.view().getUint32(this.scratch, true);
-        const lines = [];
-        for (let i = 0; i < count; i += 1) {
-            lines.push(this.string(this.c.zantor_limit(tune, i)));
-        }
-        return lines;
+    // fc14 info's text for the tune's module after its "file:" line, as lines.
+    summaryLines(tune) {
+        this.check(this.c.zantor_summary_text(tune, this.scratch), 'zantor_summary_text');
+        return this.string(this.view().getUint32(this.scratch, true))
+            .replace(/\n$/, '')
+            .split('\n');
     }
 }

@@ -1,7 +1,5 @@
 // A file the user gives the page, read and checked by the library: what the playlist keeps of
 // it (its bytes, one pass's length, the `fc14 info` text), or why it cannot be played.
-import {moduleInfo} from './module_info.js';
-
 const TOO_SHORT = 3;        // zantor_status ZANTOR_ERROR_TOO_SHORT
 const FIRST_ROW_END = 193;  // bytes the header and the first sequence row need
 
@@ -33,8 +31,7 @@ export async function readModule(library, file) {
     }
     try {
         const pass = library.measurePasses(tune, 1);
-        const info = moduleInfo(
-            file.name, bytes.length, library.summaryOf(tune), pass, library.limits(tune));
+        const info = [`file: ${file.name} (${bytes.length} bytes)`, ...library.summaryLines(tune)];
         return {module: {name: file.name, bytes, pass, info}};
     } finally {
         library.close(tune);

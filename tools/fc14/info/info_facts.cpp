@@ -5,13 +5,18 @@ namespace fc14tool {
 
 InfoFacts GatherInfoFacts(const std::string& path, const LoadedModule& module) {
     zantor_tune* tune = module.tune.get();
-    InfoFacts facts{.path = path, .size = module.size, .summary = {}, .pass = {}, .limits = {}};
+    InfoFacts facts{
+        .path = path, .size = module.size, .summary = {}, .pass = {}, .limits = {}, .text = {}};
     zantor_summary_of(tune, &facts.summary);
     facts.pass = PassLength(tune, 1);
     std::size_t broken = 0;
     zantor_limit_count(tune, &broken);
     for (std::size_t i = 0; i < broken; ++i) {
         facts.limits.emplace_back(zantor_limit(tune, i));
+    }
+    const char* text = nullptr;
+    if (zantor_summary_text(tune, &text) == ZANTOR_OK) {
+        facts.text = text;
     }
     return facts;
 }

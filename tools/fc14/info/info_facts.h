@@ -16,6 +16,7 @@ struct InfoFacts {
     zantor_summary summary;
     zantor_pass_length pass;          // one pass
     std::vector<std::string> limits;  // the limits of the format it breaks, one line each
+    std::string text;                 // the library's summary text, limits included
 };
 
 InfoFacts GatherInfoFacts(const std::string& path, const LoadedModule& module);
