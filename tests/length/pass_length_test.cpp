@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "builder/module_builder.h"
+#include "builder/random_tune.h"
 #include "hostile/broken_modules.h"
 #include "replay/module_format.h"
 #include "replay/module_image.h"
@@ -39,6 +40,7 @@ using fc14build::BuildModule;
 using fc14build::BuiltModule;
 using fc14build::ModuleParts;
 using fc14build::Pattern;
+using fc14build::RandomTune;
 using fc14build::SequenceRow;
 using fc14length::ReplayedPasses;
 using zantor::MeasurePasses;
@@ -310,50 +312,6 @@ TEST(PassLength, ModulesThatDoNotStartHaveNoLength) {
             EXPECT_EQ(ReplayedPasses(bytes, passes, kHour), (PassLength{0, false}));
         }
     }
-}
-
-// Pseudo-random tunes: short sequences of patterns whose rows end at random, 0xC9 and other
-// notes among them, speeds of 0 to 6 and, in the bytes that voices 1 to 3 read for the speed,
-// small numbers; some rows name patterns that do not exist. The notes play sounds with vibrato,
-// holds and jumps, which must make no difference.
-ModuleParts RandomTune(std::mt19937& random) {
-    const auto pick = [&random](std::initializer_list<std::uint8_t> values) {
-        return *(values.begin() +
-                 std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random));
-    };
-    const auto upTo = [&random](int most) {
-        return std::uniform_int_distribution<int>(0, most)(random);
-    };
-    ModuleParts parts;
-    const int patterns = 1 + upTo(5);
-    for (int n = 0; n < patterns; ++n) {
-        Pattern pattern(static_cast<std::size_t>(upTo(32)));
-        for (fc14build::PatternRow& row : pattern) {
-            row = {pick({0, 0, 0, 0x18, 0x24, 0xC9, 0x80, kPatternEnd, kPatternEnd}),
-                   static_cast<std::uint8_t>(upTo(255))};
-        }
-        parts.patterns.push_back(pattern);
-    }
-    const int rows = 1 + upTo(7);
-    for (int r = 0; r < rows; ++r) {
-        SequenceRow row;
-        for (std::size_t v = 0; v < 4; ++v) {
-            row.pattern[v] = static_cast<std::uint8_t>(upTo(8) == 0 ? 200 : upTo(patterns));
-            row.transpose[v] = static_cast<std::int8_t>(upTo(255));
-            row.soundTranspose[v] =
-                static_cast<std::int8_t>(upTo(40) == 0 ? 0xFF : pick({0, 0, 1, 2, 3, 5}));
-        }
-        row.speed = pick({0, 0, 1, 2, 3, 4, 6});
-        parts.sequence.push_back(row);
-    }
-    parts.volumeSequences = {
-        {.speed = 1, .freqSeq = 0, .vibSpeed = 2, .vibDepth = 3, .data = {64, 40, kCmdEnd}},
-        {.speed = 2, .freqSeq = 1, .data = {30, kCmdHold, 3, 50, kCmdJump, 5}}};
-    parts.freqSequences = {{kCmdInstrumentStart, 10, 0x00, 0x0C, kCmdSlide, 2, 4, 0x00, kCmdEnd},
-                           {kCmdInstrumentStart, 11, 0x00, kCmdHold, 2, 0x07, kCmdJump, 2}};
-    parts.waveforms[0] = fc14build::Square(16, 64);
-    parts.waveforms[1] = fc14build::Square(8, 100);
-    return parts;
 }
 
 // Random bytes after a valid header, mostly small numbers, end marks and 0xC9, so that
