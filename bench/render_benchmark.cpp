@@ -1,19 +1,23 @@
 // How fast the core renders the demo tune, in the program's own calls of 16384 samples:
-// samples per second, and how many times faster than real time that is; and how long a seek
-// takes, into the demo and an hour into the worst hostile files.
+// samples per second, and how many times faster than real time that is, with the channels mixed
+// together and with them kept apart; and how long a seek takes, into the demo and an hour into
+// the worst hostile files.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 
+#include "mixer/mixer.h"
 #include "playback/playback.h"
 #include "replay/module_image.h"
 #include "tune/tune_start.h"
 
 namespace {
 
-void RenderDemo(benchmark::State& state) {
+// Renders the demo in calls of 16384 samples, with each channel's samples kept apart as well
+// when `apart` is set.
+void RenderDemo(benchmark::State& state, bool apart) {
     static const ModuleImage image = LoadFileImage(DEMO_MODULE_PATH);
     static Tune tune{};
     if (!image || zantor::TuneStart(tune, image.view(), FcTick) != zantor::StartResult::started) {
@@ -21,8 +25,15 @@ void RenderDemo(benchmark::State& state) {
         return;
     }
     static std::array<std::int16_t, kRenderChunk> buffer;
+    static std::array<std::array<std::int16_t, kRenderChunk>, 4> channels;
+    std::int16_t* const voices[4] = {channels[0].data(), channels[1].data(), channels[2].data(),
+                                     channels[3].data()};
     for (auto _ : state) {
-        MixerRender(tune, buffer.data(), kRenderChunk);
+        if (apart) {
+            zantor::MixerRenderVoices(tune, buffer.data(), voices, kRenderChunk);
+        } else {
+            MixerRender(tune, buffer.data(), kRenderChunk);
+        }
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
@@ -32,7 +43,8 @@ void RenderDemo(benchmark::State& state) {
         benchmark::Counter(samples / kSampleRate, benchmark::Counter::kIsRate);
     zantor::TuneFree(tune);
 }
-BENCHMARK(RenderDemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderDemo, Mixed, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenderDemo, VoicesApart, true)->Unit(benchmark::kMicrosecond);
 
 // What a seek or a mute in fc14 play costs: the replayer cannot seek, so the player replays the
 // tune from its start to the sample asked for, moving the channels on without mixing. Measured
