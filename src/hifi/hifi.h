@@ -56,6 +56,16 @@ struct HifiVoice {
     bool silentThisTick;  // parked at a one-shot's end: silent until the next tick
 };
 
+// Each voice's own sound, for a caller that wants the voices apart: its band-limited steps, its
+// level and its output filters, as a side has them, and the rest of the block a call ended in.
+struct HifiVoiceParts {
+    std::array<std::array<float, kHifiBlock + kStepTaps>, 4> differences;
+    std::array<double, 4> summed;
+    std::array<double, 4> trueLevel;
+    std::array<OutputFilters, 4> filters;
+    std::array<std::array<std::int16_t, kHifiBlock>, 4> kept;
+};
+
 struct HifiState {
     HifiFormat format;
     double clocksPerFrame;        // channel clock ticks per output frame
@@ -73,6 +83,9 @@ struct HifiState {
     std::array<std::int16_t, kHifiBlock * 2> kept;
     std::uint32_t keptFrames;
     std::uint32_t keptTaken;
+    // Where the voices apart are made, owned by the caller; null when they are not. Init and
+    // reset keep it and reset what it holds.
+    HifiVoiceParts* voiceParts;
 };
 
 // Takes the format (which must be valid) and resets: the next render begins with a tick.
@@ -84,6 +97,12 @@ void HifiReset(HifiState& state);
 // are rounded to the nearest step and clipped to the 16-bit range, without dither. A count of 0
 // does nothing.
 void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames);
+// As HifiRender, and when the state has voiceParts, voice v's own samples into voices[v]
+// (`frames` each): each voice through the steps and filters alone, at the mix's gain, before it
+// is placed left or right. `voices` may be null: the voices are made all the same, so that they
+// stay current; without voiceParts none are made and `voices` is not read.
+void HifiRenderVoices(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
+                      std::uint32_t frames);
 // Moves the channels and the tick clock on by `frames` frames as HifiRender would, calling the
 // tick callback just as often, without making sound: a seek's silent replay. The block it ends
 // in is rendered, so that the frames after it are the frames HifiRender would give, but for the

@@ -48,6 +48,12 @@ void MoveLevel(HifiState& state, std::size_t channel, double at, float level, bo
         AddBandLimitedStep(state.differences[side].data(), at, height);
     }
     state.trueLevel[side] += height;
+    if (state.voiceParts != nullptr) {
+        if (heard) {
+            AddBandLimitedStep(state.voiceParts->differences[channel].data(), at, height);
+        }
+        state.voiceParts->trueLevel[channel] += height;
+    }
     voice.level = level;
 }
 
@@ -104,13 +110,14 @@ std::int16_t ToSample(double level) {
                                                    : -static_cast<std::int32_t>(0.5 - scaled));
 }
 
-// Sums one side's differences into its levels and moves the steps' tails to the front.
-void SumSide(HifiState& state, std::size_t side, double* levels, std::uint32_t n) {
-    float* const differences = state.differences[side].data();
-    double summed = state.summed[side];
+// Sums one line's differences (a side's or a voice's) into its levels and moves the steps' tails
+// to the front.
+void SumDifferences(float* differences, double& summed, double trueLevel, double* levels,
+                    std::uint32_t n) {
+    double sum = summed;
     for (std::uint32_t k = 0; k < n; ++k) {
-        summed += differences[k];
-        levels[k] = summed;
+        sum += differences[k];
+        levels[k] = sum;
     }
     std::memmove(differences, differences + n, kStepTaps * sizeof(float));
     std::fill(differences + kStepTaps, differences + kStepTaps + n, 0.0f);
@@ -121,21 +128,45 @@ void SumSide(HifiState& state, std::size_t side, double* levels, std::uint32_t n
     for (std::size_t k = 0; k < kStepTaps; ++k) {
         tail += differences[k];
     }
-    state.summed[side] = state.trueLevel[side] - tail;
+    summed = trueLevel - tail;
 }
 
 // Puts a side at rest at its true level, as after a silent block: no steps in flight, the
-// filters settled.
+// filters settled. The voices apart likewise.
 void SettleSides(HifiState& state) {
     for (std::size_t side = 0; side < 2; ++side) {
         state.differences[side].fill(0.0f);
         state.summed[side] = state.trueLevel[side];
         OutputFiltersSettle(state.filters[side], state.trueLevel[side]);
     }
+    if (HifiVoiceParts* const parts = state.voiceParts) {
+        for (std::size_t v = 0; v < 4; ++v) {
+            parts->differences[v].fill(0.0f);
+            parts->summed[v] = parts->trueLevel[v];
+            OutputFiltersSettle(parts->filters[v], parts->trueLevel[v]);
+        }
+    }
 }
 
-// One block of n frames into `out`, or moved on silently when out is null.
-void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t n) {
+// Each voice's n frames of a block into voices[v] (or the voices' kept block when voices is
+// null): its steps summed, its filters, the mix's gain.
+void RenderVoices(HifiState& state, std::int16_t* const* voices, std::uint32_t n) {
+    HifiVoiceParts& parts = *state.voiceParts;
+    for (std::size_t v = 0; v < 4; ++v) {
+        double levels[kHifiBlock];
+        SumDifferences(parts.differences[v].data(), parts.summed[v], parts.trueLevel[v], levels, n);
+        OutputFiltersRun(parts.filters[v], levels, n);
+        std::int16_t* const own = voices != nullptr ? voices[v] : parts.kept[v].data();
+        for (std::uint32_t k = 0; k < n; ++k) {
+            own[k] = ToSample(levels[k]);
+        }
+    }
+}
+
+// One block of n frames into `out` (and the voices apart into `voices`), or moved on silently
+// when out is null.
+void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
+                 std::uint32_t n) {
     for (std::size_t channel = 0; channel < 4; ++channel) {
         PlayChannel(tune, state, channel, n, out != nullptr);
     }
@@ -143,9 +174,13 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t 
         SettleSides(state);
         return;
     }
+    if (state.voiceParts != nullptr) {
+        RenderVoices(state, voices, n);
+    }
     double levels[2][kHifiBlock];
     for (std::size_t side = 0; side < 2; ++side) {
-        SumSide(state, side, levels[side], n);
+        SumDifferences(state.differences[side].data(), state.summed[side], state.trueLevel[side],
+                       levels[side], n);
         OutputFiltersRun(state.filters[side], levels[side], n);
     }
     if (state.format.channels == 1) {
@@ -166,17 +201,27 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t 
 // end, so that the sound does not depend on the calls: a call that ends inside a block renders
 // the whole block and keeps the rest for the next call. Without `out` whole blocks pass in
 // silence; a block cut by the end is rendered all the same, so that what follows is heard.
-void Run(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames) {
+// `voices`, when not null, takes the voices apart frame for frame beside `out`.
+void Run(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
+         std::uint32_t frames) {
     const std::size_t channels = state.format.channels;
-    while (frames > 0) {
+    std::uint32_t done = 0;
+    while (done < frames) {
+        const std::uint32_t left = frames - done;
         if (state.keptTaken < state.keptFrames) {
-            const std::uint32_t take = std::min(frames, state.keptFrames - state.keptTaken);
+            const std::uint32_t take = std::min(left, state.keptFrames - state.keptTaken);
             if (out != nullptr) {
-                std::copy_n(state.kept.data() + state.keptTaken * channels, take * channels, out);
-                out += take * channels;
+                std::copy_n(state.kept.data() + state.keptTaken * channels, take * channels,
+                            out + std::size_t{done} * channels);
+            }
+            if (voices != nullptr) {
+                for (std::size_t v = 0; v < 4; ++v) {
+                    std::copy_n(state.voiceParts->kept[v].data() + state.keptTaken, take,
+                                voices[v] + done);
+                }
             }
             state.keptTaken += take;
-            frames -= take;
+            done += take;
             continue;
         }
         if (state.framesToTick == 0) {
@@ -184,17 +229,21 @@ void Run(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames) 
         }
         const std::uint32_t n = std::min(state.framesToTick, kHifiBlock);
         state.framesToTick -= n;
-        if (frames < n) {
-            RenderBlock(tune, state, state.kept.data(), n);
+        if (left < n) {
+            RenderBlock(tune, state, state.kept.data(), nullptr, n);
             state.keptFrames = n;
             state.keptTaken = 0;
             continue;
         }
-        RenderBlock(tune, state, out, n);
-        if (out != nullptr) {
-            out += n * channels;
-        }
-        frames -= n;
+        std::int16_t* const at[4] = {
+            voices == nullptr ? nullptr : voices[0] + done,
+            voices == nullptr ? nullptr : voices[1] + done,
+            voices == nullptr ? nullptr : voices[2] + done,
+            voices == nullptr ? nullptr : voices[3] + done,
+        };
+        RenderBlock(tune, state, out == nullptr ? nullptr : out + std::size_t{done} * channels,
+                    voices == nullptr ? nullptr : at, n);
+        done += n;
     }
 }
 
@@ -228,12 +277,27 @@ void HifiReset(HifiState& state) {
     for (OutputFilters& filters : state.filters) {
         OutputFiltersInit(filters, state.format.filter, state.format.rate);
     }
+    if (HifiVoiceParts* const parts = state.voiceParts) {
+        for (auto& voice : parts->differences) {
+            voice.fill(0.0f);
+        }
+        parts->summed = {};
+        parts->trueLevel = {};
+        for (OutputFilters& filters : parts->filters) {
+            OutputFiltersInit(filters, state.format.filter, state.format.rate);
+        }
+    }
 }
 
 void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames) {
-    Run(tune, state, out, frames);
+    Run(tune, state, out, nullptr, frames);
+}
+
+void HifiRenderVoices(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
+                      std::uint32_t frames) {
+    Run(tune, state, out, state.voiceParts != nullptr ? voices : nullptr, frames);
 }
 
 void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames) {
-    Run(tune, state, nullptr, frames);
+    Run(tune, state, nullptr, nullptr, frames);
 }
