@@ -1,6 +1,7 @@
 // Fuzz target: the input is a module file, opened and played through the library's C interface
-// the way its front ends use it: rendered in calls of any size, sought, muted, summarised and
-// checked against the format's limits.
+// the way its front ends use it: rendered in calls of any size, sought, muted, summarised,
+// checked against the format's limits, its pattern rows and voice states read, and rendered with
+// its voices apart.
 //
 // Threat model: a file given to any program over the library is arbitrary bytes. zantor_open,
 // every tick of the replay and the module's analysis must stay inside the tune's copy of the
@@ -11,12 +12,14 @@
 // the tick-work meter turns a runaway tick into a finding instead of a time-out, and libFuzzer's
 // time-out catches an analysis that does not end. The interface's promises are checked on the
 // way: a refusal leaves no tune, the sound does not depend on the call sizes or on a seek, a
-// length ends the render exactly, and every limit line says something.
+// length ends the render exactly, every limit line says something, the pattern rows and voice
+// states stay in the header's ranges, and the voices apart give the render's mix (in the exact
+// sound, adding up to it).
 //
 // The module is the whole input; its last bytes also choose how it is played (call sizes, a
-// seek target within the first ten seconds, the mutes, a length and a fade, and whether and how
-// it is played in the hi-fi sound too), so every mutation of them is a new module and a new way
-// to play it at once.
+// seek target within the first ten seconds, the mutes, a length and a fade, whether and how it is
+// played in the hi-fi sound too, and a sequence row whose patterns are read), so every mutation of
+// them is a new module and a new way to play it at once.
 //
 // Build: cmake --preset fuzz && cmake --build --preset fuzz -j4
 // Run:   fuzz/run_fuzzers.sh build/fuzz -max_total_time=120
@@ -66,6 +69,7 @@ struct Controls {
     std::uint64_t fade;
     bool hifi;
     zantor_output_format hifiFormat;
+    std::uint32_t patternRow;  // a sequence row to read besides the first and the last
 };
 
 constexpr std::array<std::uint32_t, 8> kHifiRates = {
@@ -92,6 +96,7 @@ Controls ReadControls(const std::uint8_t* data, std::size_t size) {
                        .channels = (byte(8) & 0x10) != 0 ? 2u : 1u,
                        .separation = byte(9) % 101,
                        .filter = static_cast<zantor_filter>((byte(8) >> 5) % 5)},
+        .patternRow = byte(10) << 8 | byte(11),
     };
 }
 
@@ -127,6 +132,74 @@ void CheckTickView(const zantor_tune* tune, std::uint64_t sample) {
     }
 }
 
+// The next `count` frames with each voice's apart, in calls of `callSize`; the mix must be
+// `expected`, and in the exact sound (`sums`) the voices must add up to it.
+void CheckVoicesApart(zantor_tune* tune, const std::vector<std::int16_t>& expected,
+                      std::uint64_t count, std::size_t callSize, bool sums) {
+    std::uint32_t channels = 0;
+    zantor_output(tune, nullptr, &channels);
+    std::vector<std::int16_t> mix(count * channels);
+    std::array<std::vector<std::int16_t>, 4> voices;
+    for (std::vector<std::int16_t>& voice : voices) {
+        voice.resize(count);
+    }
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t ask = std::min<std::uint64_t>(callSize, count - done);
+        std::int16_t* const at[4] = {voices[0].data() + done, voices[1].data() + done,
+                                     voices[2].data() + done, voices[3].data() + done};
+        std::size_t written = 0;
+        Check(zantor_render_voices(tune, mix.data() + done * channels, at, ask, &written) ==
+                      ZANTOR_OK &&
+                  written == ask,
+              "a render with the voices apart failed or ended");
+        done += written;
+    }
+    Check(mix == expected, "the mix beside the voices is not the render's");
+    for (std::size_t i = 0; sums && i < count; ++i) {
+        Check(static_cast<std::int16_t>(voices[0][i] + voices[1][i] + voices[2][i] +
+                                        voices[3][i]) == mix[i],
+              "the voices apart do not add up to the mix");
+    }
+}
+
+void CheckVoiceStates(const zantor_tune* tune, std::uint64_t sample) {
+    zantor_voice_states states = zantor_voice_states_init();
+    Check(zantor_voice_states_at(tune, sample, &states) == ZANTOR_OK, "no voice states");
+    for (const zantor_voice_state& voice : states.voices) {
+        Check(voice.pattern_row <= 31 && voice.volume <= 64 && voice.note <= 127 && voice.on <= 1 &&
+                  (voice.instrument <= 255 || voice.instrument == ZANTOR_NONE) &&
+                  (voice.pack_entry <= 255 || voice.pack_entry == ZANTOR_NONE) &&
+                  (voice.volume_sequence <= 255 || voice.volume_sequence == ZANTOR_NONE) &&
+                  (voice.frequency_sequence <= 255 || voice.frequency_sequence == ZANTOR_NONE),
+              "voice states outside the header's ranges");
+    }
+}
+
+// The first and the last sequence row and one the controls choose, every voice's pattern; and
+// a row past the sequence, refused.
+void CheckPatterns(const zantor_tune* tune, std::uint32_t rows, std::uint32_t chosen) {
+    for (const std::uint32_t row : {0u, rows - 1, chosen % rows}) {
+        zantor_sequence_row sequenceRow = zantor_sequence_row_init();
+        Check(zantor_sequence_row_at(tune, row, &sequenceRow) == ZANTOR_OK, "no sequence row");
+        for (std::uint32_t voice = 0; voice < 4; ++voice) {
+            zantor_pattern_view view = zantor_pattern_view_init();
+            Check(zantor_pattern_at(tune, row, voice, &view) == ZANTOR_OK, "no pattern rows");
+            Check(view.pattern == sequenceRow.patterns[voice] && view.played_rows >= 1 &&
+                      view.played_rows <= 32,
+                  "a pattern view that is not its sequence row's");
+            for (const zantor_pattern_row& patternRow : view.rows) {
+                Check(patternRow.starts_note <= 1 && patternRow.note <= 127 &&
+                          patternRow.portamento <= ZANTOR_PORTAMENTO_ON &&
+                          patternRow.clears_pitch <= 1,
+                      "a pattern row outside the header's ranges");
+            }
+        }
+    }
+    zantor_pattern_view view = zantor_pattern_view_init();
+    Check(zantor_pattern_at(tune, rows, 0, &view) == ZANTOR_ERROR_OUT_OF_RANGE,
+          "a pattern past the sequence not refused");
+}
+
 void CheckSummaryAndLimits(zantor_tune* tune) {
     zantor_summary summary{};
     Check(zantor_summary_of(tune, &summary) == ZANTOR_OK, "no summary of a tune that opened");
@@ -139,6 +212,10 @@ void CheckSummaryAndLimits(zantor_tune* tune) {
               "an empty limit line, which tells the user nothing");
     }
     Check(zantor_limit(tune, count) == nullptr, "a limit line past the count");
+    const char* text = nullptr;
+    Check(zantor_summary_text(tune, &text) == ZANTOR_OK && text != nullptr &&
+              std::strncmp(text, "sequence rows: ", 15) == 0 && text[std::strlen(text) - 1] == '\n',
+          "no summary text, or one that is not the summary's");
 }
 
 void CheckTickWork() {
@@ -172,6 +249,8 @@ void PlayHifi(const std::uint8_t* data, std::size_t size, const Controls& contro
     Check(zantor_seek(tune, 0) == ZANTOR_OK, "a hi-fi seek to the start failed");
     Check(Render(tune, frames, controls.firstCalls) == first,
           "the hi-fi sound after a seek, or in other call sizes, differs");
+    Check(zantor_seek(tune, 0) == ZANTOR_OK, "a hi-fi seek to the start failed");
+    CheckVoicesApart(tune, first, frames, controls.laterCalls, false);
     zantor_close(&tune);
 }
 
@@ -196,6 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::int16_t> first = Render(tune, kFirstSamples, controls.firstCalls);
     Check(first.size() == kFirstSamples, "an endless tune ended");
     CheckTickView(tune, kFirstSamples - 1);
+    CheckVoiceStates(tune, kFirstSamples - 1);
 
     // A seek replays from the start: with the mutes as they were, the same samples again.
     Check(zantor_seek(tune, controls.seekTarget) == ZANTOR_OK, "a seek within ten seconds failed");
@@ -216,8 +296,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTickView(tune, end);
 
     CheckSummaryAndLimits(tune);
+    zantor_summary summary{};
+    zantor_summary_of(tune, &summary);
+    CheckPatterns(tune, summary.rows, controls.patternRow);
     zantor_close(&tune);
     Check(tune == nullptr, "a closed tune left its pointer");
+
+    // The first render again, with each voice's samples apart, in the later calls' sizes.
+    Check(zantor_open(data, size, &tune) == ZANTOR_OK, "a module opened once refused again");
+    zantor_set_mutes(tune, controls.mutes <= 0xF ? controls.mutes : 0);
+    CheckVoicesApart(tune, first, kFirstSamples, controls.laterCalls, true);
+    zantor_close(&tune);
     if (controls.hifi) {
         PlayHifi(data, size, controls);
     }

@@ -254,9 +254,17 @@ ZANTOR_API const char* zantor_limit(zantor_tune* tune, size_t index);
 /* ---- Added in 1.2 -------------------------------------------------------------------------
  *
  * A struct below that begins with `size` may gain fields at its end in later versions: the caller
- * sets `size` to sizeof the struct it was compiled with (the _INIT macro does), and the library
- * reads and writes only the bytes within it; a `size` below the struct's first version gives
- * ZANTOR_ERROR_STRUCT_SIZE. */
+ * sets `size` to sizeof the struct it was compiled with (its _init function, inline in this
+ * header, gives one so set and the rest 0), and the library reads and writes only the bytes
+ * within it; a `size` below the struct's first version gives ZANTOR_ERROR_STRUCT_SIZE. */
+
+#ifdef __cplusplus
+#define ZANTOR_ALL_ZERO \
+    {}
+#else
+#define ZANTOR_ALL_ZERO \
+    { 0 }
+#endif
 
 /* fc14 info's text for the tune's module after its "file:" line: the summary (sequence rows,
  * initial speed, one pass, the patterns, sequences, sample slots and waveforms used) and the
@@ -265,6 +273,143 @@ ZANTOR_API const char* zantor_limit(zantor_tune* tune, size_t index);
  * cannot be had, the call gives ZANTOR_ERROR_NO_MEMORY (and *text is left as it was), and the
  * next call tries again. */
 ZANTOR_API zantor_status zantor_summary_text(zantor_tune* tune, const char** text);
+
+/* One row of the sequence: what each voice (0..3) plays, and the speed byte. */
+typedef struct zantor_sequence_row {
+    uint32_t size;              /* sizeof(zantor_sequence_row) */
+    uint8_t patterns[4];        /* each voice's pattern */
+    int8_t transposes[4];       /* added to each voice's notes */
+    int8_t sound_transposes[4]; /* added to each voice's volume-sequence numbers */
+    uint8_t speed;              /* ticks a row from this row on; 0 leaves the speed as it is */
+} zantor_sequence_row;
+
+static inline zantor_sequence_row zantor_sequence_row_init(void) {
+    zantor_sequence_row sequence_row = ZANTOR_ALL_ZERO;
+    sequence_row.size = sizeof sequence_row;
+    return sequence_row;
+}
+
+/* Fills *sequence_row with sequence row `row`, 0 to the summary's `rows` - 1; others give
+ * ZANTOR_ERROR_OUT_OF_RANGE. Not every speed byte is taken: where the four voices end their
+ * patterns together, row 0's at the start and then that of every row voice 0 enters, but for the
+ * first entry into row 1. */
+ZANTOR_API zantor_status zantor_sequence_row_at(const zantor_tune* tune, uint32_t row,
+                                                zantor_sequence_row* sequence_row);
+
+/* What a pattern row does to the portamento of its voice. */
+typedef enum zantor_portamento {
+    ZANTOR_PORTAMENTO_KEEP = 0, /* a running portamento goes on */
+    ZANTOR_PORTAMENTO_OFF = 1,  /* none from this row on */
+    ZANTOR_PORTAMENTO_ON = 2    /* one starts, with `portamento_parameter` */
+} zantor_portamento;
+
+/* One row of a pattern as the replayer reads it for a voice. */
+typedef struct zantor_pattern_row {
+    uint8_t note_byte;   /* as the file holds it */
+    uint8_t info_byte;   /* as the file holds it */
+    uint8_t starts_note; /* 1 when the note byte AND 0x7F is not 0 */
+    /* For a row that starts a note: the note byte AND 0x7F plus the voice's transpose, modulo
+     * 128, as the notes index the period table; the volume sequence the note selects (info bits
+     * 0-5 plus the sound transpose, modulo 256) and the frequency sequence that one names. 0 on
+     * other rows. */
+    uint8_t note;
+    uint8_t volume_sequence;
+    uint8_t frequency_sequence;
+    uint8_t portamento;           /* a zantor_portamento */
+    uint8_t portamento_parameter; /* for ZANTOR_PORTAMENTO_ON: the next row's info byte */
+    uint8_t clears_pitch;         /* 1 when the note byte is not 0: a portamento's pitch offset
+                                     goes back to 0 */
+} zantor_pattern_row;
+
+/* What a voice plays in one sequence row: the pattern's 32 rows and where it ends. */
+typedef struct zantor_pattern_view {
+    uint32_t size;          /* sizeof(zantor_pattern_view) */
+    uint8_t pattern;        /* the pattern's number */
+    int8_t transpose;       /* the voice's transpose in this sequence row */
+    int8_t sound_transpose; /* and its sound transpose */
+    /* The rows that play: the first row from row 1 on whose note byte is 0x49 (the end mark, not
+     * played), or 32. Row 0 is always played, but the very first time the tune plays sequence row
+     * 0 (from its start): a 0x49 there ends the pattern before it plays. */
+    uint8_t played_rows;
+    zantor_pattern_row rows[32];
+} zantor_pattern_view;
+
+static inline zantor_pattern_view zantor_pattern_view_init(void) {
+    zantor_pattern_view view = ZANTOR_ALL_ZERO;
+    view.size = sizeof view;
+    return view;
+}
+
+/* Fills *view with what voice `voice` (0..3) plays in sequence row `row` (0 to the summary's
+ * `rows` - 1). Others give ZANTOR_ERROR_OUT_OF_RANGE. Bytes the module lacks read 0. */
+ZANTOR_API zantor_status zantor_pattern_at(const zantor_tune* tune, uint32_t row, uint32_t voice,
+                                           zantor_pattern_view* view);
+
+/* In zantor_voice_state's instrument, pack entry and sequence numbers: none. */
+#define ZANTOR_NONE 0xFFFF
+
+/* What a voice plays, for a display: the sound, its pitch and volume and the effects running. */
+typedef struct zantor_voice_state {
+    uint16_t sequence_row; /* as zantor_voice_view's */
+    uint8_t pattern_row;
+    uint8_t on;      /* its channel plays */
+    uint8_t note;    /* the note last started, 1..127; 0 before the first */
+    uint8_t volume;  /* its channel's volume, 0..64, before any mute */
+    uint16_t period; /* the period last written, in channel clock ticks a sample byte */
+    /* The sound chosen last by the frequency sequence: instrument 0-9 a sample slot, 10-89
+     * waveform 0-79 (above 89: one that does not exist, silent); pack_entry its entry for a
+     * sample pack's (0xE9). ZANTOR_NONE before any, and pack_entry for a plain sound. */
+    uint16_t instrument;
+    uint16_t pack_entry;
+    /* The volume sequence of the note last started and the frequency sequence it runs now;
+     * ZANTOR_NONE before the first note. */
+    uint16_t volume_sequence;
+    uint16_t frequency_sequence;
+    uint8_t portamento_parameter; /* the running portamento's; 0 for none */
+    uint8_t vibrato_speed;
+    uint8_t vibrato_depth;
+    int8_t bend_speed;  /* the pitch bend's speed, running while bend_time is above 0 */
+    uint8_t bend_time;  /* its ticks left */
+    int8_t slide_speed; /* the volume slide's step, running while slide_time is above 0 */
+    uint8_t slide_time;
+} zantor_voice_state;
+
+typedef struct zantor_voice_states {
+    uint32_t size;  /* sizeof(zantor_voice_states) */
+    uint16_t speed; /* ticks a row */
+    zantor_voice_state voices[4];
+} zantor_voice_states;
+
+static inline zantor_voice_states zantor_voice_states_init(void) {
+    zantor_voice_states states = ZANTOR_ALL_ZERO;
+    states.size = sizeof states;
+    return states;
+}
+
+/* What the tick that governs frame `sample` left of each voice: the same tick, from the same
+ * record, as zantor_tick_view_at gives (so the same five seconds or so are kept, and before the
+ * first render everything is 0). */
+ZANTOR_API zantor_status zantor_voice_states_at(const zantor_tune* tune, uint64_t sample,
+                                                zantor_voice_states* states);
+
+/* As zantor_render, and each voice's own samples beside the mix: voices[v] (room for `count`
+ * samples, one a frame) gets voice v's. In the exact sound they are what each channel adds, so
+ * that the four add up to the mix sample for sample (four channels never leave the 16-bit range,
+ * so the mix is never clipped). A muted voice's samples are 0. Where the tune fades, the mix and
+ * each voice are faded alike, each taken toward 0, so that there the four may miss the mix by up
+ * to 4. In the hi-fi sound each voice goes through the band-limited steps and the output filters
+ * on its own, at the gain of the mix, before it is placed left or right: the voices are then the
+ * parts of the sound, not its sum. The mix is the one zantor_render gives.
+ * The first call takes the memory for the voices' samples (some 128 KB; 14 KB in the hi-fi
+ * sound) and gives ZANTOR_ERROR_NO_MEMORY when it cannot be had; from then on every render of the
+ * tune (zantor_render too) makes the voices, at some cost in speed. A first call that finds the
+ * tune past its start (in the exact sound: inside the library's own call of 16384 samples)
+ * replays the tune up to its position, as zantor_seek does, so that the voices are there from it
+ * on. A null `voices`, voice buffer or `buffer` with a count above 0 gives
+ * ZANTOR_ERROR_NULL_POINTER; the other rules are zantor_render's. */
+ZANTOR_API zantor_status zantor_render_voices(zantor_tune* tune, int16_t* buffer,
+                                              int16_t* const voices[4], size_t count,
+                                              size_t* written);
 
 #ifdef __cplusplus
 }

@@ -14,6 +14,7 @@
 #include "analysis/summary_text.h"
 #include "length/pass_length.h"
 #include "playback/playback.h"
+#include "views/pattern_view.h"
 
 struct zantor_tune {
     std::unique_ptr<std::uint8_t[]> bytes;  // the tune's own copy of the module
@@ -81,6 +82,19 @@ OutputChoice OutputChoiceOf(const zantor_output_format* format) {
                           .separation = format->separation,
                           .filter = static_cast<HifiFilter>(filter)};
     return {.valid = HifiFormatValid(hifi), .hifi = true, .format = hifi};
+}
+
+// True when a caller's struct holds at least the struct's first version, `first` bytes.
+template <typename Struct>
+bool SizeHolds(const Struct* out, std::size_t first) {
+    return out->size >= first;
+}
+
+// Writes `filled` over the caller's struct, as far as its size goes, keeping its size.
+template <typename Struct>
+void WriteWithin(Struct* out, Struct filled) {
+    filled.size = out->size;
+    std::memcpy(out, &filled, std::min<std::size_t>(out->size, sizeof filled));
 }
 
 template <std::size_t N>
@@ -379,6 +393,141 @@ zantor_status zantor_summary_text(zantor_tune* tune, const char** text) {
         tune->summaryTextMade = true;
     }
     *text = tune->summaryText.c_str();
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_sequence_row_at(const zantor_tune* tune, std::uint32_t row,
+                                     zantor_sequence_row* sequence_row) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (sequence_row == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (!SizeHolds(sequence_row, sizeof(zantor_sequence_row))) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
+    }
+    if (row >= zantor::SequenceRows(tune->playback.tune)) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    const zantor::SequenceRowView view = zantor::SequenceRowAt(tune->playback.tune, row);
+    zantor_sequence_row filled{};
+    for (std::size_t v = 0; v < 4; ++v) {
+        filled.patterns[v] = view.patterns[v];
+        filled.transposes[v] = view.transposes[v];
+        filled.sound_transposes[v] = view.soundTransposes[v];
+    }
+    filled.speed = view.speed;
+    WriteWithin(sequence_row, filled);
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_pattern_at(const zantor_tune* tune, std::uint32_t row, std::uint32_t voice,
+                                zantor_pattern_view* view) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (view == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (!SizeHolds(view, sizeof(zantor_pattern_view))) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
+    }
+    if (row >= zantor::SequenceRows(tune->playback.tune) || voice > 3) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    const zantor::PatternView pattern = zantor::PatternAt(tune->playback.tune, row, voice);
+    zantor_pattern_view filled{};
+    filled.pattern = pattern.pattern;
+    filled.transpose = pattern.transpose;
+    filled.sound_transpose = pattern.soundTranspose;
+    filled.played_rows = pattern.playedRows;
+    for (std::size_t r = 0; r < pattern.rows.size(); ++r) {
+        const zantor::PatternRowView& in = pattern.rows[r];
+        filled.rows[r] = {
+            .note_byte = in.noteByte,
+            .info_byte = in.infoByte,
+            .starts_note = in.startsNote ? std::uint8_t{1} : std::uint8_t{0},
+            .note = in.note,
+            .volume_sequence = in.volumeSequence,
+            .frequency_sequence = in.frequencySequence,
+            .portamento = static_cast<std::uint8_t>(in.portamento),
+            .portamento_parameter = in.portamentoParameter,
+            .clears_pitch = in.clearsPitch ? std::uint8_t{1} : std::uint8_t{0},
+        };
+    }
+    WriteWithin(view, filled);
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_voice_states_at(const zantor_tune* tune, std::uint64_t sample,
+                                     zantor_voice_states* states) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (states == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (!SizeHolds(states, sizeof(zantor_voice_states))) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
+    }
+    const zantor::TickView tick = zantor::TickViewAt(tune->playback, sample);
+    zantor_voice_states filled{};
+    filled.speed = tick.speed;
+    for (std::size_t v = 0; v < tick.voices.size(); ++v) {
+        const zantor::VoiceView& in = tick.voices[v];
+        filled.voices[v] = {
+            .sequence_row = in.sequenceRow,
+            .pattern_row = in.patternRow,
+            .on = in.on ? std::uint8_t{1} : std::uint8_t{0},
+            .note = in.note,
+            .volume = in.volume,
+            .period = in.period,
+            .instrument = in.sound.instrument,
+            .pack_entry = in.sound.packEntry,
+            .volume_sequence = in.volumeSequence,
+            .frequency_sequence = in.frequencySequence,
+            .portamento_parameter = in.portamentoParameter,
+            .vibrato_speed = in.vibratoSpeed,
+            .vibrato_depth = in.vibratoDepth,
+            .bend_speed = in.bendSpeed,
+            .bend_time = in.bendTime,
+            .slide_speed = in.slideSpeed,
+            .slide_time = in.slideTime,
+        };
+    }
+    WriteWithin(states, filled);
+    return ZANTOR_OK;
+}
+
+zantor_status zantor_render_voices(zantor_tune* tune, std::int16_t* buffer,
+                                   std::int16_t* const voices[4], std::size_t count,
+                                   std::size_t* written) {
+    if (written != nullptr) {
+        *written = 0;
+    }
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (count > 0 && (buffer == nullptr || voices == nullptr || voices[0] == nullptr ||
+                      voices[1] == nullptr || voices[2] == nullptr || voices[3] == nullptr)) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (count > 0x7FFFFFFF) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    if (!zantor::PlaybackKeepVoices(tune->playback)) {
+        return ZANTOR_ERROR_NO_MEMORY;
+    }
+    const std::size_t done =
+        count == 0
+            ? 0
+            : zantor::PlaybackReadVoices(
+                  tune->playback,
+                  std::span(buffer, count * zantor::PlaybackChannels(tune->playback)), voices);
+    if (written != nullptr) {
+        *written = done;
+    }
     return ZANTOR_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "playback/playback.h"
 
 #include <algorithm>
+#include <new>
 
 #include "replay/module_format.h"
 
@@ -11,6 +12,16 @@ namespace zantor {
 namespace {
 
 constexpr auto kChunk = static_cast<std::uint64_t>(kRenderChunk);
+
+// The number of the 64-byte block at `address` of the area from `base`, or kNoSoundChosen when it
+// is none of its 256 (a voice that has started no note reads the silent sequence).
+std::uint16_t BlockNumber(ModuleAddress address, ModuleAddress base) {
+    if (address < base || address - base >= 256 * fc14::kBlockSize ||
+        (address - base) % fc14::kBlockSize != 0) {
+        return kNoSoundChosen;
+    }
+    return static_cast<std::uint16_t>((address - base) / fc14::kBlockSize);
+}
 
 TickView ViewOfTick(const Tune& tune) {
     TickView view{};
@@ -25,6 +36,19 @@ TickView ViewOfTick(const Tune& tune) {
                 static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1),
             .volume = static_cast<std::uint8_t>(tune.mixerChannels[v].volume),
             .on = tune.mixerChannels[v].active != 0,
+            .note = voice.note,
+            .period = static_cast<std::uint16_t>(tune.mixerChannels[v].period),
+            .sound = tune.soundsChosen[v],
+            .volumeSequence =
+                BlockNumber(voice.volData - fc14::kVolumeDataOffset, tune.song.volSeqBase),
+            .frequencySequence = BlockNumber(voice.freqSeq, tune.song.freqSeqBase),
+            .portamentoParameter = voice.portaParam,
+            .vibratoSpeed = voice.vibSpeed,
+            .vibratoDepth = voice.vibDepth,
+            .bendSpeed = voice.bendSpeed,
+            .bendTime = voice.bendTime,
+            .slideSpeed = voice.volSlideSpeed,
+            .slideTime = voice.volSlideTime,
         };
     }
     return view;
@@ -123,20 +147,66 @@ void PlaybackSeek(Playback& playback, std::uint64_t position) {
 
 namespace {
 
+// Fades frames [0, frames) of `samples`, `stride` apart, of which frame f is frame `first` + f of
+// the playback.
+void FadeFrames(const Playback& playback, std::int16_t* samples, std::size_t frames,
+                std::size_t stride, std::uint64_t first) {
+    for (std::size_t f = 0; f < frames; ++f) {
+        for (std::size_t c = 0; c < stride; ++c) {
+            std::int16_t& sample = samples[f * stride + c];
+            sample = Faded(playback, sample, first + f);
+        }
+    }
+}
+
 // The hi-fi sound needs no calls of a fixed size: the renderer's blocks do not depend on them.
-std::size_t HifiRead(Playback& playback, std::span<std::int16_t> out, std::size_t frames) {
+std::size_t HifiRead(Playback& playback, std::span<std::int16_t> out, std::int16_t* const* voices,
+                     std::size_t frames) {
     const std::uint32_t channels = playback.hifiFormat.channels;
-    HifiRender(playback.tune, playback.hifiState, out.data(), static_cast<std::uint32_t>(frames));
+    HifiRenderVoices(playback.tune, playback.hifiState, out.data(), voices,
+                     static_cast<std::uint32_t>(frames));
     if (Fades(playback, playback.position + frames)) {
-        for (std::size_t f = 0; f < frames; ++f) {
-            for (std::size_t c = 0; c < channels; ++c) {
-                std::int16_t& sample = out[f * channels + c];
-                sample = Faded(playback, sample, playback.position + f);
-            }
+        FadeFrames(playback, out.data(), frames, channels, playback.position);
+        for (std::size_t v = 0; voices != nullptr && v < 4; ++v) {
+            FadeFrames(playback, voices[v], frames, 1, playback.position);
         }
     }
     playback.position += frames;
     return frames;
+}
+
+// One render call of the exact sound into `buffer`, with the voices apart when they are kept.
+void RenderCall(Playback& playback, std::int16_t* buffer) {
+    if (playback.voiceChunks == nullptr) {
+        MixerRender(playback.tune, buffer, kRenderChunk);
+        return;
+    }
+    VoiceChunks& chunks = *playback.voiceChunks;
+    std::int16_t* const voices[4] = {chunks[0].data(), chunks[1].data(), chunks[2].data(),
+                                     chunks[3].data()};
+    MixerRenderVoices(playback.tune, buffer, voices, kRenderChunk);
+}
+
+// Hands out `take` samples of the latest call from `from` on into `out` (faded where the
+// playback fades), and of each voice into voices[v] at `done`, when voices is not null.
+void TakeFromCall(const Playback& playback, std::int16_t* out, std::int16_t* const* voices,
+                  std::size_t done, std::size_t from, std::size_t take) {
+    const bool fades = Fades(playback, playback.position + take);
+    const auto hand = [&](const std::int16_t* call, std::int16_t* to) {
+        if (fades) {
+            for (std::size_t i = 0; i < take; ++i) {
+                to[i] = Faded(playback, call[from + i], playback.position + i);
+            }
+        } else {
+            std::copy(call + from, call + from + take, to);
+        }
+    };
+    if (out != nullptr) {
+        hand(playback.chunk.data(), out + done);
+    }
+    for (std::size_t v = 0; voices != nullptr && v < 4; ++v) {
+        hand((*playback.voiceChunks)[v].data(), voices[v] + done);
+    }
 }
 
 }  // namespace
@@ -156,36 +226,35 @@ std::uint64_t PlaybackFramesOfTicks(const Playback& playback, std::uint64_t tick
 }
 
 std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out) {
+    return PlaybackReadVoices(playback, out, nullptr);
+}
+
+std::size_t PlaybackReadVoices(Playback& playback, std::span<std::int16_t> out,
+                               std::int16_t* const* voices) {
     const std::uint64_t left = playback.length - std::min(playback.position, playback.length);
     const auto wanted = static_cast<std::size_t>(
         std::min<std::uint64_t>(out.size() / PlaybackChannels(playback), left));
     if (playback.hifi) {
-        return wanted == 0 ? 0 : HifiRead(playback, out, wanted);
+        return wanted == 0 ? 0 : HifiRead(playback, out, voices, wanted);
     }
     for (std::size_t done = 0; done < wanted;) {
         const bool callDone = playback.chunkRendered && playback.chunkTaken == kChunk;
         // A whole call that the caller takes unfaded is rendered straight into its buffer.
         if (callDone && wanted - done >= kChunk && !Fades(playback, playback.position + kChunk)) {
-            MixerRender(playback.tune, out.data() + done, kRenderChunk);
+            RenderCall(playback, out.data() + done);
+            TakeFromCall(playback, nullptr, voices, done, 0, kChunk);
             playback.position += kChunk;
             done += kChunk;
             continue;
         }
         if (!playback.chunkRendered || callDone) {
-            MixerRender(playback.tune, playback.chunk.data(), kRenderChunk);
+            RenderCall(playback, playback.chunk.data());
             playback.chunkTaken = playback.chunkRendered ? 0 : playback.chunkTaken;
             playback.chunkRendered = true;
         }
         const auto take = static_cast<std::size_t>(
             std::min<std::uint64_t>(wanted - done, kChunk - playback.chunkTaken));
-        const std::int16_t* const from = playback.chunk.data() + playback.chunkTaken;
-        if (Fades(playback, playback.position + take)) {
-            for (std::size_t i = 0; i < take; ++i) {
-                out[done + i] = Faded(playback, from[i], playback.position + i);
-            }
-        } else {
-            std::copy(from, from + take, out.data() + done);
-        }
+        TakeFromCall(playback, out.data(), voices, done, playback.chunkTaken, take);
         playback.chunkTaken += take;
         playback.position += take;
         done += take;
@@ -193,8 +262,38 @@ std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out) {
     return wanted;
 }
 
+bool PlaybackKeepVoices(Playback& playback) {
+    if (playback.voiceChunks != nullptr || playback.hifiState.voiceParts != nullptr) {
+        return true;
+    }
+    bool unknown = false;
+    if (playback.hifi) {
+        playback.hifiState.voiceParts = new (std::nothrow) HifiVoiceParts;
+        if (playback.hifiState.voiceParts == nullptr) {
+            return false;
+        }
+        unknown = playback.position != 0;
+    } else {
+        playback.voiceChunks = new (std::nothrow) VoiceChunks;
+        if (playback.voiceChunks == nullptr) {
+            return false;
+        }
+        unknown = playback.chunkRendered && playback.chunkTaken < kChunk;
+    }
+    if (unknown) {
+        PlaybackSeek(playback, playback.position);
+    } else if (playback.hifi) {
+        HifiReset(playback.hifiState);
+    }
+    return true;
+}
+
 void PlaybackFree(Playback& playback) {
     TuneFree(playback.tune);
+    delete playback.voiceChunks;
+    playback.voiceChunks = nullptr;
+    delete playback.hifiState.voiceParts;
+    playback.hifiState.voiceParts = nullptr;
 }
 
 TickView TickViewAt(const Playback& playback, std::uint64_t sample) {

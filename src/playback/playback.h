@@ -29,6 +29,21 @@ struct VoiceView {
     std::uint8_t patternRow;    // its row in that row's pattern
     std::uint8_t volume;        // the channel's volume, 0..64, before any mute
     bool on;                    // the channel plays
+    // What a display shows of the sound besides.
+    std::uint8_t note;     // the note last started; 0 before the first
+    std::uint16_t period;  // the period last written to the channel
+    SoundChoice sound;     // the sound chosen last
+    // The note's volume sequence and the frequency sequence running now; kNoSoundChosen before
+    // the first note.
+    std::uint16_t volumeSequence;
+    std::uint16_t frequencySequence;
+    std::uint8_t portamentoParameter;
+    std::uint8_t vibratoSpeed;
+    std::uint8_t vibratoDepth;
+    std::int8_t bendSpeed;
+    std::uint8_t bendTime;
+    std::int8_t slideSpeed;
+    std::uint8_t slideTime;
 };
 
 struct TickView {
@@ -38,6 +53,9 @@ struct TickView {
 
 // About five seconds of ticks: more than any player runs ahead of what the listener hears.
 inline constexpr std::size_t kKeptTicks = 256;
+
+// Each voice's samples of the latest render call, beside `chunk`.
+using VoiceChunks = std::array<std::array<std::int16_t, kRenderChunk>, 4>;
 
 struct Playback {
     Tune tune;
@@ -60,6 +78,10 @@ struct Playback {
     std::array<std::int16_t, kRenderChunk> chunk;
     std::uint64_t chunkTaken;
     bool chunkRendered;
+    // The voices apart, once a caller has asked for them (PlaybackKeepVoices): each render call
+    // of the exact sound makes them into voiceChunks, the hi-fi sound into hifiState.voiceParts.
+    // Null until then; owned.
+    VoiceChunks* voiceChunks;
     std::array<TickView, kKeptTicks> keptTicks;
     std::uint64_t ticksRun;  // since the module was started
 };
@@ -74,6 +96,16 @@ void PlaybackSeek(Playback& playback, std::uint64_t position);
 // Fills the start of `out` with the next whole frames (interleaved by channel), none past the
 // length; returns how many frames.
 std::size_t PlaybackRead(Playback& playback, std::span<std::int16_t> out);
+// Makes every render from now on make the voices apart too: takes their memory (false when it
+// cannot be had, and nothing changes) and, if the renders so far have left a stretch whose voices
+// are not known (a render call of the exact sound partly handed out, anything of the hi-fi
+// sound), replays the tune up to its position as a seek does. Once is enough; after, it does
+// nothing.
+bool PlaybackKeepVoices(Playback& playback);
+// As PlaybackRead, and each voice's samples of the same frames (one a frame) into voices[v], when
+// `voices` is not null; only after PlaybackKeepVoices.
+std::size_t PlaybackReadVoices(Playback& playback, std::span<std::int16_t> out,
+                               std::int16_t* const* voices);
 // Frames a second and channels a frame of the playback's sound.
 std::uint32_t PlaybackRate(const Playback& playback);
 std::uint32_t PlaybackChannels(const Playback& playback);

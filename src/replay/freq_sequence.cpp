@@ -38,14 +38,19 @@ const InstrumentEntry& Instrument(const Tune& tune, std::uint8_t number) {
     return kSilentInstrument;
 }
 
-// Latches a sound's start and length and remembers its repeat part for the tick's repeat step.
-void SetSound(Tune& tune, VoiceState& voice, std::int32_t channel, const InstrumentEntry& sound) {
+// Latches a sound's start and length and remembers its repeat part for the tick's repeat step;
+// `chosen` is what the command named, for displays.
+void SetSound(Tune& tune, VoiceState& voice, std::int32_t channel, const InstrumentEntry& sound,
+              const zantor::SoundChoice& chosen) {
     MixerSetData(tune, channel, SoundData(tune, sound.data, sound.length));
     voice.sampleStart = sound.data;
     MixerSetLength(tune, channel, sound.length);
     voice.repeatStart = sound.repeatStart;
     voice.repeatLength = sound.repeatLength;
     voice.repeatCountdown = 3;
+    if (channel >= 0 && channel < 4) {
+        tune.soundsChosen[static_cast<std::size_t>(channel)] = chosen;
+    }
 }
 
 // Switches the channel off now; the tick switches it on again from its latched registers.
@@ -67,7 +72,7 @@ void StartPackEntry(Tune& tune, VoiceState& voice, std::int32_t channel, std::ui
     }
     const InstrumentEntry entry =
         entryNumber < kPackEntries ? ModulePackEntry(tune, pack, entryNumber) : kSilentInstrument;
-    SetSound(tune, voice, channel, entry);
+    SetSound(tune, voice, channel, entry, {slot, entryNumber});
     RestartVolumeSequence(voice);
 }
 
@@ -158,7 +163,8 @@ void EndPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
     switch (command) {
         case kCmdInstrumentStart:
             RestartChannel(tune, voice);
-            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)));
+            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)),
+                     {FreqByte(tune, voice, 1), zantor::kNoSoundChosen});
             RestartVolumeSequence(voice);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             break;
@@ -168,7 +174,8 @@ void EndPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         case kCmdInstrumentChange:
-            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)));
+            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)),
+                     {FreqByte(tune, voice, 1), zantor::kNoSoundChosen});
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             break;
         case kCmdHold:

@@ -71,6 +71,7 @@ int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
         voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(tune, voice.seqColumn + 2));
         tune.sequenceLoops[v] = 0;
         tune.freqLoops[v] = FreqLoopPlace{};
+        tune.soundsChosen[v] = {zantor::kNoSoundChosen, zantor::kNoSoundChosen};
     }
     MixerReset(tune);
     return 1;

@@ -77,6 +77,17 @@ struct FreqLoopPlace {
     bool known;
 };
 
+namespace zantor {
+// The sound a voice's latest sound command chose (0xE2, 0xE4, or 0xE9 on a pack), for displays:
+// the instrument number as the command gives it and, for a pack's entry, the entry's number;
+// kNoSoundChosen where there is none. The replay never reads it.
+inline constexpr std::uint16_t kNoSoundChosen = 0xFFFF;
+struct SoundChoice {
+    std::uint16_t instrument;
+    std::uint16_t packEntry;
+};
+}  // namespace zantor
+
 inline constexpr ModuleAddress kSilentSequenceAddress = ModuleAddress{1} << 40;
 // Where the sound of an instrument or pack entry that does not exist lies: never in an image,
 // so the mixer is given silence for it.

@@ -34,6 +34,9 @@ struct Tune {
     // so it need not walk: on a hostile file a tick then costs what any tick costs. Only the
     // module's bytes decide it; FcStart forgets it.
     std::array<FreqLoopPlace, 4> freqLoops;
+    // What each voice's latest sound command chose, for displays; the replay never reads it.
+    // FcStart sets none.
+    std::array<zantor::SoundChoice, 4> soundsChosen;
 
     // The voice mixer's: its four channels and its rates, tick callback and tables.
     std::array<MixerChannel, 4> mixerChannels;

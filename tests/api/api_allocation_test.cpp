@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -128,6 +129,25 @@ std::vector<AllocatingCall> AllocatingCalls(const std::vector<std::uint8_t>& mod
              std::size_t count = Marked<std::size_t>();
              const zantor_status status = zantor_limit_count(tune, &count);
              outputsAsSaid = status == ZANTOR_OK ? count == 0 : HoldsOnlyMarker(count);
+             return status;
+         }},
+        {"zantor_render_voices",
+         [](zantor_tune* tune, bool& outputsAsSaid) {
+             std::array<std::array<std::int16_t, 100>, 5> buffers{};
+             for (auto& buffer : buffers) {
+                 buffer.fill(7);
+             }
+             std::int16_t* const voices[4] = {buffers[1].data(), buffers[2].data(),
+                                              buffers[3].data(), buffers[4].data()};
+             std::size_t written = 99;
+             const zantor_status status =
+                 zantor_render_voices(tune, buffers[0].data(), voices, 100, &written);
+             const bool untouched = std::all_of(buffers.begin(), buffers.end(), [](auto& b) {
+                 return std::all_of(b.begin(), b.end(), [](std::int16_t s) { return s == 7; });
+             });
+             outputsAsSaid = status == ZANTOR_OK
+                                 ? written == 100 && !untouched
+                                 : written == 0 && untouched && zantor_position(tune) == 0;
              return status;
          }},
         {"zantor_summary_text",

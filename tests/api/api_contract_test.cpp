@@ -157,6 +157,40 @@ std::vector<NoTuneCall> NoTuneCalls() {
              EXPECT_EQ(zantor_summary_text(tune, &text), ZANTOR_ERROR_NULL_HANDLE);
              EXPECT_STREQ(text, "untouched");
          }},
+        {"zantor_sequence_row_at",
+         [](zantor_tune* tune) {
+             auto row = Untouched<zantor_sequence_row>();
+             row.size = sizeof row;
+             EXPECT_EQ(zantor_sequence_row_at(tune, 0, &row), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_EQ(row.speed, kUntouched);
+         }},
+        {"zantor_pattern_at",
+         [](zantor_tune* tune) {
+             auto view = Untouched<zantor_pattern_view>();
+             view.size = sizeof view;
+             EXPECT_EQ(zantor_pattern_at(tune, 0, 0, &view), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_EQ(view.played_rows, kUntouched);
+         }},
+        {"zantor_voice_states_at",
+         [](zantor_tune* tune) {
+             auto states = Untouched<zantor_voice_states>();
+             states.size = sizeof states;
+             EXPECT_EQ(zantor_voice_states_at(tune, 0, &states), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_EQ(states.voices[3].slide_time, kUntouched);
+         }},
+        {"zantor_render_voices",
+         [](zantor_tune* tune) {
+             std::vector<std::int16_t> buffer(100, 7);
+             std::vector<std::int16_t> voice(100, 7);
+             std::int16_t* const voices[4] = {voice.data(), voice.data(), voice.data(),
+                                              voice.data()};
+             std::size_t written = 99;
+             EXPECT_EQ(zantor_render_voices(tune, buffer.data(), voices, 100, &written),
+                       ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_EQ(written, 0u);
+             EXPECT_EQ(buffer, std::vector<std::int16_t>(100, 7));
+             EXPECT_EQ(voice, std::vector<std::int16_t>(100, 7));
+         }},
         {"zantor_close",
          [](zantor_tune* tune) {
              zantor_close(&tune);
@@ -265,6 +299,68 @@ std::vector<BadArgumentCall> BadArgumentCalls() {
         {"zantor_summary_text into no pointer",
          [](zantor_tune* tune) {
              EXPECT_EQ(zantor_summary_text(tune, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
+        {"zantor_render_voices into no buffer, no voices or a missing voice",
+         [](zantor_tune* tune) {
+             std::vector<std::int16_t> buffer(100, 7);
+             std::vector<std::int16_t> voice(100, 7);
+             std::int16_t* const all[4] = {voice.data(), voice.data(), voice.data(), voice.data()};
+             std::int16_t* const third[4] = {voice.data(), voice.data(), nullptr, voice.data()};
+             const struct {
+                 std::int16_t* buffer;
+                 std::int16_t* const* voices;
+             } cases[] = {{nullptr, all}, {buffer.data(), nullptr}, {buffer.data(), third}};
+             for (const auto& c : cases) {
+                 std::size_t written = 99;
+                 EXPECT_EQ(zantor_render_voices(tune, c.buffer, c.voices, 100, &written),
+                           ZANTOR_ERROR_NULL_POINTER);
+                 EXPECT_EQ(written, 0u);
+             }
+             EXPECT_EQ(voice, std::vector<std::int16_t>(100, 7));
+         }},
+        {"zantor_render_voices of -1 or 2^31 frames",
+         [](zantor_tune* tune) {
+             std::vector<std::int16_t> buffer(100, 7);
+             std::int16_t* const voices[4] = {buffer.data(), buffer.data(), buffer.data(),
+                                              buffer.data()};
+             for (const std::size_t count : {kMinusOne, std::size_t{0x80000000}}) {
+                 std::size_t written = 99;
+                 EXPECT_EQ(zantor_render_voices(tune, buffer.data(), voices, count, &written),
+                           ZANTOR_ERROR_OUT_OF_RANGE)
+                     << count;
+                 EXPECT_EQ(written, 0u);
+             }
+             EXPECT_EQ(buffer, std::vector<std::int16_t>(100, 7));
+         }},
+        {"zantor_sequence_row_at, zantor_pattern_at and zantor_voice_states_at into nothing",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_sequence_row_at(tune, 0, nullptr), ZANTOR_ERROR_NULL_POINTER);
+             EXPECT_EQ(zantor_pattern_at(tune, 0, 0, nullptr), ZANTOR_ERROR_NULL_POINTER);
+             EXPECT_EQ(zantor_voice_states_at(tune, 0, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
+        {"zantor_sequence_row_at, zantor_pattern_at and zantor_voice_states_at with a size "
+         "below the first version",
+         [](zantor_tune* tune) {
+             auto row = Untouched<zantor_sequence_row>();
+             auto view = Untouched<zantor_pattern_view>();
+             auto states = Untouched<zantor_voice_states>();
+             for (const std::uint32_t size : {0u, 4u}) {
+                 row.size = view.size = states.size = size;
+                 EXPECT_EQ(zantor_sequence_row_at(tune, 0, &row), ZANTOR_ERROR_STRUCT_SIZE);
+                 EXPECT_EQ(zantor_pattern_at(tune, 0, 0, &view), ZANTOR_ERROR_STRUCT_SIZE);
+                 EXPECT_EQ(zantor_voice_states_at(tune, 0, &states), ZANTOR_ERROR_STRUCT_SIZE);
+             }
+             EXPECT_EQ(row.speed, kUntouched);
+             EXPECT_EQ(view.played_rows, kUntouched);
+             EXPECT_EQ(states.voices[3].slide_time, kUntouched);
+         }},
+        {"zantor_sequence_row_at past the rows, zantor_pattern_at past them or voice 3",
+         [](zantor_tune* tune) {
+             zantor_sequence_row row = zantor_sequence_row_init();
+             zantor_pattern_view view = zantor_pattern_view_init();
+             EXPECT_EQ(zantor_sequence_row_at(tune, 8, &row), ZANTOR_ERROR_OUT_OF_RANGE);
+             EXPECT_EQ(zantor_pattern_at(tune, 8, 0, &view), ZANTOR_ERROR_OUT_OF_RANGE);
+             EXPECT_EQ(zantor_pattern_at(tune, 0, 4, &view), ZANTOR_ERROR_OUT_OF_RANGE);
          }},
         {"zantor_limit past the count",
          [](zantor_tune* tune) {

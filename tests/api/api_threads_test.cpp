@@ -1,14 +1,18 @@
 // Two tunes on two threads at once: each gives exactly the sound it gives alone, seeks and mutes
-// included. Under the ThreadSanitizer build (preset tsan) this is also the proof that tunes
+// included, one of them with its voices apart, and the same summary text, pattern rows and voice
+// states. Under the ThreadSanitizer build (preset tsan) this is also the proof that tunes
 // share nothing they write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <latch>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "builder/module_builder.h"
@@ -60,25 +64,80 @@ struct Script {
     std::uint64_t turnAt;   // samples before the turn; `samples` for none
     std::uint64_t seekTo;
     unsigned mutesAfter;
+    bool voicesApart;  // renders with each voice's samples beside the mix
 };
 
 struct Outcome {
     std::vector<std::int16_t> samples;
+    std::array<std::vector<std::int16_t>, 4> voices;
     zantor_pass_length pass;
     std::uint32_t rows;
+    std::string summaryText;
+    std::vector<std::uint8_t> patterns;      // every pattern row of every sequence row and voice
+    std::vector<zantor_voice_state> states;  // at the last frame of each call
 };
 
-void RenderInto(zantor_tune* tune, std::vector<std::int16_t>& samples, std::uint64_t count,
-                std::size_t callSize) {
+void RenderInto(zantor_tune* tune, Outcome& outcome, std::uint64_t count, std::size_t callSize,
+                bool voicesApart) {
+    std::vector<std::int16_t>& samples = outcome.samples;
     for (std::uint64_t done = 0; done < count;) {
         const std::size_t ask = std::min<std::uint64_t>(callSize, count - done);
         const std::size_t start = samples.size();
         samples.resize(start + ask);
         std::size_t written = 0;
-        ASSERT_EQ(zantor_render(tune, samples.data() + start, ask, &written), ZANTOR_OK);
+        if (voicesApart) {
+            std::int16_t* voices[4];
+            for (std::size_t v = 0; v < 4; ++v) {
+                outcome.voices[v].resize(start + ask);
+                voices[v] = outcome.voices[v].data() + start;
+            }
+            ASSERT_EQ(zantor_render_voices(tune, samples.data() + start, voices, ask, &written),
+                      ZANTOR_OK);
+        } else {
+            ASSERT_EQ(zantor_render(tune, samples.data() + start, ask, &written), ZANTOR_OK);
+        }
         ASSERT_EQ(written, ask);
         done += written;
+        zantor_voice_states states = zantor_voice_states_init();
+        ASSERT_EQ(zantor_voice_states_at(tune, zantor_position(tune) - 1, &states), ZANTOR_OK);
+        outcome.states.insert(outcome.states.end(), std::begin(states.voices),
+                              std::end(states.voices));
     }
+}
+
+// Everything the pattern calls give for the tune, byte by byte.
+std::vector<std::uint8_t> PatternBytes(zantor_tune* tune, std::uint32_t rows) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        zantor_sequence_row sequenceRow = zantor_sequence_row_init();
+        EXPECT_EQ(zantor_sequence_row_at(tune, row, &sequenceRow), ZANTOR_OK);
+        bytes.insert(bytes.end(), std::begin(sequenceRow.patterns), std::end(sequenceRow.patterns));
+        bytes.insert(bytes.end(), std::begin(sequenceRow.transposes),
+                     std::end(sequenceRow.transposes));
+        bytes.insert(bytes.end(), std::begin(sequenceRow.sound_transposes),
+                     std::end(sequenceRow.sound_transposes));
+        bytes.push_back(sequenceRow.speed);
+        for (std::uint32_t voice = 0; voice < 4; ++voice) {
+            zantor_pattern_view view = zantor_pattern_view_init();
+            EXPECT_EQ(zantor_pattern_at(tune, row, voice, &view), ZANTOR_OK);
+            // Bytes and a size only: no padding.
+            const auto* at = reinterpret_cast<const std::uint8_t*>(&view);
+            bytes.insert(bytes.end(), at, at + sizeof view);
+        }
+    }
+    return bytes;
+}
+
+bool SameStates(const std::vector<zantor_voice_state>& a,
+                const std::vector<zantor_voice_state>& b) {
+    const auto fields = [](const zantor_voice_state& s) {
+        return std::tie(s.sequence_row, s.pattern_row, s.on, s.note, s.volume, s.period,
+                        s.instrument, s.pack_entry, s.volume_sequence, s.frequency_sequence,
+                        s.portamento_parameter, s.vibrato_speed, s.vibrato_depth, s.bend_speed,
+                        s.bend_time, s.slide_speed, s.slide_time);
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](const auto& x, const auto& y) { return fields(x) == fields(y); });
 }
 
 Outcome Play(const Script& script) {
@@ -93,12 +152,17 @@ Outcome Play(const Script& script) {
     zantor_summary summary{};
     EXPECT_EQ(zantor_summary_of(tune, &summary), ZANTOR_OK);
     outcome.rows = summary.rows;
+    const char* text = nullptr;
+    EXPECT_EQ(zantor_summary_text(tune, &text), ZANTOR_OK);
+    outcome.summaryText = text == nullptr ? "" : text;
+    outcome.patterns = PatternBytes(tune, summary.rows);
 
-    RenderInto(tune, outcome.samples, script.turnAt, script.callSize);
+    RenderInto(tune, outcome, script.turnAt, script.callSize, script.voicesApart);
     if (script.turnAt < script.samples) {
         EXPECT_EQ(zantor_set_mutes(tune, script.mutesAfter), ZANTOR_OK);
         EXPECT_EQ(zantor_seek(tune, script.seekTo), ZANTOR_OK);
-        RenderInto(tune, outcome.samples, script.samples - script.turnAt, script.callSize);
+        RenderInto(tune, outcome, script.samples - script.turnAt, script.callSize,
+                   script.voicesApart);
     }
     zantor_close(&tune);
     return outcome;
@@ -113,13 +177,15 @@ TEST(TwoThreads, EachTuneGivesTheSoundItGivesAlone) {
          .samples = 30 * kSecond,
          .turnAt = 30 * kSecond,
          .seekTo = 0,
-         .mutesAfter = 0},
+         .mutesAfter = 0,
+         .voicesApart = false},
         {.module = BuiltModule(),
          .callSize = 1733,
          .samples = 30 * kSecond,
          .turnAt = 17 * kSecond + 123,
          .seekTo = 5 * kSecond + 7,
-         .mutesAfter = 0b0010},
+         .mutesAfter = 0b0010,
+         .voicesApart = true},
     };
     Outcome alone[2];
     for (int i = 0; i < 2; ++i) {
@@ -148,6 +214,10 @@ TEST(TwoThreads, EachTuneGivesTheSoundItGivesAlone) {
         EXPECT_TRUE(together[i].samples == alone[i].samples) << "tune " << i;
         EXPECT_EQ(together[i].pass.ticks, alone[i].pass.ticks) << "tune " << i;
         EXPECT_EQ(together[i].rows, alone[i].rows) << "tune " << i;
+        EXPECT_EQ(together[i].summaryText, alone[i].summaryText) << "tune " << i;
+        EXPECT_TRUE(together[i].patterns == alone[i].patterns) << "tune " << i;
+        EXPECT_TRUE(SameStates(together[i].states, alone[i].states)) << "tune " << i;
+        EXPECT_TRUE(together[i].voices == alone[i].voices) << "tune " << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,68 @@ TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
         EXPECT_EQ(rendered, frames);
         EXPECT_EQ(zantor_position(tune), frames);
         zantor_close(&tune);
+    }
+}
+
+// What a display reads of a tune stays in the header's ranges for every file that plays: every
+// sequence row's pattern rows for each voice, the voice states after each render call, and the
+// voices apart, which add up to the mix in the exact sound and run without a read outside memory
+// in the hi-fi sound (under the sanitizer build).
+TEST(HostileCorpus, EveryFileThatPlaysShowsItsPatternsVoiceStatesAndVoicesApart) {
+    const zantor_output_format exact = {ZANTOR_SOUND_EXACT, 0, 0, 0, ZANTOR_FILTER_NONE};
+    const zantor_output_format hifi = {ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500};
+    std::vector<CorpusModule> modules = fc14hostile::BrokenModules();
+    const std::vector<CorpusModule> seeds = fc14hostile::SeedModules();
+    modules.insert(modules.end(), seeds.begin(), seeds.end());
+    constexpr std::size_t kCall = 4000;
+    std::vector<std::int16_t> mix(kCall);
+    std::array<std::vector<std::int16_t>, 4> voices;
+    for (std::vector<std::int16_t>& voice : voices) {
+        voice.resize(kCall);
+    }
+    std::int16_t* const apart[4] = {voices[0].data(), voices[1].data(), voices[2].data(),
+                                    voices[3].data()};
+    for (const CorpusModule& module : modules) {
+        if (module.refused) {
+            continue;
+        }
+        SCOPED_TRACE(module.name);
+        for (const zantor_output_format* format : {&exact, &hifi}) {
+            zantor_tune* tune = nullptr;
+            ASSERT_EQ(zantor_open_with(module.bytes.data(), module.bytes.size(), format, &tune),
+                      ZANTOR_OK);
+            zantor_summary summary{};
+            ASSERT_EQ(zantor_summary_of(tune, &summary), ZANTOR_OK);
+            for (std::uint32_t row = 0; format == &exact && row < summary.rows; ++row) {
+                for (std::uint32_t v = 0; v < 4; ++v) {
+                    zantor_pattern_view view = zantor_pattern_view_init();
+                    ASSERT_EQ(zantor_pattern_at(tune, row, v, &view), ZANTOR_OK);
+                    ASSERT_TRUE(view.played_rows >= 1 && view.played_rows <= 32) << row;
+                    for (const zantor_pattern_row& patternRow : view.rows) {
+                        ASSERT_LE(patternRow.note, 127) << row;
+                    }
+                }
+            }
+            for (int call = 0; call < 10; ++call) {
+                std::size_t written = 0;
+                ASSERT_EQ(zantor_render_voices(tune, mix.data(), apart, kCall, &written),
+                          ZANTOR_OK);
+                ASSERT_EQ(written, kCall);
+                for (std::size_t i = 0; format == &exact && i < kCall; ++i) {
+                    ASSERT_EQ(static_cast<std::int16_t>(voices[0][i] + voices[1][i] + voices[2][i] +
+                                                        voices[3][i]),
+                              mix[i])
+                        << "call " << call << ", sample " << i;
+                }
+                zantor_voice_states states = zantor_voice_states_init();
+                ASSERT_EQ(zantor_voice_states_at(tune, zantor_position(tune) - 1, &states),
+                          ZANTOR_OK);
+                for (const zantor_voice_state& voice : states.voices) {
+                    ASSERT_TRUE(voice.volume <= 64 && voice.note <= 127 && voice.pattern_row <= 31);
+                }
+            }
+            zantor_close(&tune);
+        }
     }
 }
 

@@ -139,12 +139,13 @@ def exports(layout):
                               (layout.stage / "include/zantor/zantor.h").read_text()))
     expect(len(declared) > 10, f"found only {sorted(declared)} in the header")
     symbols = run(["nm", "-D", "--defined-only", str(library)]).stdout.split("\n")
-    # One line per symbol, "address type name@@version"; the version node ZANTOR_1 is the one
-    # name that is not a function.
+    # One line per symbol, "address type name@@version"; the version nodes (ZANTOR_1,
+    # ZANTOR_1.2) are the names that are not functions.
     exported = {line.split()[2].split("@")[0] for line in symbols if line.strip()}
-    expect(exported - {"ZANTOR_1"} == declared,
-           f"exported but not declared: {sorted(exported - declared - {'ZANTOR_1'})}; "
-           f"declared but not exported: {sorted(declared - exported)}")
+    functions = {name for name in exported if not name.startswith("ZANTOR_")}
+    expect(functions == declared,
+           f"exported but not declared: {sorted(functions - declared)}; "
+           f"declared but not exported: {sorted(declared - functions)}")
 
 
 def pkg_config(layout):
