@@ -258,6 +258,7 @@ ZANTOR_API const char* zantor_limit(zantor_tune* tune, size_t index);
  * header, gives one so set and the rest 0), and the library reads and writes only the bytes
  * within it; a `size` below the struct's first version gives ZANTOR_ERROR_STRUCT_SIZE. */
 
+/* An initializer that sets every field to 0, in C and C++ alike, without a warning in either. */
 #ifdef __cplusplus
 #define ZANTOR_ALL_ZERO \
     {}
