@@ -354,7 +354,8 @@ typedef struct zantor_voice_state {
     uint16_t sequence_row; /* as zantor_voice_view's */
     uint8_t pattern_row;
     uint8_t on;      /* its channel plays */
-    uint8_t note;    /* the note last started, 1..127; 0 before the first */
+    uint8_t note;    /* the note last started, with the voice's transpose as in
+                        zantor_pattern_row (modulo 128); 0 before the first */
     uint8_t volume;  /* its channel's volume, 0..64, before any mute */
     uint16_t period; /* the period last written, in channel clock ticks a sample byte */
     /* The sound chosen last by the frequency sequence: instrument 0-9 a sample slot, 10-89

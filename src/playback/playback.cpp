@@ -36,7 +36,9 @@ TickView ViewOfTick(const Tune& tune) {
                 static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1),
             .volume = static_cast<std::uint8_t>(tune.mixerChannels[v].volume),
             .on = tune.mixerChannels[v].active != 0,
-            .note = voice.note,
+            .note = voice.note == 0
+                        ? std::uint8_t{0}
+                        : static_cast<std::uint8_t>((voice.note + voice.transpose) & 0x7F),
             .period = static_cast<std::uint16_t>(tune.mixerChannels[v].period),
             .sound = tune.soundsChosen[v],
             .volumeSequence =

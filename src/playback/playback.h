@@ -30,7 +30,7 @@ struct VoiceView {
     std::uint8_t volume;        // the channel's volume, 0..64, before any mute
     bool on;                    // the channel plays
     // What a display shows of the sound besides.
-    std::uint8_t note;     // the note last started; 0 before the first
+    std::uint8_t note;     // the note last started, with the transpose; 0 before the first
     std::uint16_t period;  // the period last written to the channel
     SoundChoice sound;     // the sound chosen last
     // The note's volume sequence and the frequency sequence running now; kNoSoundChosen before

@@ -227,10 +227,10 @@ TEST(PatternData, PatternsOutsideTheFileReadZero) {
 }
 
 // Four voices: a waveform with a vibrato and then a pitch bend; a sample pack's entry; a plain
-// waveform note; no note at all.
+// waveform note an octave down; no note at all.
 std::vector<std::uint8_t> VoicesModule() {
     ModuleParts parts;
-    parts.sequence = {{.pattern = {0, 1, 2, 3}, .speed = 3}};
+    parts.sequence = {{.pattern = {0, 1, 2, 3}, .transpose = {0, 0, -12, 0}, .speed = 3}};
     parts.patterns = {{{24, 0}}, {{30, 1}}, {{36, 2}}, {}};
     parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {50, 0xE1}},
                              {.speed = 1, .freqSeq = 1, .data = {45, 0xE1}},
@@ -280,10 +280,11 @@ TEST(VoiceStates, EachVoiceShowsItsNoteSoundPitchVolumeAndEffects) {
     EXPECT_EQ(packed.pack_entry, 1);
     EXPECT_EQ(packed.volume, 45);
 
-    // Note 36 with no pitch value, vibrato or bend: the period table's 214 for it.
+    // Note 36 an octave down, with no pitch value, vibrato or bend: the period table's 428 for
+    // note 24.
     const zantor_voice_state& plain = states.voices[2];
-    EXPECT_EQ(plain.note, 36);
-    EXPECT_EQ(plain.period, 214);
+    EXPECT_EQ(plain.note, 24);
+    EXPECT_EQ(plain.period, 428);
     EXPECT_EQ(plain.instrument, 11);
     EXPECT_EQ(plain.volume_sequence, 2);
     EXPECT_EQ(plain.frequency_sequence, 2);
