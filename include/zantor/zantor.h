@@ -397,7 +397,7 @@ ZANTOR_API zantor_status zantor_voice_states_at(const zantor_tune* tune, uint64_
 /* As zantor_render, and each voice's own samples beside the mix: voices[v] (room for `count`
  * samples, one a frame) gets voice v's. In the exact sound they are what each channel adds, so
  * that the four add up to the mix sample for sample (four channels never leave the 16-bit range,
- * so the mix is never clipped). A muted voice's samples are 0. Where the tune fades, the mix and
+ * so the mix is never clipped), and a muted voice's are 0. Where the tune fades, the mix and
  * each voice are faded alike, each taken toward 0, so that there the four may miss the mix by up
  * to 4. In the hi-fi sound each voice goes through the band-limited steps and the output filters
  * on its own, at the gain of the mix, before it is placed left or right: the voices are then the
