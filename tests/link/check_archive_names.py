@@ -2,7 +2,8 @@
 with: every global symbol must be a function of the C interface (zantor_*), a name inside the
 C++ namespace zantor (or a member of the interface's own types, zantor_*), or one the C++
 implementation emits into every program that uses it (std::, __gnu_cxx::, the placement operator
-new, the personality routine's reference).
+new, the personality routine's reference). A sanitizer's indicator of a variable is checked as
+the variable's name.
 
     check_archive_names.py --nm NM ARCHIVE
 """
@@ -19,6 +20,8 @@ IMPLEMENTATION_SCOPES = {"std", "__gnu_cxx"}
 SPECIAL_PREFIX = re.compile(r"^(T[VTIS]|TH|TW|G[VR])")
 # Thunks carry a call offset first: Th<offset>_ or Tv<offset>_<offset>_.
 THUNK_PREFIX = re.compile(r"^(Th|Tc)n?\d+_|^Tvn?\d+_n?\d+_")
+# Typeinfo and its name string for a type that is not a class or an enumeration.
+UNNAMED_TYPEINFO = re.compile(r"^_ZT[IS][^\dNSZ]")
 # The operators of the global namespace that the C++ implementation defines (new and delete).
 IMPLEMENTATION_OPERATORS = ("nw", "na", "dl", "da")
 
@@ -48,10 +51,16 @@ def outermost_scope(mangled):
 
 def clashing(symbol):
     """True when a global symbol of the archive is not one of the names it may define."""
+    # AddressSanitizer gives each global variable an indicator named after it.
+    symbol = symbol.removeprefix("__odr_asan.")
     if symbol.startswith("zantor_") or symbol.startswith("DW.ref."):
         return False
     if not symbol.startswith("_Z"):
         return True  # a name with C linkage, or a variable of the global namespace
+    # The typeinfo of a function, pointer or built-in type, which a sanitizer emits into each
+    # object that uses it, belongs to no scope and is the same in every program.
+    if UNNAMED_TYPEINFO.match(symbol):
+        return False
     scope = outermost_scope(symbol)
     # zantor_*: the interface's own types (zantor_tune) and their members.
     if scope in OWN_SCOPES | IMPLEMENTATION_SCOPES or scope.startswith("zantor_"):
