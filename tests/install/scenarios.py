@@ -16,7 +16,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-# What a Debian user, a pkg-config user and a CMake user must find under the prefix.
+# What a Debian user, a pkg-config user, a CMake user and a desktop must find under the prefix.
 INSTALLED_FILES = [
     "bin/fc14",
     "include/zantor/zantor.h",
@@ -29,6 +29,10 @@ INSTALLED_FILES = [
     "lib/cmake/zantor/zantorTargets.cmake",
     "share/man/man1/fc14.1",
     "share/bash-completion/completions/fc14",
+    "share/applications/fc14.desktop",
+    "share/icons/hicolor/scalable/apps/fc14.svg",
+    "share/metainfo/org.example.zantor.fc14.metainfo.xml",
+    "share/mime/packages/zantor.xml",
     "share/doc/zantor/README.md",
     "share/doc/zantor/LICENSE",
     "share/doc/zantor/examples/render_wav.c",
