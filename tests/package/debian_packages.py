@@ -62,10 +62,11 @@ FIELDS = {
     "libzantor-dev": {"Section": "libdevel", "Multi-Arch": "same",
                       "Depends": "libzantor1 (= {version})"},
     "fc14": {"Section": "sound", "Recommends": "bash-completion"},
-    "gstreamer1.0-zantor": {"Section": "sound", "Multi-Arch": "same",
-                            "Gstreamer-Elements": "zantordec",
-                            "Gstreamer-Decoders": "audio/x-fc14"},
+    "gstreamer1.0-zantor": {"Section": "sound", "Multi-Arch": "same"},
 }
+# What a desktop's missing-codec installer looks for in the plugin's package.
+GSTREAMER_FIELDS = [r"Gstreamer-Version: 1\.\d+", r"Gstreamer-Elements: zantordec",
+                    r"Gstreamer-Decoders: audio/x-fc14"]
 # The only packages that the library itself needs: a program built against it needs no more.
 LIBRARY_NEEDS = {"libc6", "libgcc-s1", "libstdc++6"}
 CONSUMER = Path(__file__).resolve().parent.parent / "install" / "consumer"
@@ -220,6 +221,11 @@ def contents(layout):
                 wrong.append(f"{package}'s {field} is {got!r}, not {value!r}")
         if run(["dpkg-deb", "-f", deb, "Version"]).stdout.strip() != version:
             wrong.append(f"{package} is not of version {version}")
+    plugin = layout.deb("gstreamer1.0-zantor")
+    shown = run(["apt-cache", "show", f"./{plugin.name}"], cwd=layout.work).stdout
+    for field in GSTREAMER_FIELDS:
+        if not re.search(rf"^{field}$", shown, re.MULTILINE):
+            wrong.append(f"apt-cache show {plugin.name} has no line {field!r}:\n{shown}")
     depends = run(["dpkg-deb", "-f", layout.deb("libzantor1"), "Depends"]).stdout
     needs = {d.split()[0] for d in depends.split(",") if d.strip()}
     if needs != LIBRARY_NEEDS:
@@ -373,10 +379,6 @@ def use_installed(layout):
          f"location={decoded}"], env=gst_env, timeout=120)
     expect(decoded.read_bytes() == renders["installed", "exact"],
            "decodebin with the installed plugin does not give fc14 render's samples")
-    shown = run(["apt-cache", "show", "gstreamer1.0-zantor"], env=env).stdout
-    for field in ("Gstreamer-Version: ", "Gstreamer-Elements: zantordec",
-                  "Gstreamer-Decoders: audio/x-fc14"):
-        expect(field in shown, f"apt-cache show gstreamer1.0-zantor lacks {field!r}:\n{shown}")
 
 
 def merged_usr(path):
