@@ -150,7 +150,10 @@ def sources(layout):
               for d in source["Build-Depends"].split(",") if d.strip()}
     needed.discard("debhelper-compat")
     script = (layout.source / "scripts/install-deps.sh").read_text()
-    listed = set(re.findall(r"[\w.+-]+(?::i386)?", script[script.index("packages=("):]))
+    block = re.search(r"^packages=\((.*?)^\)", script, re.MULTILINE | re.DOTALL)
+    expect(block, "scripts/install-deps.sh has no list packages=( ... )")
+    listed = {word for line in block.group(1).splitlines()
+              for word in line.split("#")[0].split()}
     expect(needed <= listed, f"debian/control builds with {sorted(needed - listed)}, which "
                              "scripts/install-deps.sh does not install")
     expect("debhelper" in listed, "scripts/install-deps.sh does not install debhelper")
