@@ -612,8 +612,11 @@ TEST_F(Fc14Cli, LengthOptionsGiveTheirSampleCounts) {
         std::size_t samples;
     };
     const std::vector<Case> cases = {
-        {"", 98 * 441},           {"--loops 2", 194 * 441},
-        {"--seconds 1.5", 33075}, {"--samples 16385", 16385},
+        {"", 98 * 441},
+        {"--loops 2", 194 * 441},
+        {"--seconds 1.5", 33075},
+        {"--seconds 0:01.5", 33075},
+        {"--samples 16385", 16385},
         {"--samples 0", 0},
     };
     for (const Case& c : cases) {
@@ -1032,7 +1035,12 @@ TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
     };
     for (const Case& c : {Case{"--hifi --samples 1000", 48000, 2, 1000},
                           Case{"--hifi --rate 44100 --seconds 0.5", 44100, 2, 22050},
-                          Case{"--hifi --rate 96000 --mono --seconds 0.25", 96000, 1, 24000}}) {
+                          Case{"--hifi --rate 96000 --mono --seconds 0.25", 96000, 1, 24000},
+                          // An option of the hi-fi sound asks for it without --hifi.
+                          Case{"--rate 44100 --seconds 0:00.5", 44100, 2, 22050},
+                          Case{"--mono --samples 1000", 48000, 1, 1000},
+                          Case{"--filter a500 --samples 1000", 48000, 2, 1000},
+                          Case{"--stereo 100 --samples 1000", 48000, 2, 1000}}) {
         SCOPED_TRACE(c.options);
         ASSERT_EQ(
             Fc14("render " + Path("tune.fc4") + " -o " + Path("h.wav") + " " + c.options).status,
@@ -1051,8 +1059,6 @@ TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
 TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
     const std::string render = "render " + Path("tune.fc4") + " -o " + Path("o.wav") + " ";
     for (const auto& [options, message] : std::vector<std::pair<std::string, std::string>>{
-             {"--rate 44100", "--rate goes with --hifi"},
-             {"--mono", "--mono goes with --hifi"},
              {"--hifi --rate 7999", "--rate needs a whole number of Hz from 8000 to 192000"},
              {"--hifi --rate 192001", "--rate needs a whole number of Hz from 8000 to 192000"},
              {"--hifi --stereo 101", "--stereo needs a separation in per cent from 0 to 100"},

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <set>
 #include <string_view>
 
 #include "sound_writer.h"
+#include "time_text.h"
 
 namespace fc14tool {
 
@@ -67,15 +67,24 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
     return value;
 }
 
-// Seconds as samples, from 0 to the longest render in whole seconds; none for anything else.
-std::optional<std::uint64_t> ParseSeconds(const std::string& text) {
-    char* end = nullptr;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(seconds >= 0) ||
-        seconds > static_cast<double>(kMaxSeconds)) {
+// A time from 0 to the longest render in whole seconds; none for anything else.
+std::optional<double> ParseSeconds(const std::string& text) {
+    const std::optional<double> seconds = ParseTime(text);
+    if (!seconds || *seconds > static_cast<double>(kMaxSeconds)) {
         return std::nullopt;
     }
+    return seconds;
+}
+
+// The samples of the exact sound that `seconds` last.
+std::uint64_t ExactSamples(double seconds) {
     return static_cast<std::uint64_t>(std::llround(seconds * kSampleRate));
+}
+
+// What --seconds and --fade take, for the message of a time they cannot.
+std::string TimeRange(const std::string& option) {
+    return option + " needs a time from 0 to " + std::to_string(kMaxSeconds) +
+           " seconds: S, S.s, M:SS or H:MM:SS";
 }
 
 // "1,3" as the bits of voices 0 and 2; a voice named twice is a slip, not a wish.
@@ -172,12 +181,12 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         return {};
     }
     if (option == "--fade") {
-        const auto samples = ParseSeconds(value);
-        if (!samples) {
-            return "--fade needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
+        const auto parsed = ParseSeconds(value);
+        if (!parsed) {
+            return TimeRange(option);
         }
-        request.fadeSamples = *samples;
-        fadeSeconds = std::strtod(value.c_str(), nullptr);
+        request.fadeSamples = ExactSamples(*parsed);
+        fadeSeconds = *parsed;
         return {};
     }
     if (option == "--volume") {
@@ -197,11 +206,12 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
     }
     lengthGiven = true;
     if (option == "--seconds") {
-        request.samples = ParseSeconds(value);
-        seconds = std::strtod(value.c_str(), nullptr);
-        return request.samples
-                   ? std::string()
-                   : "--seconds needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
+        seconds = ParseSeconds(value);
+        if (!seconds) {
+            return TimeRange(option);
+        }
+        request.samples = ExactSamples(*seconds);
+        return {};
     }
     if (option == "--samples") {
         request.samples = ParseCount(value);
@@ -241,15 +251,16 @@ void SetFlag(const std::string& option, Request& request) {
     }
 }
 
-// The options of the hi-fi sound go with --hifi, and its lengths in seconds count its frames.
+// An option of the hi-fi sound asks for it, --hifi or not, and its lengths in seconds count its
+// frames.
 std::string CheckSound(Request& request, const std::set<std::string>& given,
                        const std::optional<double>& seconds, double fadeSeconds) {
     if (given.contains("--stereo") && given.contains("--mono")) {
         return "give only one of --stereo and --mono";
     }
     for (const char* option : {"--rate", "--stereo", "--mono", "--filter"}) {
-        if (given.contains(option) && !request.hifi) {
-            return std::string(option) + " goes with --hifi";
+        if (given.contains(option)) {
+            request.hifi = true;
         }
     }
     if (!request.hifi) {

@@ -33,7 +33,9 @@ std::string UsageText() {
            "LENGTH: --seconds S | --samples N | --loops N (default: one pass" +
            kPlayLoopsNote +
            ")\n"
-           "SOUND: --hifi [--rate R] [--stereo SEP | --mono] [--filter F] (default: exact)\n"
+           "SOUND: [--hifi] [--rate R] [--stereo SEP | --mono] [--filter F]; any of them gives\n"
+           "       the hi-fi sound (default: exact)\n"
+           "S, a time for --seconds and --fade: seconds (90, 12.5), M:SS (1:30) or H:MM:SS\n"
            "\n"
            "render  writes 16-bit PCM as a WAV or FLAC file, as the name says (--raw: bare\n"
            "        little-endian samples; -o -: standard output, WAV). Without a length it\n"
@@ -51,7 +53,8 @@ std::string UsageText() {
 
 std::string SoundOptionLines() {
     return "  --hifi         the hi-fi sound instead of the exact one: each channel as the\n"
-           "                 machine plays it, band-limited, voices 1 and 4 left, 2 and 3 right\n"
+           "                 machine plays it, band-limited, voices 1 and 4 left, 2 and 3\n"
+           "                 right; each option below gives it too, without --hifi\n"
            "  --rate R       its rate in Hz, from " +
            std::to_string(ZANTOR_HIFI_LOWEST_RATE) + " to " +
            std::to_string(ZANTOR_HIFI_HIGHEST_RATE) + " (default " +
@@ -113,8 +116,9 @@ std::string InfoHelp() {
 
 std::string SharedOptionLines(const std::string& command) {
     const std::string seconds = std::to_string(kMaxSeconds);
-    return "  --seconds S    S seconds, from 0 to " + seconds +
-           "\n"
+    return "  --seconds S    a time, from 0 to " + seconds +
+           " seconds: S seconds (12.5), M:SS (1:30)\n"
+           "                 or H:MM:SS\n"
            "  --samples N    N samples, from 0 to " +
            std::to_string(kMaxSamples) + "\n" +
            (command == "play" ? "  --loops N      N passes of each tune, from 0 (for ever) to " +
@@ -122,8 +126,8 @@ std::string SharedOptionLines(const std::string& command) {
                               : "  --loops N      N passes of the tune, from 1 to " +
                                     std::to_string(kMaxLoops) + "; at most one hour\n") +
            "  --mute VOICES  leaves voices out, such as 1,3 (voices 1 to 4, each once)\n"
-           "  --fade S       fades the last S seconds out, from 0 to " +
-           seconds + "\n";
+           "  --fade S       fades the last S out (a time, as for --seconds), up to " +
+           seconds + " s\n";
 }
 
 std::string HelpOptionLine() {
