@@ -317,6 +317,31 @@ TEST_F(Fc14Batch, AnOutputAlreadyThereIsKeptUnlessForced) {
     EXPECT_EQ(fs::file_size(dir_ / "out" / "one.wav"), 244u);
 }
 
+// A collection named the Amiga way, with the format's mark before the title, renders every
+// file: each output keeps the whole name and adds the format's extension, where a module's own
+// extension gives way to it.
+TEST_F(Fc14Batch, PrefixStyleNamesRenderEveryFile) {
+    const std::map<std::string, unsigned> modules = {
+        {"FC14.alpha", 1}, {"FC14.beta", 2}, {"fc.title", 3}, {"tune.fc4", 4}, {"old.FC", 5}};
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, number] : modules) {
+        WriteAll(dir_ / "lib" / name, ToneModule(number));
+        const Outcome single =
+            Fc14({"render", Path("lib/" + name), "-o", Path("single.wav"), "--samples", "2000"});
+        ASSERT_EQ(single.status, 0) << single.err;
+        const std::string output = name.ends_with(".fc4") || name.ends_with(".FC")
+                                       ? name.substr(0, name.rfind('.'))
+                                       : name;
+        expected[output + ".wav"] = ReadAll(dir_ / "single.wav");
+    }
+    WriteAll(dir_ / "lib" / "readme.txt", "the disk's notes\n");
+    const Outcome batch =
+        Fc14({"render", Path("lib"), "--recursive", "-d", Path("out"), "--samples", "2000"});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(Tree(dir_ / "out"), expected);
+    EXPECT_EQ(Count(batch.err, "fc14: 5 written, 1 skipped, 0 failed"), 1u) << batch.err;
+}
+
 // Off a terminal, each file written is one plain line and the summary ends it; --quiet leaves
 // only the failures.
 TEST_F(Fc14Batch, PlainLinesOffATerminalAndOnlyFailuresWhenQuiet) {

@@ -185,7 +185,7 @@ class Fc14Cli : public ::testing::Test {
 TEST_F(Fc14Cli, HelpAndVersionSucceed) {
     const Outcome help = Fc14("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("fc14 render IN -o OUT.wav"), std::string::npos);
+    EXPECT_NE(help.out.find("fc14 render IN [-o OUT.wav"), std::string::npos);
     const Outcome version = Fc14("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fc14 ", 0), 0u);
@@ -201,7 +201,7 @@ TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
     };
     const std::vector<Case> cases = {
         {"render --help",
-         "usage: fc14 render IN -o OUT.wav",
+         "usage: fc14 render IN [-o OUT.wav",
          {"-o OUT", "--raw", "--seconds S", "--samples N", "--loops N", "--mute VOICES",
           "--fade S"}},
         {"render " + Path("tune.fc4") + " --fast -h", "usage: fc14 render", {}},
@@ -231,7 +231,7 @@ TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
     const std::vector<std::pair<std::string, std::string>> mistakes = {
         {"", ""},
         {"dance", ""},
-        {"render " + tune, "render"},
+        {"render -", "render"},
         {"render -o " + Path("a.wav"), "render"},
         {render + " --samples 10 --loops 2", "render"},
         {render + " --loops 0", "render"},
@@ -1026,6 +1026,39 @@ TEST_F(Fc14Cli, TheOutputTypeFollowsTheNameOrTheFormat) {
     }
     const Outcome piped = Fc14("render " + Path("tune.fc4") + " --samples 10 -o - --hifi", "");
     EXPECT_EQ(piped.out.substr(0, 4), "RIFF");
+}
+
+// Without -o a render goes beside its module, wherever fc14 runs, under the module's name with
+// the format's extension in place of a module's own or after a prefix-style name; it is the
+// very file -o writes.
+TEST_F(Fc14Cli, RenderWithoutANameWritesBesideTheModule) {
+    fs::create_directories(dir_ / "mods");
+    fs::create_directories(dir_ / "elsewhere");
+    WriteAll(dir_ / "mods" / "tune.fc4", OneRowModule());
+    WriteAll(dir_ / "mods" / "FC14.alpha", OneRowModule());
+    struct Case {
+        std::string input;
+        std::string options;
+        std::string output;
+    };
+    for (const Case& c :
+         {Case{"tune.fc4", "", "tune.wav"}, Case{"FC14.alpha", "", "FC14.alpha.wav"},
+          Case{"tune.fc4", " --format flac", "tune.flac"},
+          Case{"FC14.alpha", " --raw", "FC14.alpha.raw"}}) {
+        SCOPED_TRACE(c.input + c.options);
+        const std::string render =
+            "render " + Path("mods/" + c.input) + " --samples 1000" + c.options;
+        const Outcome run = Fc14(render, "cd " + Path("elsewhere") + " && ");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Listing("elsewhere").empty());
+        const std::string written = ReadAll(dir_ / "mods" / c.output);
+        ASSERT_EQ(Fc14(render + " -o " + Path("named" + c.output)).status, 0);
+        EXPECT_EQ(written, ReadAll(dir_ / ("named" + c.output)));
+        EXPECT_FALSE(written.empty());
+        fs::remove(dir_ / "mods" / c.output);
+    }
+    EXPECT_EQ(Listing("mods"), (std::set<std::string>{"tune.fc4", "FC14.alpha"}));
 }
 
 TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {

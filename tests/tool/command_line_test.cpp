@@ -101,7 +101,7 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
          {"tunes", "--recursive", "-o", "x.wav"},
          "render writes several modules only into a folder: give -d OUTDIR"},
         {"render", {"a.fc4", "-o", "x.wav", "-d", "out"}, "give only one of -o OUT and -d OUTDIR"},
-        {"render", {"a.fc4"}, "render needs -o OUT, or -d OUTDIR for a batch"},
+        {"render", {"-"}, "render of standard input needs -o OUT"},
         {"render", {"a.fc4", "-d", ""}, "-d needs a folder"},
         {"render", {"a.fc4", "-d", "out", "--format", "mp3"}, "--format needs wav, flac or raw"},
         {"render",

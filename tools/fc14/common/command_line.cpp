@@ -326,8 +326,9 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     if (renders && !request.output.empty() && !request.outputFolder.empty()) {
         return "give only one of -o OUT and -d OUTDIR";
     }
-    if (renders && request.output.empty() && request.outputFolder.empty()) {
-        return "render needs -o OUT, or -d OUTDIR for a batch";
+    if (renders && request.output.empty() && request.outputFolder.empty() &&
+        request.inputs[0] == "-") {
+        return "render of standard input needs -o OUT";
     }
     if (renders && request.outputFolder.empty() &&
         (request.inputs.size() > 1 || request.recursive)) {

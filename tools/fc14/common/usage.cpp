@@ -11,7 +11,7 @@ namespace fc14tool {
 namespace {
 
 const char* const kRenderSynopsis =
-    "fc14 render IN -o OUT.wav|OUT.flac [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
+    "fc14 render IN [-o OUT.wav|OUT.flac] [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
     "            [--format wav|flac|raw | --raw]";
 const char* const kBatchSynopsis =
     "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|flac|raw]\n"
@@ -38,13 +38,15 @@ std::string UsageText() {
            "S, a time for --seconds and --fade: seconds (90, 12.5), M:SS (1:30) or H:MM:SS\n"
            "\n"
            "render  writes 16-bit PCM as a WAV or FLAC file, as the name says (--raw: bare\n"
-           "        little-endian samples; -o -: standard output, WAV). Without a length it\n"
-           "        renders one pass of the tune; --loops N renders N passes; both stop at one\n"
-           "        hour. With -d it renders each module (folders with --recursive) to a file\n"
-           "        of its own.\n" +
+           "        little-endian samples; -o -: standard output, WAV; no -o: beside IN, as\n"
+           "        tune.fc4 gives tune.wav and FC14.alpha FC14.alpha.wav). Without a length\n"
+           "        it renders one pass of the tune; --loops N renders N passes; both stop at\n"
+           "        one hour. With -d it renders each module (folders with --recursive) to a\n"
+           "        file of its own, named the same way.\n" +
            kPlayHelp +
            "info    lists what the module holds and what its tune uses, and how long one pass is\n"
-           "        (--json: the same as one JSON object; for several files, an array).\n"
+           "        (--json: the same as one JSON object). Several files or a folder: one line\n"
+           "        for each module (--json: an array of the objects).\n"
            "IN and FILE may be - (standard input) or a pipe.\n"
            "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n"
            "The exact sound is 22050 Hz mono, sample for sample the format's own player's;\n"
@@ -78,11 +80,15 @@ std::string RenderHelp() {
            "RIFF/WAVE or FLAC file: one pass of its tune, unless a length says otherwise. The\n"
            "exact sound is 22050 Hz mono, sample for sample what the format's own player makes;\n"
            "--hifi gives the machine's own two outputs instead.\n"
-           "With -d, renders every module IN to OUTDIR under its own name (tune.fc4 becomes\n"
-           "OUTDIR/tune.wav, or .flac or .raw with --format); a folder keeps its structure there.\n"
+           "Without -o, writes the file beside IN under the name a batch gives it.\n"
+           "With -d, renders every module IN to OUTDIR under its own name: a module's extension\n"
+           "(.fc4, .fc14, .fc) gives way to the format's, .wav, or .flac or .raw with --format,\n"
+           "which any other name gets after it whole (tune.fc4 becomes OUTDIR/tune.wav,\n"
+           "FC14.alpha OUTDIR/FC14.alpha.wav); a folder keeps its structure there.\n"
            "A file in a folder that is no module is skipped; any other that cannot be rendered\n"
            "makes the exit status 1.\n"
-           "  -o OUT         the file to write: OUT.wav or OUT.flac; - for standard output (WAV)\n"
+           "  -o OUT         the file to write: OUT.wav or OUT.flac; - for standard output (WAV);\n"
+           "                 without it, the file beside IN, named as a batch names it\n"
            "  --format T     wav, flac or raw, whatever the name" +
            std::string(FlacAvailable() ? "" : " (this build: wav and raw only)") +
            "; a batch:\n"
