@@ -245,7 +245,6 @@ TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
         {"info", "info"},
         {"info --json", "info"},
         {"info --jsn " + tune, "info"},
-        {"info " + tune + " " + tune, "info"},
         {"info --json --json " + tune, "info"},
         {"play", "play"},
         {"play " + tune + " -o " + Path("a.wav"), "play"},

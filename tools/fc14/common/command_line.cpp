@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string_view>
 
+#include "file_names.h"
 #include "sound_writer.h"
 #include "time_text.h"
 
@@ -36,7 +38,7 @@ constexpr OptionRule kOptionRules[] = {
     {"-j", true, true, false, true},          {"--force", false, true, false, false},
     {"--hifi", false, true, true, false},     {"--rate", true, true, true, false},
     {"--stereo", true, true, true, false},    {"--mono", false, true, true, false},
-    {"--filter", true, true, true, false},
+    {"--filter", true, true, true, false},    {"--verbose", false, true, false, false},
 };
 
 // The names --filter takes, in the order of zantor_filter.
@@ -246,6 +248,8 @@ void SetFlag(const std::string& option, Request& request) {
         request.repeat = true;
     } else if (option == "--recursive") {
         request.recursive = true;
+    } else if (option == "--verbose") {
+        request.verbose = true;
     } else {
         request.json = true;
     }
@@ -334,13 +338,14 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
         (request.inputs.size() > 1 || request.recursive)) {
         return "render writes several modules only into a folder: give -d OUTDIR";
     }
-    if (request.command == "info" && IsBatch(request) && !request.json) {
-        return "info on several files needs --json";
+    if (given.contains("--quiet") && given.contains("--verbose")) {
+        return "give only one of --quiet and --verbose";
     }
-    if ((renders || request.command == "info") && !IsBatch(request) &&
-        (given.contains("-j") || given.contains("--force"))) {
-        return std::string(given.contains("-j") ? "-j" : "--force") +
-               " is for a batch: render -d OUTDIR, or info --json on several files";
+    for (const char* option : {"-j", "--force", "--verbose"}) {
+        if ((renders || request.command == "info") && !IsBatch(request) && given.contains(option)) {
+            return std::string(option) +
+                   " is for a batch: render -d OUTDIR, or info on several files";
+        }
     }
     if (IsBatch(request) && request.command != "play" &&
         std::find(request.inputs.begin(), request.inputs.end(), "-") != request.inputs.end()) {
@@ -366,7 +371,12 @@ bool IsBatch(const Request& request) {
     if (request.command == "render") {
         return !request.outputFolder.empty();
     }
-    return request.command == "info" && (request.inputs.size() > 1 || request.recursive);
+    // A folder is read as play reads it: its files, one after another.
+    std::error_code notFolder;
+    return request.command == "info" &&
+           (request.inputs.size() > 1 || request.recursive ||
+            (request.inputs.size() == 1 && request.inputs[0] != "-" &&
+             std::filesystem::is_directory(PathOf(request.inputs[0]), notFolder)));
 }
 
 std::uint64_t RequestedSamples(const Request& request, const zantor_tune* tune) {

@@ -15,9 +15,9 @@ const char* const kRenderSynopsis =
     "            [--format wav|flac|raw | --raw]";
 const char* const kBatchSynopsis =
     "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|flac|raw]\n"
-    "                   [--quiet] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
+    "                   [--quiet | --verbose] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
 const char* const kInfoSynopsis = "fc14 info [--json] IN";
-const char* const kInfoBatchSynopsis = "fc14 info --json IN... [--recursive] [-j N] [--quiet]";
+const char* const kInfoBatchSynopsis = "fc14 info [--json] IN... [--recursive] [-j N] [--quiet]";
 
 }  // namespace
 
@@ -99,8 +99,10 @@ std::string RenderHelp() {
            "  -j N           renders N files at once, from 1 to " +
            std::to_string(kMaxJobs) +
            " (default: one per core)\n"
-           "  --force        replaces the outputs of a batch that are already there\n"
-           "  --quiet        no progress, no summary: only the files that fail are told\n" +
+           "  --force        replaces the outputs of a batch that are already there (without\n"
+           "                 it they are kept, and counted in the summary)\n"
+           "  --quiet        no progress, no summary: only the files that fail are told\n"
+           "  --verbose      names each output of a batch that is kept as well\n" +
            SharedOptionLines("render") + SoundOptionLines() + HelpOptionLine();
 }
 
@@ -109,10 +111,13 @@ std::string InfoHelp() {
            "\n"
            "\n"
            "Lists what the module IN (- for standard input) holds and what its tune uses, how\n"
-           "long one pass is, and each limit of the format the file breaks.\n"
-           "  --json         the same as one JSON object, on one line; for several files or a\n"
-           "                 folder, one array of them, each with the file's SHA-256\n"
-           "  --recursive    goes through the folders among IN, at any depth\n"
+           "long one pass is, and each limit of the format the file breaks. For several files\n"
+           "or a folder (its own files, as play plays them), one line for each module: one\n"
+           "pass, \"well formed\" or the number of limits broken, and the name.\n"
+           "  --json         the same as one JSON object, on one line (for a file that is no\n"
+           "                 module: its name and error); for several files or a folder, one\n"
+           "                 array of them, each with the file's SHA-256\n"
+           "  --recursive    goes through the folders among IN and their subfolders\n"
            "  -j N           reads N files at once, from 1 to " +
            std::to_string(kMaxJobs) +
            " (default: one per core)\n"

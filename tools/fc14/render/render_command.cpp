@@ -142,7 +142,7 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
                        const Request& request, const BatchSay& say) {
     std::error_code unseen;
     if (!request.force && fs::exists(fs::symlink_status(PathOf(outputName), unseen))) {
-        return {BatchOutcome::skipped, outputName + " is already there; --force replaces it", 0};
+        return {BatchOutcome::kept, outputName + " is already there; --force replaces it", 0};
     }
     std::string error;
     bool notAModule = false;
@@ -186,7 +186,9 @@ int RenderBatch(const Request& request) {
         return Fail(refusal);
     }
     std::vector<BatchInput> files;
-    if (const std::string problem = ListBatchInputs(request.inputs, request.recursive, files);
+    if (const std::string problem = ListBatchInputs(
+            request.inputs, request.recursive ? FolderReading::allDepths : FolderReading::refused,
+            files);
         !problem.empty()) {
         return Fail(problem);
     }
@@ -204,6 +206,7 @@ int RenderBatch(const Request& request) {
     BatchSettings settings;
     settings.jobs = request.jobs > 0 ? request.jobs : CoreCount();
     settings.quiet = request.quiet;
+    settings.verbose = request.verbose;
     settings.doneWord = "written";
     settings.job = [&](std::size_t i, const BatchSay& say) {
         return RenderFile(files[i], outputs[i], request, say);
