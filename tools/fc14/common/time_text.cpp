@@ -16,7 +16,7 @@ bool AllDigits(std::string_view text) {
            text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// A field before the last: the first takes any number of digits, the others two below 60.
+// A field before the last: the first takes any value, the others two digits below 60.
 std::optional<double> WholeField(std::string_view text, bool first) {
     if (!AllDigits(text) || (!first && text.size() != 2)) {
         return std::nullopt;
