@@ -1058,6 +1058,12 @@ TEST_F(Fc14Cli, RenderWithoutANameWritesBesideTheModule) {
         fs::remove(dir_ / "mods" / c.output);
     }
     EXPECT_EQ(Listing("mods"), (std::set<std::string>{"tune.fc4", "FC14.alpha"}));
+    // Where the name cannot be written, the reason, and where to turn.
+    fs::create_directories(dir_ / "mods" / "tune.wav");
+    const Outcome blocked = Fc14("render " + Path("mods/tune.fc4"));
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.err, "fc14: cannot write " + Path("mods/tune.wav") +
+                               ": Is a directory; -o names another place\n");
 }
 
 TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {

@@ -119,7 +119,8 @@ int RenderOne(const Request& request) {
     const std::string outputName = SingleOutputName(request);
     OutputFile output;
     if (!OpenOutput(outputName, input, output, error)) {
-        return Fail(error);
+        // A name fc14 chose, in a folder that may not take it (a read-only collection).
+        return Fail(request.output.empty() ? error + "; -o names another place" : error);
     }
     // Told after the output is known not to be the input, before a byte is written.
     const std::optional<std::string> format = OutputFormatName(request, outputName, error);
