@@ -185,7 +185,7 @@ class Fc14Cli : public ::testing::Test {
 TEST_F(Fc14Cli, HelpAndVersionSucceed) {
     const Outcome help = Fc14("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("fc14 render IN -o OUT.wav"), std::string::npos);
+    EXPECT_NE(help.out.find("fc14 render IN [-o OUT.wav"), std::string::npos);
     const Outcome version = Fc14("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fc14 ", 0), 0u);
@@ -201,7 +201,7 @@ TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
     };
     const std::vector<Case> cases = {
         {"render --help",
-         "usage: fc14 render IN -o OUT.wav",
+         "usage: fc14 render IN [-o OUT.wav",
          {"-o OUT", "--raw", "--seconds S", "--samples N", "--loops N", "--mute VOICES",
           "--fade S"}},
         {"render " + Path("tune.fc4") + " --fast -h", "usage: fc14 render", {}},
@@ -231,7 +231,7 @@ TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
     const std::vector<std::pair<std::string, std::string>> mistakes = {
         {"", ""},
         {"dance", ""},
-        {"render " + tune, "render"},
+        {"render -", "render"},
         {"render -o " + Path("a.wav"), "render"},
         {render + " --samples 10 --loops 2", "render"},
         {render + " --loops 0", "render"},
@@ -245,7 +245,6 @@ TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
         {"info", "info"},
         {"info --json", "info"},
         {"info --jsn " + tune, "info"},
-        {"info " + tune + " " + tune, "info"},
         {"info --json --json " + tune, "info"},
         {"play", "play"},
         {"play " + tune + " -o " + Path("a.wav"), "play"},
@@ -612,8 +611,11 @@ TEST_F(Fc14Cli, LengthOptionsGiveTheirSampleCounts) {
         std::size_t samples;
     };
     const std::vector<Case> cases = {
-        {"", 98 * 441},           {"--loops 2", 194 * 441},
-        {"--seconds 1.5", 33075}, {"--samples 16385", 16385},
+        {"", 98 * 441},
+        {"--loops 2", 194 * 441},
+        {"--seconds 1.5", 33075},
+        {"--seconds 0:01.5", 33075},
+        {"--samples 16385", 16385},
         {"--samples 0", 0},
     };
     for (const Case& c : cases) {
@@ -1025,6 +1027,45 @@ TEST_F(Fc14Cli, TheOutputTypeFollowsTheNameOrTheFormat) {
     EXPECT_EQ(piped.out.substr(0, 4), "RIFF");
 }
 
+// Without -o a render goes beside its module, wherever fc14 runs, under the module's name with
+// the format's extension in place of a module's own or after a prefix-style name; it is the
+// very file -o writes.
+TEST_F(Fc14Cli, RenderWithoutANameWritesBesideTheModule) {
+    fs::create_directories(dir_ / "mods");
+    fs::create_directories(dir_ / "elsewhere");
+    WriteAll(dir_ / "mods" / "tune.fc4", OneRowModule());
+    WriteAll(dir_ / "mods" / "FC14.alpha", OneRowModule());
+    struct Case {
+        std::string input;
+        std::string options;
+        std::string output;
+    };
+    for (const Case& c :
+         {Case{"tune.fc4", "", "tune.wav"}, Case{"FC14.alpha", "", "FC14.alpha.wav"},
+          Case{"tune.fc4", " --format flac", "tune.flac"},
+          Case{"FC14.alpha", " --raw", "FC14.alpha.raw"}}) {
+        SCOPED_TRACE(c.input + c.options);
+        const std::string render =
+            "render " + Path("mods/" + c.input) + " --samples 1000" + c.options;
+        const Outcome run = Fc14(render, "cd " + Path("elsewhere") + " && ");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Listing("elsewhere").empty());
+        const std::string written = ReadAll(dir_ / "mods" / c.output);
+        ASSERT_EQ(Fc14(render + " -o " + Path("named" + c.output)).status, 0);
+        EXPECT_EQ(written, ReadAll(dir_ / ("named" + c.output)));
+        EXPECT_FALSE(written.empty());
+        fs::remove(dir_ / "mods" / c.output);
+    }
+    EXPECT_EQ(Listing("mods"), (std::set<std::string>{"tune.fc4", "FC14.alpha"}));
+    // Where the name cannot be written, the reason, and where to turn.
+    fs::create_directories(dir_ / "mods" / "tune.wav");
+    const Outcome blocked = Fc14("render " + Path("mods/tune.fc4"));
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.err, "fc14: cannot write " + Path("mods/tune.wav") +
+                               ": Is a directory; -o names another place\n");
+}
+
 TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
     struct Case {
         std::string options;
@@ -1032,7 +1073,12 @@ TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
     };
     for (const Case& c : {Case{"--hifi --samples 1000", 48000, 2, 1000},
                           Case{"--hifi --rate 44100 --seconds 0.5", 44100, 2, 22050},
-                          Case{"--hifi --rate 96000 --mono --seconds 0.25", 96000, 1, 24000}}) {
+                          Case{"--hifi --rate 96000 --mono --seconds 0.25", 96000, 1, 24000},
+                          // An option of the hi-fi sound asks for it without --hifi.
+                          Case{"--rate 44100 --seconds 0:00.5", 44100, 2, 22050},
+                          Case{"--mono --samples 1000", 48000, 1, 1000},
+                          Case{"--filter a500 --samples 1000", 48000, 2, 1000},
+                          Case{"--stereo 100 --samples 1000", 48000, 2, 1000}}) {
         SCOPED_TRACE(c.options);
         ASSERT_EQ(
             Fc14("render " + Path("tune.fc4") + " -o " + Path("h.wav") + " " + c.options).status,
@@ -1051,8 +1097,6 @@ TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
 TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
     const std::string render = "render " + Path("tune.fc4") + " -o " + Path("o.wav") + " ";
     for (const auto& [options, message] : std::vector<std::pair<std::string, std::string>>{
-             {"--rate 44100", "--rate goes with --hifi"},
-             {"--mono", "--mono goes with --hifi"},
              {"--hifi --rate 7999", "--rate needs a whole number of Hz from 8000 to 192000"},
              {"--hifi --rate 192001", "--rate needs a whole number of Hz from 8000 to 192000"},
              {"--hifi --stereo 101", "--stereo needs a separation in per cent from 0 to 100"},

@@ -491,6 +491,38 @@ def scenario_fc14_ctrl_c(config):
             expect(out.read() == earlier, "Ctrl-C changed the earlier output")
 
 
+def scenario_fc14_batch_ctrl_c(config):
+    """Ctrl-C during a batch of fc14.exe: it ends with 130, leaves nothing of the file being
+    written, and says how far it came."""
+    with PlayerRun(config, "fc14_batch_ctrl_c") as run:
+        batch = run.unix_path("C:\\batch")
+        os.makedirs(batch)
+        for number in range(3):
+            shutil.copy(config.demo, os.path.join(batch, f"tune{number}.fc4"))
+        folder = run.unix_path("C:\\batch\\out")
+        child = run.session.start(
+            [fc14_exe(config), "render", "C:\\batch\\tune0.fc4", "C:\\batch\\tune1.fc4",
+             "C:\\batch\\tune2.fc4", "-d", "C:\\batch\\out", "-j", "1", "--seconds", "36000"],
+            "fc14")
+        deadline = time.monotonic() + 60
+        while not (os.path.isdir(folder) and
+                   [entry for entry in os.scandir(folder) if entry.stat().st_size > 1 << 20]):
+            expect(child.poll() is None, f"fc14.exe ended with {child.poll()} before Ctrl-C")
+            expect(time.monotonic() < deadline, "fc14.exe wrote no temporary file within 60 s")
+            time.sleep(0.05)
+        os.kill(child.pid, signal.SIGINT)
+        try:
+            code = child.wait(30)
+        except subprocess.TimeoutExpired:
+            raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
+        expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C in a batch")
+        expect_equal(os.listdir(folder), [], "the output folder after Ctrl-C")
+        with open(run.session.log_path("fc14"), errors="replace") as log:
+            said = log.read()
+        expect("fc14: stopped: 0 written, 2 not started\n" in said,
+               f"fc14.exe did not say how far the batch came:\n{said}")
+
+
 SCENARIOS = {
     "start": scenario_start,
     "play": scenario_play,
@@ -505,6 +537,7 @@ SCENARIOS = {
     "fc14_batch": scenario_fc14_batch,
     "fc14_japanese_names": scenario_fc14_japanese_names,
     "fc14_ctrl_c": scenario_fc14_ctrl_c,
+    "fc14_batch_ctrl_c": scenario_fc14_batch_ctrl_c,
 }
 
 

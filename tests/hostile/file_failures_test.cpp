@@ -126,6 +126,9 @@ TEST_F(FileFailures, EachNamesTheFileAndTheReasonAndLeavesNothingBehind) {
         for (const std::string& arguments :
              {"info '" + c.file.string() + "'",
               "render '" + c.file.string() + "' -o '" + (dir_ / "out.wav").string() + "'"}) {
+            if (fs::is_directory(c.file) && arguments.starts_with("info")) {
+                continue;  // info lists a folder's files, as play plays them
+            }
             const Outcome run = RunFc14(arguments);
             EXPECT_EQ(run.status, 1) << arguments;
             // The sanitizer build may warn first that it could not allocate the block.

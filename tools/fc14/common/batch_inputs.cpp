@@ -11,7 +11,7 @@ namespace fc14tool {
 
 namespace fs = std::filesystem;
 
-std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursive,
+std::string ListBatchInputs(const std::vector<std::string>& inputs, FolderReading folders,
                             std::vector<BatchInput>& files) {
     for (const std::string& input : inputs) {
         std::error_code notFolder;
@@ -21,7 +21,7 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
             files.push_back({input, NameOf(folder.filename()), true});
             continue;
         }
-        if (!recursive) {
+        if (folders == FolderReading::refused) {
             return input + " is a folder; give --recursive to go through the modules in it";
         }
         std::vector<BatchInput> found;
@@ -29,11 +29,12 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
         for (fs::recursive_directory_iterator entry(folder, unreadable), end;
              !unreadable && entry != end; entry.increment(unreadable)) {
             std::error_code gone;
-            if (NameOf(entry->path().filename()).starts_with('.')) {
+            const bool hidden = NameOf(entry->path().filename()).starts_with('.');
+            if ((hidden || folders == FolderReading::ownFiles) && entry->is_directory(gone)) {
+                entry.disable_recursion_pending();
+            }
+            if (hidden) {
                 // Hidden, as fc14 play leaves them out too; a batch's own temporary files are.
-                if (entry->is_directory(gone)) {
-                    entry.disable_recursion_pending();
-                }
                 continue;
             }
             if (entry->is_regular_file(gone)) {

@@ -12,11 +12,18 @@ struct BatchInput {
     bool named;            // named on the command line, not found in a folder
 };
 
-// The files of `inputs`: each file as it is, each folder (with `recursive`) as the regular
-// files inside it at any depth, in name order, less those in whose path inside it a name begins
-// with ".". Returns "" or the one sentence that says why the inputs cannot be gone through (a
-// folder without `recursive`, or one that cannot be read).
-std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursive,
+// What a batch makes of a folder among its inputs.
+enum class FolderReading {
+    refused,    // a mistake: render writes a folder's modules only with --recursive
+    ownFiles,   // the files in it, as fc14 play plays them
+    allDepths,  // the files in it and in its subfolders at any depth (--recursive)
+};
+
+// The files of `inputs`: each file as it is, each folder as the regular files inside it (at any
+// depth with FolderReading::allDepths), in name order, less those in whose path inside it a name
+// begins with ".". Returns "" or the one sentence that says why the inputs cannot be gone
+// through (a folder that is refused, or one that cannot be read).
+std::string ListBatchInputs(const std::vector<std::string>& inputs, FolderReading folders,
                             std::vector<BatchInput>& files);
 
 }  // namespace fc14tool

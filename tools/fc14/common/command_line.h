@@ -40,6 +40,7 @@ struct Request {
     std::uint32_t separation = ZANTOR_HIFI_DEFAULT_SEPARATION;
     zantor_filter filter = ZANTOR_FILTER_NONE;
     bool quiet = false;                 // no status or progress output
+    bool verbose = false;               // render only: a batch names each output it keeps
     bool json = false;                  // info only: one JSON object instead of the text
     std::uint32_t volume = 100;         // play only: percent of the sound at the device
     bool shuffle = false;               // play only: the files in a random order
@@ -48,7 +49,8 @@ struct Request {
     bool help = false;                  // the command's help asked for; nothing else is read
 };
 
-// Whether the request is a batch: render into a folder, or info on several inputs or folders.
+// Whether the request is a batch: render into a folder, or info on several inputs, a folder or
+// --recursive.
 bool IsBatch(const Request& request);
 
 // Reads the arguments after the command word into `request`, whose command is already set.

@@ -35,8 +35,9 @@ char pendingPaths[kPendingSlots][kPendingPathSize];
 std::atomic<bool> slotTaken[kPendingSlots];
 std::atomic<const char*> pendingTemporary[kPendingSlots];
 static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
-// What the handler writes to standard error before the program ends: a line to clear.
-std::atomic<const char*> signalNote = nullptr;
+// What the handler writes to standard error before the program ends: a line to clear, a batch's
+// counts.
+std::atomic<SignalNote> signalNote = nullptr;
 // Held while a temporary file is made and published, or renamed or removed and forgotten; the
 // thread that watches for signals in a batch takes it for good before it removes the files.
 std::mutex fileSteps;
@@ -48,8 +49,9 @@ void RemovePendingTemporaries() {
             unlink(path);
         }
     }
-    if (const char* note = signalNote.load()) {
-        const ssize_t ignored = write(STDERR_FILENO, note, std::strlen(note));
+    if (const SignalNote note = signalNote.load()) {
+        char text[kSignalNoteRoom];
+        const ssize_t ignored = write(STDERR_FILENO, text, note(text, sizeof text));
         static_cast<void>(ignored);
     }
 }
@@ -264,7 +266,7 @@ void RemoveTemporary(const OutputFile& output) {
     });
 }
 
-void WriteOnSignal(const char* note) {
+void WriteOnSignal(SignalNote note) {
     signalNote = note;
 }
 

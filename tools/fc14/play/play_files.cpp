@@ -42,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kQueueAheadDivisor = 4;
 constexpr std::size_t kQueuePiece = 1024;  // frames
 constexpr std::uint64_t kSeekSeconds = 10;
+constexpr std::uint64_t kLongSeekSeconds = 60;  // the up and down arrows
+constexpr std::uint8_t kAllVoices = 0x0F;
 constexpr int kKeyWaitMilliseconds = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(125);
 // Two device buffers: the one being played and the one SDL may hold ready behind it.
@@ -73,6 +75,8 @@ struct Player {
     bool started = false;                    // the device runs
     std::vector<std::int16_t> firstSamples;  // the queue before the device starts
     std::uint8_t mutedVoices;
+    // The mutes m muted every voice over, which m gives back; none once a voice key changed them.
+    std::optional<std::uint8_t> mutesBeforeAll = std::nullopt;
     std::uint32_t volume;
     bool paused = false;
     // In the background (after bg): the sound goes on, but no key is read and nothing is drawn
@@ -314,6 +318,15 @@ void HandleKey(Player& player, PlayerKey key) {
     } else if (key >= PlayerKey::mute1 && key <= PlayerKey::mute4) {
         const auto voice = static_cast<int>(key) - static_cast<int>(PlayerKey::mute1);
         player.mutedVoices = static_cast<std::uint8_t>(player.mutedVoices ^ (1u << voice));
+        player.mutesBeforeAll.reset();
+    } else if (key == PlayerKey::muteAll) {
+        if (player.mutedVoices == kAllVoices) {
+            player.mutedVoices = player.mutesBeforeAll.value_or(0);
+            player.mutesBeforeAll.reset();
+        } else {
+            player.mutesBeforeAll = player.mutedVoices;
+            player.mutedVoices = kAllVoices;
+        }
     }
     std::optional<PlayDeviceHold> hold;
     if (player.started) {
@@ -334,10 +347,11 @@ void HandleKey(Player& player, PlayerKey key) {
         }
         const std::shared_ptr<PlayingTune> tune = piece->tune;
         const std::uint64_t place = TunePlace(*piece, taken);
-        if (key == PlayerKey::forward || key == PlayerKey::back) {
-            const std::uint64_t step = kSeekSeconds * player.rate;
-            const std::uint64_t target =
-                key == PlayerKey::forward ? place + step : place - std::min(place, step);
+        const bool seeksOn = key == PlayerKey::forward || key == PlayerKey::forwardMinute;
+        if (seeksOn || key == PlayerKey::back || key == PlayerKey::backMinute) {
+            const bool minute = key == PlayerKey::forwardMinute || key == PlayerKey::backMinute;
+            const std::uint64_t step = (minute ? kLongSeekSeconds : kSeekSeconds) * player.rate;
+            const std::uint64_t target = seeksOn ? place + step : place - std::min(place, step);
             if (target >= tune->length) {
                 GoTo(player, After(player, tune->index), false);
             } else {

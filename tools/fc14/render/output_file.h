@@ -37,9 +37,15 @@ bool CommitOutput(OutputFile& output, std::string& error);
 // new files take is read, which cannot be read safely while other threads make files.
 void PrepareOutputs();
 
-// Sets the text (null: none) that the program writes to standard error when a signal ends it,
-// such as the escape that clears a progress line; the text must outlive the setting.
-void WriteOnSignal(const char* note);
+// Makes the text the program writes to standard error when a signal ends it, such as the escape
+// that clears a progress line and how far a batch came: it writes at most `room` bytes into
+// `text` and returns how many. It is called where the signal is handled, so it must be
+// async-signal-safe, reading nothing but lock-free atomics.
+using SignalNote = std::size_t (*)(char* text, std::size_t room);
+inline constexpr std::size_t kSignalNoteRoom = 256;
+
+// Sets the note (null: none) a signal's end writes.
+void WriteOnSignal(SignalNote note);
 
 // Gives up an opened output whose contents went wrong: closes it and removes a temporary file, so
 // that the target stays as it was.
