@@ -10,16 +10,15 @@
 #include <gst/base/gstadapter.h>
 
 #include "fc14_typefind.h"
+#include "replay/module_size_limit.h"
 #include "stream_tags.h"
 #include "zantor/zantor.h"
 
 GST_DEBUG_CATEGORY_STATIC(zantor_dec_debug);
 #define GST_CAT_DEFAULT zantor_dec_debug
 
-/* Ten sample slots of at most 128 KiB and the tables around them stay far below this: a bigger
- * stream is no module, and one that never ends must not fill the memory. */
-#define MAX_MODULE_BYTES (16 * 1024 * 1024)
-#define TOO_LARGE "larger than 16 MiB, which no Future Composer 1.4 module is"
+#define TOO_LARGE \
+    "larger than " ZANTOR_MODULE_SIZE_LIMIT_TEXT ", which no Future Composer 1.4 module is"
 /* About 46 ms of the exact sound a buffer. */
 #define BUFFER_SAMPLES 1024
 #define DEFAULT_PASSES 1
@@ -418,11 +417,11 @@ static GstFlowReturn zantor_dec_chain(GstPad* pad, GstObject* parent, GstBuffer*
         return GST_FLOW_EOS;
     }
     const gsize size = gst_adapter_available(self->module) + gst_buffer_get_size(buffer);
-    if (size > MAX_MODULE_BYTES) {
+    if (size > ZANTOR_MODULE_SIZE_LIMIT) {
         gst_buffer_unref(buffer);
         /* Refused for good: once the error says the stream cannot be played, the end of stream
-         * that upstream sends after it must not open the first 16 MiB, nor may a smaller buffer
-         * after this one join them. */
+         * that upstream sends after it must not open the bytes held so far, nor may a smaller
+         * buffer after this one join them. */
         self->upstream_done = TRUE;
         gst_adapter_clear(self->module);
         zantor_dec_post_module_error(self, GST_STREAM_ERROR_DECODE, TOO_LARGE, size);

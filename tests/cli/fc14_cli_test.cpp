@@ -1065,3 +1065,128 @@ TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
         EXPECT_FALSE(fs::exists(dir_ / "o.wav"));
     }
 }
+
+// Inputs that never end, or that are far larger than any module or list, are refused by their
+// size or their kind with one line, and never fill the memory: each case runs under a limit of
+// its address space, which the unbounded reads of before ran into.
+TEST_F(Fc14Cli, EndlessAndHugeInputsAreRefusedWithOneLine) {
+    fs::create_symlink("/dev/zero", dir_ / "zero.m3u");
+    fs::create_symlink("/dev/urandom", dir_ / "random.m3u");
+    {
+        std::ofstream(dir_ / "big.fc4", std::ios::binary) << "FC14";
+        std::ofstream(dir_ / "big.m3u", std::ios::binary) << "tune.fc4\n";
+    }
+    fs::resize_file(dir_ / "big.fc4", std::uintmax_t{2} << 30);  // sparse: takes no disk
+    fs::resize_file(dir_ / "big.m3u", std::uintmax_t{3} << 30);
+    const std::string limit = "ulimit -v 1000000; ";
+    const std::string endless = limit + "(printf FC14; cat /dev/zero) | ";
+    const std::string moduleLimit = "a module is at most 16 MiB, 16777216 bytes)\n";
+    const std::string pipeTooLarge =
+        "fc14: standard input: too large for a Future Composer 1.4 module (more than 16777216 "
+        "bytes; " +
+        moduleLimit;
+    const std::string bigTooLarge = "fc14: " + Path("big.fc4") +
+                                    ": too large for a Future Composer 1.4 module (2147483648 "
+                                    "bytes; " +
+                                    moduleLimit;
+    struct Case {
+        std::string args;
+        std::string prefix;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"play " + Path("zero.m3u"), limit,
+         "fc14: cannot read " + Path("zero.m3u") + ": not a regular file or a pipe\n"},
+        {"play " + Path("random.m3u"), limit,
+         "fc14: cannot read " + Path("random.m3u") + ": not a regular file or a pipe\n"},
+        {"play " + Path("big.m3u"), limit,
+         "fc14: " + Path("big.m3u") +
+             ": too large for a list (3221225472 bytes; a list is at most 16 MiB, 16777216 "
+             "bytes)\n"},
+        {"info -", endless, pipeTooLarge},
+        {"render - -o " + Path("out.wav"), endless, pipeTooLarge},
+        {"play -", endless, pipeTooLarge},
+        {"info " + Path("big.fc4"), limit, bigTooLarge},
+        {"render " + Path("big.fc4") + " -o " + Path("out.wav"), limit, bigTooLarge},
+        {"info --json --quiet " + Path("big.fc4") + " " + Path("tune.fc4"), limit, bigTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix + c.args);
+        const Outcome run = Fc14(c.args, c.prefix);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+    }
+}
+
+// A list is read line by line: a line longer than any path is left out and named, cut short,
+// and the entries around it still play.
+TEST_F(Fc14Cli, AnOverlongListEntryIsNamedCutShortAndLeftOut) {
+    const std::string longLine(std::size_t{10} << 20, 'x');
+    { std::ofstream(dir_ / "long.m3u", std::ios::binary) << "missing.fc4\n" << longLine << "\n"; }
+    const Outcome run = Fc14("play --quiet " + Path("long.m3u"), "ulimit -v 1000000; ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "fc14: " + Path("long.m3u") + ", line 2: an entry longer than 4096 bytes, " +
+                           "left out: " + longLine.substr(0, 60) + "...\nfc14: cannot read " +
+                           Path("missing.fc4") + ": No such file or directory\n");
+}
+
+// Every wait of fc14 play ends on SIGINT, SIGTERM and SIGHUP with the status a shell gives a
+// program ended by that signal: a named pipe given as a list, which is said to be waited for as a
+// named pipe module is, and a pipe on standard input that nothing is written to. Nothing would
+// ever end these waits but the signal.
+TEST_F(Fc14Cli, SignalsEndThePlayerWhileItWaitsForItsInput) {
+    const fs::path list = dir_ / "list.m3u";
+    const fs::path silent = dir_ / "silent";
+    ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(silent.c_str(), 0600), 0);
+    // A writer that never writes keeps the pipe on standard input open.
+    const int writer = open(silent.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t listed = Start("play " + list.string());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return ReadAll(dir_ / "stderr") ==
+                       "fc14: waiting for a program to write to " + list.string() + "\n";
+            },
+            std::chrono::seconds(20)))
+            << ReadAll(dir_ / "stderr");
+        kill(listed, signal);
+        EXPECT_EQ(Wait(listed), 128 + signal) << ReadAll(dir_ / "stderr");
+
+        const pid_t piped = Start("play -", "exec <" + silent.string() + "; ");
+        // Once fc14 holds the pipe, it waits in its read: the one reader there is.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::string fd0 = "/proc/" + std::to_string(piped) + "/fd/0";
+                std::error_code gone;
+                return fs::read_symlink(fd0, gone) == silent &&
+                       ReadAll("/proc/" + std::to_string(piped) + "/comm") == "fc14\n";
+            },
+            std::chrono::seconds(20)));
+        kill(piped, signal);
+        EXPECT_EQ(Wait(piped), 128 + signal) << ReadAll(dir_ / "stderr");
+    }
+    close(writer);
+}
+
+// A list of a hundred thousand names that are not there goes by as fast as the failed opens:
+// each is named once, and the player ends long before the deadline (at the pace of one name
+// every 10 ms it would take a quarter of an hour).
+TEST_F(Fc14Cli, AListOfMissingNamesIsGoneThroughAtOnce) {
+    {
+        std::ofstream list(dir_ / "missing.m3u", std::ios::binary);
+        for (int i = 0; i < 100000; ++i) {
+            list << "gone-" << i << ".fc4\n";
+        }
+    }
+    Background play({"play", "--quiet", Path("missing.m3u")}, dir_ / "stdout", dir_ / "stderr");
+    EXPECT_EQ(play.Wait(std::chrono::seconds(120)), 1);
+    const std::string err = ReadAll(dir_ / "stderr");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 100000);
+    EXPECT_EQ(
+        err.rfind("fc14: cannot read " + Path("gone-0.fc4") + ": No such file or directory\n", 0),
+        0u);
+}

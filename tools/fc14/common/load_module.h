@@ -21,8 +21,10 @@ std::string InputName(const std::string& path);
 
 // Loads the module at `path` ("-": standard input) and opens it, or says in `error`, in one
 // sentence that names the input, why it cannot be played. Regular files and pipes are read (a
-// pipe to its end); anything else is refused unread. The first bytes are looked at before the
-// rest is read, so that a large file that is no module is refused at once. A named pipe that
+// pipe to its end); anything else is refused unread, and so is a module larger than
+// ZANTOR_MODULE_SIZE_LIMIT: a file by its size, a pipe once it has brought one byte more. The
+// first bytes are looked at before the rest is read, so that a large file that is no module is
+// refused at once. A named pipe that
 // nothing is written to is waited for, and `say` tells the user so after a second. The tune
 // renders the sound `format` describes (null: the exact sound; the format must be in range). Sets
 // `notAModule`, when given, to whether the input was read and is no module at all (empty, or

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -105,6 +106,13 @@ std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t in
         preparation->result = std::move(result);
         preparation->done = true;
     };
+    std::error_code unknown;
+    if (!std::filesystem::exists(path, unknown) && path != "-") {
+        // A file that is not there fails as it is opened: a list of many missing names is gone
+        // through at once, not at the pace of threads.
+        work();
+        return preparation;
+    }
     try {
         // The thread starts with the mask of the thread that makes it. It is detached: a
         // signal may end the program while a load still waits, and nothing the thread touches
