@@ -493,40 +493,59 @@ TEST_F(Fc14Batch, InfoJsonListsEveryFileWithItsSha256OrWhyItCannotBeRead) {
 
 // Ctrl-C or a request to end, with several files being written at once, keeps the files already
 // complete, leaves nothing of the ones being written, and ends as that signal ends a program.
+// SIGKILL, which nothing can catch, leaves nothing either, on the machine's temporary folder and
+// on a tmpfs alike, once a first file is complete.
 TEST_F(Fc14Batch, AnInterruptedBatchLeavesOnlyCompleteFiles) {
     for (unsigned i = 0; i < 8; ++i) {
         fs::copy_file(DEMO_MODULE, dir_ / ("tune" + std::to_string(i) + ".fc4"));
     }
     const std::uintmax_t complete = 44 + 2 * std::uintmax_t{22050} * 1200;
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const fs::path out = dir_ / ("out" + std::to_string(signal));
-        std::vector<std::string> args = {"render"};
-        for (unsigned i = 0; i < 8; ++i) {
-            args.push_back(Path("tune" + std::to_string(i) + ".fc4"));
-        }
-        args.insert(args.end(), {"-d", out.string(), "-j", "3", "--seconds", "1200"});
-        const pid_t batch = Start(args);
-        // Waits until three temporary files are being written at once.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::size_t writing = 0;
-        while (writing < 3 && std::chrono::steady_clock::now() < end) {
-            writing = 0;
-            std::error_code racing;
-            for (const fs::directory_entry& entry : fs::directory_iterator(out, racing)) {
-                writing += entry.path().filename().string().starts_with(".fc14-") &&
-                           entry.file_size(racing) > 0;
+    std::vector<fs::path> folders = {dir_};
+    const fs::path shared = "/dev/shm/fc14-batch-" + std::to_string(getpid());
+    if (fs::is_directory("/dev/shm")) {
+        fs::remove_all(shared);
+        folders.push_back(shared);
+    }
+    for (const fs::path& folder : folders) {
+        for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+            SCOPED_TRACE(folder.string() + " " + std::to_string(signal));
+            const fs::path out = folder / ("out" + std::to_string(signal));
+            fs::create_directories(out);
+            std::vector<std::string> args = {"render"};
+            for (unsigned i = 0; i < 8; ++i) {
+                args.push_back(Path("tune" + std::to_string(i) + ".fc4"));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_EQ(writing, 3u);
-        kill(batch, signal);
-        EXPECT_EQ(Wait(batch), 128 + signal);
-        for (const auto& [name, bytes] : Tree(out)) {
-            EXPECT_TRUE(name.ends_with(".wav")) << name;
-            EXPECT_EQ(bytes.size(), complete) << name;
+            args.insert(args.end(), {"-d", out.string(), "-j", "3", "--seconds", "1200"});
+            const pid_t batch = Start(args);
+            // Waits until three files are being written at once, and for SIGKILL until one is
+            // complete too.
+            const auto oneDone = [&] {
+                std::error_code racing;
+                for (const fs::directory_entry& entry : fs::directory_iterator(out, racing)) {
+                    if (entry.path().extension() == ".wav") {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            const auto ready = [&] {
+                return (signal != SIGKILL || oneDone()) &&
+                       FilesBeingWritten(batch, out) >= (signal == SIGKILL ? 1u : 3u);
+            };
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!ready() && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_TRUE(ready());
+            kill(batch, signal);
+            EXPECT_EQ(Wait(batch), 128 + signal);
+            for (const auto& [name, bytes] : Tree(out)) {
+                EXPECT_TRUE(name.ends_with(".wav")) << name;
+                EXPECT_EQ(bytes.size(), complete) << name;
+            }
         }
     }
+    fs::remove_all(shared);
 }
 
 }  // namespace

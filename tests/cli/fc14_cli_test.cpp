@@ -505,34 +505,36 @@ TEST_F(Fc14Cli, TheWrittenFileKeepsItsModeOrTakesTheUmasks) {
 }
 
 // Ctrl-C or the system's request to end, in the middle of a long render, leaves neither the
-// temporary file nor the target, and the program ends as that signal ends a program.
+// temporary file nor the target, and the program ends as that signal ends a program. SIGKILL,
+// which nothing can catch, leaves nothing either, on the machine's temporary folder and on a
+// tmpfs alike, and a file the render was to replace stays whole.
 TEST_F(Fc14Cli, ASignalledRenderLeavesNothingBehind) {
-    const std::set<std::string> before = Listing();
-    // True once a file the render made in the folder holds bytes; gives up after ten seconds.
-    const auto waitForWriting = [&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            std::error_code racing;  // the file may go while it is looked at
-            for (const fs::directory_entry& entry : fs::directory_iterator(dir_, racing)) {
-                const std::string name = entry.path().filename().string();
-                if (!before.contains(name) && name != "stdout" && name != "stderr" &&
-                    entry.file_size(racing) > 0) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    };
-    for (const int signal : {SIGINT, SIGTERM}) {
-        const pid_t render = Start("render " + std::string(DEMO_MODULE) + " -o " +
-                                   Path("long.wav") + " --seconds 3000");
-        ASSERT_GT(render, 0);
-        EXPECT_TRUE(waitForWriting()) << "signal " << signal;
-        kill(render, signal);
-        EXPECT_EQ(Wait(render), 128 + signal) << "signal " << signal;
-        EXPECT_EQ(Listing(), before) << "signal " << signal;
+    std::vector<fs::path> folders = {dir_};
+    const fs::path shared = "/dev/shm/fc14-cli-" + std::to_string(getpid());
+    if (fs::is_directory("/dev/shm")) {
+        fs::remove_all(shared);
+        fs::create_directories(shared);
+        folders.push_back(shared);
     }
+    for (const fs::path& folder : folders) {
+        std::ofstream(folder / "kept.wav", std::ios::binary) << "the file before";
+        const std::set<std::string> before = Listing(folder.string());
+        for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+            for (const char* target : {"long.wav", "kept.wav"}) {
+                SCOPED_TRACE(folder.string() + " " + target + " " + std::to_string(signal));
+                const pid_t render = Start("render " + std::string(DEMO_MODULE) + " -o " +
+                                           (folder / target).string() + " --seconds 3000");
+                ASSERT_GT(render, 0);
+                EXPECT_TRUE(WaitFor([&] { return FilesBeingWritten(render, folder) > 0; },
+                                    std::chrono::seconds(20)));
+                kill(render, signal);
+                EXPECT_EQ(Wait(render), 128 + signal);
+                EXPECT_EQ(Listing(folder.string()), before);
+                EXPECT_EQ(ReadAll(folder / "kept.wav"), "the file before");
+            }
+        }
+    }
+    fs::remove_all(shared);
 }
 
 // Binary samples would garble a terminal: -o - on one is refused with a hint, and nothing

@@ -36,6 +36,28 @@ inline pid_t StartFc14(const std::vector<std::string>& args, const std::string& 
     return pid;
 }
 
+// How many files directly in `folder` the process `pid` holds open beyond its standard streams,
+// with bytes in them: the files it writes there, named or not (an unnamed one reads as
+// "folder/#123 (deleted)").
+inline std::size_t FilesBeingWritten(pid_t pid, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::size_t writing = 0;
+    std::error_code racing;  // a descriptor may close while it is looked at
+    const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, racing)) {
+        const std::string number = entry.path().filename().string();
+        if (number == "0" || number == "1" || number == "2") {
+            continue;
+        }
+        const fs::path file = fs::read_symlink(entry.path(), racing);
+        if (!racing && file.parent_path() == folder && fs::file_size(entry.path(), racing) > 0 &&
+            !racing) {
+            ++writing;
+        }
+    }
+    return writing;
+}
+
 // A new empty folder for the running test: `prefix`, the test's name and the process id, since
 // other checkouts on the machine may run the same test at once.
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
