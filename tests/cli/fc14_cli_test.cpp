@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -1191,4 +1192,36 @@ TEST_F(Fc14Cli, AListOfMissingNamesIsGoneThroughAtOnce) {
     EXPECT_EQ(
         err.rfind("fc14: cannot read " + Path("gone-0.fc4") + ": No such file or directory\n", 0),
         0u);
+}
+
+// The 4 GB of a WAV file's data chunk limit WAV alone: the same length in raw samples or FLAC is
+// rendered, and the refusal of a WAV names WAV and the formats that take it.
+TEST_F(Fc14Cli, TheWavLimitIsWavsAlone) {
+    const std::string longest =
+        "render " + Path("tune.fc4") + " --hifi --rate 192000 --samples 1073741823 ";
+    const Outcome wav = Fc14(longest + "-o " + Path("o.wav"));
+    EXPECT_EQ(wav.status, 2);
+    EXPECT_EQ(wav.err,
+              "fc14: the length is longer than a WAV file holds at 192000 Hz in stereo (at "
+              "most 1073741814 frames); raw samples and FLAC take it (--format raw or "
+              "flac); see fc14 render --help\n");
+    EXPECT_FALSE(fs::exists(dir_ / "o.wav"));
+    for (const char* format : {"raw", "flac"}) {
+        SCOPED_TRACE(format);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t render = Start(longest + "--format " + format + " -o -", "", pipe[1]);
+        close(pipe[1]);
+        // The render goes on as long as its reader does: a first block of it is enough.
+        std::string got;
+        std::array<char, 4096> block{};
+        ssize_t n = 0;
+        while (got.size() < 65536 && (n = read(pipe[0], block.data(), block.size())) > 0) {
+            got.append(block.data(), static_cast<std::size_t>(n));
+        }
+        close(pipe[0]);
+        EXPECT_GE(got.size(), 65536u) << ReadAll(dir_ / "stderr");
+        kill(render, SIGTERM);
+        Wait(render);
+    }
 }

@@ -109,6 +109,11 @@ int RenderOne(const Request& request) {
         AbandonOutput(output);
         return Fail(error);
     }
+    if (const std::string tooLong = WavLengthProblem(request);
+        *format == "wav" && !tooLong.empty()) {
+        AbandonOutput(output);
+        return UsageError(tooLong, "render");
+    }
     return RenderInto(output, *format, input, tune, request, error) ? 0 : Fail(error);
 }
 
@@ -171,6 +176,10 @@ int RenderBatch(const Request& request) {
     if (const std::string refusal = FlacRefusal(BatchFormat(request), request.outputFolder);
         !refusal.empty()) {
         return Fail(refusal);
+    }
+    if (const std::string tooLong = WavLengthProblem(request);
+        BatchFormat(request) == "wav" && !tooLong.empty()) {
+        return UsageError(tooLong, "render");
     }
     std::vector<BatchInput> files;
     if (const std::string problem = ListBatchInputs(request.inputs, request.recursive, files);
