@@ -796,6 +796,32 @@ TEST_F(Fc14Cli, NamesAreShownWithoutTheirControlCharacters) {
     EXPECT_EQ(unknown.err, "fc14: unknown option --?[2J; see fc14 info --help\n");
 }
 
+// A name that is no UTF-8 is given exactly: JSON's readable "file" shows U+FFFD, so two names
+// that differ there read alike, and "file_bytes" tells them apart; text shows such a byte as
+// \xHH, in info's text and in every message alike.
+TEST_F(Fc14Cli, NamesThatAreNoUtf8AreGivenExactly) {
+    const std::string latin = Path("caf\xe9.fc4");
+    const std::string other = Path("caf\xe8.fc4");
+    fs::copy_file(dir_ / "tune.fc4", latin);
+    fs::copy_file(dir_ / "tune.fc4", other);
+    const Outcome batch = Fc14("info --json --quiet '" + latin + "' '" + other + "'");
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const nlohmann::json entries = nlohmann::json::parse(batch.out);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["file"], Path("caf\xef\xbf\xbd.fc4"));
+    EXPECT_EQ(entries[1]["file"], entries[0]["file"]);
+    EXPECT_EQ(entries[0]["file_bytes"], Path("caf\\xe9.fc4"));
+    EXPECT_EQ(entries[1]["file_bytes"], Path("caf\\xe8.fc4"));
+    const Outcome plain = Fc14("info --json '" + Path("tune.fc4") + "'");
+    EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("file_bytes")) << plain.out;
+
+    const Outcome text = Fc14("info '" + latin + "'");
+    EXPECT_EQ(text.out.rfind("file: " + Path("caf\\xe9.fc4") + " (", 0), 0u) << text.out;
+    const Outcome missing = Fc14("render '" + Path("gone\xff.fc4") + "' -o " + Path("o.wav"));
+    EXPECT_EQ(missing.err,
+              "fc14: cannot read " + Path("gone\\xff.fc4") + ": No such file or directory\n");
+}
+
 // A file that breaks limits of the format is played and rendered as it is, with one line that
 // says so and where to read more; a well-formed one gets no line.
 TEST_F(Fc14Cli, RenderAndPlayTellOfADamagedFileAndGoOn) {

@@ -53,7 +53,7 @@ BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry)
     std::string unreadable;
     const std::string sha256 = regular ? FileSha256(file.path, unreadable) : "";
     if (!module) {
-        entry = Json{{"file", file.path}};
+        entry = NamedEntry(file.path);
         std::error_code sizeUnknown;
         const std::uintmax_t size = std::filesystem::file_size(PathOf(file.path), sizeUnknown);
         if (!sizeUnknown && !sha256.empty()) {
@@ -69,7 +69,8 @@ BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry)
     if (regular && sha256.empty()) {
         // Loaded, and then no more to be read: the file went or changed meanwhile.
         error = "cannot read " + file.path + ": " + unreadable;
-        entry = Json{{"file", file.path}, {"error", error}};
+        entry = NamedEntry(file.path);
+        entry["error"] = error;
         return {BatchOutcome::failed, error, 0};
     }
     const InfoFacts facts = GatherInfoFacts(file.path, *module);
