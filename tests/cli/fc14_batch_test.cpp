@@ -491,6 +491,39 @@ TEST_F(Fc14Batch, InfoJsonListsEveryFileWithItsSha256OrWhyItCannotBeRead) {
     EXPECT_EQ(text["error"], Path("lib/notes.txt") + ": not a Future Composer 1.4 module");
 }
 
+// A named pipe or a link to a device in a folder is passed by unread, with a line and, in JSON,
+// an entry that says what it is; a folder given alone to info is told to need --recursive.
+TEST_F(Fc14Batch, PipesAndDevicesInAFolderArePassedByWithALine) {
+    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+    ASSERT_EQ(mkfifo((dir_ / "lib" / "pipe.fc4").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir_ / "lib" / "null.fc4");
+    const std::vector<std::string> lines = {
+        "fc14: " + Path("lib/null.fc4") + ": a device, not a file to read; skipped\n",
+        "fc14: " + Path("lib/pipe.fc4") + ": a named pipe, not a file to read; skipped\n"};
+    const Outcome info = Fc14({"info", "--json", "--recursive", "-j", "1", Path("lib")});
+    EXPECT_EQ(info.status, 0);
+    const nlohmann::json entries = nlohmann::json::parse(info.out);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]["error"], "a device, not a file to read");
+    EXPECT_EQ(entries[2]["error"], "a named pipe, not a file to read");
+    const Outcome render = Fc14(
+        {"render", "-d", Path("out"), "--recursive", "-j", "1", "--seconds", "1", Path("lib")});
+    EXPECT_EQ(render.status, 0);
+    for (const std::string& line : lines) {
+        EXPECT_NE(info.err.find(line), std::string::npos) << info.err;
+        EXPECT_NE(render.err.find(line), std::string::npos) << render.err;
+    }
+    EXPECT_EQ(Tree(dir_ / "out").size(), 1u);
+    for (const auto& [args, hint] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"info", "--json", Path("lib")}, "--recursive"},
+             {{"info", Path("lib")}, "--json --recursive"}}) {
+        const Outcome folder = Fc14(args);
+        EXPECT_EQ(folder.status, 1);
+        EXPECT_EQ(folder.err, "fc14: " + Path("lib") + " is a folder; give " + hint +
+                                  " to go through the modules in it\n");
+    }
+}
+
 // Ctrl-C or a request to end, with several files being written at once, keeps the files already
 // complete, leaves nothing of the ones being written, and ends as that signal ends a program.
 // SIGKILL, which nothing can catch, leaves nothing either, on the machine's temporary folder and

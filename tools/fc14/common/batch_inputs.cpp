@@ -11,6 +11,35 @@ namespace fc14tool {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Why an entry of a folder that is no regular file or folder is passed by.
+std::string PassedBy(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo:
+            return "a named pipe";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::not_found:
+            return "a link to nothing";
+        default:
+            return "no regular file";
+    }
+}
+
+}  // namespace
+
+std::string FolderNeedsRecursive(const std::string& input, const std::string& also) {
+    return input + " is a folder; give " + also + "--recursive to go through the modules in it";
+}
+
+std::string PassedByLine(const BatchInput& file) {
+    return file.path + ": " + file.passedBy + ", not a file to read; skipped";
+}
+
 std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursive,
                             std::vector<BatchInput>& files) {
     for (const std::string& input : inputs) {
@@ -22,7 +51,7 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
             continue;
         }
         if (!recursive) {
-            return input + " is a folder; give --recursive to go through the modules in it";
+            return FolderNeedsRecursive(input);
         }
         std::vector<BatchInput> found;
         std::error_code unreadable;
@@ -36,9 +65,14 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
                 }
                 continue;
             }
-            if (entry->is_regular_file(gone)) {
+            const fs::file_type type = entry->status(gone).type();
+            if (type == fs::file_type::regular) {
                 found.push_back({NameOf(entry->path()),
                                  NameOf(entry->path().lexically_relative(folder)), false});
+            } else if (!gone && type != fs::file_type::directory) {
+                found.push_back({NameOf(entry->path()),
+                                 NameOf(entry->path().lexically_relative(folder)), false,
+                                 PassedBy(type)});
             }
         }
         if (unreadable) {

@@ -26,6 +26,10 @@ using Json = nlohmann::ordered_json;
 
 int InformOne(const Request& request) {
     const std::string& path = request.inputs[0];
+    std::error_code notFolder;
+    if (path != "-" && std::filesystem::is_directory(PathOf(path), notFolder)) {
+        return Fail(FolderNeedsRecursive(path, request.json ? "" : "--json "));
+    }
     std::string error;
     const std::optional<LoadedModule> module = LoadModule(path, error);
     if (!module) {
@@ -44,6 +48,11 @@ int InformOne(const Request& request) {
 // is none; both with the size and SHA-256 of a regular file that can be read. A pipe is read once,
 // by the loader, which waits for its writer, and has no digest.
 BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry) {
+    if (!file.passedBy.empty()) {
+        entry = NamedEntry(file.path);
+        entry["error"] = file.passedBy + ", not a file to read";
+        return {BatchOutcome::skipped, PassedByLine(file), 0};
+    }
     std::string error;
     bool notAModule = false;
     const std::optional<LoadedModule> module =

@@ -132,6 +132,9 @@ std::string OutputPathOf(const BatchInput& file, const Request& request) {
 
 BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
                        const Request& request, const BatchSay& say) {
+    if (!file.passedBy.empty()) {
+        return {BatchOutcome::skipped, PassedByLine(file), 0};
+    }
     std::error_code unseen;
     if (!request.force && fs::exists(fs::symlink_status(PathOf(outputName), unseen))) {
         return {BatchOutcome::skipped, outputName + " is already there; --force replaces it", 0};
