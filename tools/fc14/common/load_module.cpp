@@ -95,24 +95,39 @@ std::string InputName(const std::string& path) {
     return path == "-" ? "standard input" : path;
 }
 
-std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
-                                       const std::function<void(const std::string&)>& say,
-                                       const zantor_output_format* format, bool* notAModule) {
-    const std::string name = InputName(path);
-    const std::string cannotRead = "cannot read " + name + ": ";
-    InputFile input;
+bool OpenModuleInput(const std::string& path, InputFile& input, std::string& error) {
+    const std::string cannotRead = "cannot read " + InputName(path) + ": ";
     if (OpenInput(path, input) == 0) {
         error = cannotRead + std::strerror(errno);
-        return std::nullopt;
+        return false;
     }
     if (input.kind == InputKind::directory) {
         error = cannotRead + std::strerror(EISDIR);
-        return std::nullopt;
+        return false;
     }
     if (input.kind == InputKind::other) {
         error = cannotRead + "not a regular file or a pipe";
+        return false;
+    }
+    return true;
+}
+
+std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
+                                       const std::function<void(const std::string&)>& say,
+                                       const zantor_output_format* format, bool* notAModule) {
+    InputFile input;
+    if (!OpenModuleInput(path, input, error)) {
         return std::nullopt;
     }
+    return LoadOpenedModule(path, input, error, say, format, notAModule);
+}
+
+std::optional<LoadedModule> LoadOpenedModule(const std::string& path, InputFile& input,
+                                             std::string& error,
+                                             const std::function<void(const std::string&)>& say,
+                                             const zantor_output_format* format, bool* notAModule) {
+    const std::string name = InputName(path);
+    const std::string cannotRead = "cannot read " + name + ": ";
     const auto waiting = [&] { say("waiting for a program to write to " + name); };
 
     Bytes bytes;
