@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -1146,6 +1147,14 @@ TEST_F(Fc14Cli, EndlessAndHugeInputsAreRefusedWithOneLine) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
     }
+    // A batch's entry of a file too large tells its size, and its digest is not read either.
+    const Outcome batch =
+        Fc14("info --json --quiet " + Path("big.fc4") + " " + Path("tune.fc4"), limit);
+    const nlohmann::json entries = nlohmann::json::parse(batch.out);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["size"], std::uintmax_t{2} << 30);
+    EXPECT_FALSE(entries[0].contains("sha256"));
+    EXPECT_TRUE(entries[1].contains("sha256"));
 }
 
 // A list is read line by line: a line longer than any path is left out and named, cut short,
@@ -1160,43 +1169,53 @@ TEST_F(Fc14Cli, AnOverlongListEntryIsNamedCutShortAndLeftOut) {
                            Path("missing.fc4") + ": No such file or directory\n");
 }
 
-// Every wait of fc14 play ends on SIGINT, SIGTERM and SIGHUP with the status a shell gives a
-// program ended by that signal: a named pipe given as a list, which is said to be waited for as a
-// named pipe module is, and a pipe on standard input that nothing is written to. Nothing would
-// ever end these waits but the signal.
-TEST_F(Fc14Cli, SignalsEndThePlayerWhileItWaitsForItsInput) {
+// Every wait for input ends on SIGINT, SIGTERM and SIGHUP with the status a shell gives a program
+// ended by that signal: in fc14 play a named pipe given as a list, which is said to be waited
+// for as a named pipe module is, such a module, and a pipe on standard input that nothing is
+// written to; in info and in a render's batch a named pipe module. Nothing would ever end these
+// waits but the signal.
+TEST_F(Fc14Cli, SignalsEndEveryWaitForInput) {
     const fs::path list = dir_ / "list.m3u";
+    const fs::path module = dir_ / "pipe.fc4";
     const fs::path silent = dir_ / "silent";
-    ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo(silent.c_str(), 0600), 0);
+    for (const fs::path& pipe : {list, module, silent}) {
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    }
     // A writer that never writes keeps the pipe on standard input open.
     const int writer = open(silent.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        const pid_t listed = Start("play " + list.string());
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                return ReadAll(dir_ / "stderr") ==
-                       "fc14: waiting for a program to write to " + list.string() + "\n";
-            },
-            std::chrono::seconds(20)))
-            << ReadAll(dir_ / "stderr");
-        kill(listed, signal);
-        EXPECT_EQ(Wait(listed), 128 + signal) << ReadAll(dir_ / "stderr");
-
-        const pid_t piped = Start("play -", "exec <" + silent.string() + "; ");
-        // Once fc14 holds the pipe, it waits in its read: the one reader there is.
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const std::string fd0 = "/proc/" + std::to_string(piped) + "/fd/0";
-                std::error_code gone;
-                return fs::read_symlink(fd0, gone) == silent &&
-                       ReadAll("/proc/" + std::to_string(piped) + "/comm") == "fc14\n";
-            },
-            std::chrono::seconds(20)));
-        kill(piped, signal);
-        EXPECT_EQ(Wait(piped), 128 + signal) << ReadAll(dir_ / "stderr");
+    const auto saysItWaits = [&](pid_t) {
+        return ReadAll(dir_ / "stderr").find("fc14: waiting for a program to write to ") !=
+               std::string::npos;
+    };
+    // Once fc14 holds the pipe as its standard input, it waits in its read.
+    const auto readsSilentPipe = [&](pid_t pid) {
+        std::error_code gone;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0", gone) == silent &&
+               ReadAll("/proc/" + std::to_string(pid) + "/comm") == "fc14\n";
+    };
+    struct Stage {
+        std::string args;
+        std::string prefix;
+        std::function<bool(pid_t)> waiting;
+    };
+    const std::vector<Stage> stages = {
+        {"play " + list.string(), "", saysItWaits},
+        {"play " + module.string(), "", saysItWaits},
+        {"play -", "exec <" + silent.string() + "; ", readsSilentPipe},
+        {"info " + module.string(), "", saysItWaits},
+        {"render " + module.string() + " -d " + Path("out"), "", saysItWaits},
+    };
+    for (const Stage& stage : stages) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(stage.args + " " + std::to_string(signal));
+            fs::remove(dir_ / "stderr");
+            const pid_t fc14 = Start(stage.args, stage.prefix);
+            EXPECT_TRUE(WaitFor([&] { return stage.waiting(fc14); }, std::chrono::seconds(20)))
+                << ReadAll(dir_ / "stderr");
+            kill(fc14, signal);
+            EXPECT_EQ(Wait(fc14), 128 + signal) << ReadAll(dir_ / "stderr");
+        }
     }
     close(writer);
 }

@@ -14,6 +14,7 @@
 #include "info_json.h"
 #include "info_text.h"
 #include "load_module.h"
+#include "replay/module_size_limit.h"
 #include "report.h"
 #include "run_command.h"
 #include "usage.h"
@@ -45,7 +46,8 @@ int InformOne(const Request& request) {
 }
 
 // The entry of one file of a batch: the object of a module, or the file's name and the reason it
-// is none; both with the size and SHA-256 of a regular file that can be read. A pipe is read once,
+// is none; both with the size and SHA-256 of a regular file that can be read (a file larger than
+// any module with its size alone). A pipe is read once,
 // by the loader, which waits for its writer, and has no digest.
 BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry) {
     if (!file.passedBy.empty()) {
@@ -59,14 +61,19 @@ BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry)
         LoadModule(file.path, error, say, nullptr, &notAModule);
     std::error_code notRegular;
     const bool regular = std::filesystem::is_regular_file(PathOf(file.path), notRegular);
+    std::error_code sizeUnknown;
+    const std::uintmax_t size =
+        regular ? std::filesystem::file_size(PathOf(file.path), sizeUnknown) : 0;
+    // A file larger than any module is refused unread, and is not read for its digest either.
+    const bool digested = regular && !sizeUnknown && size <= ZANTOR_MODULE_SIZE_LIMIT;
     std::string unreadable;
-    const std::string sha256 = regular ? FileSha256(file.path, unreadable) : "";
+    const std::string sha256 = digested ? FileSha256(file.path, unreadable) : "";
     if (!module) {
         entry = NamedEntry(file.path);
-        std::error_code sizeUnknown;
-        const std::uintmax_t size = std::filesystem::file_size(PathOf(file.path), sizeUnknown);
-        if (!sizeUnknown && !sha256.empty()) {
+        if (regular && !sizeUnknown && (!digested || !sha256.empty())) {
             entry["size"] = size;
+        }
+        if (!sha256.empty()) {
             entry["sha256"] = sha256;
         }
         entry["error"] = error;
@@ -75,7 +82,7 @@ BatchResult InformFile(const BatchInput& file, const BatchSay& say, Json& entry)
         }
         return {BatchOutcome::failed, error, 0};
     }
-    if (regular && sha256.empty()) {
+    if (digested && sha256.empty()) {
         // Loaded, and then no more to be read: the file went or changed meanwhile.
         error = "cannot read " + file.path + ": " + unreadable;
         entry = NamedEntry(file.path);
