@@ -101,16 +101,43 @@ std::string ListTooLarge(const std::string& name, std::uint64_t size, bool more)
            " bytes; a list is at most 16 MiB, " + std::to_string(kListSizeLimit) + " bytes)";
 }
 
-// Takes one line of a list: an entry is added, a comment or a blank line is passed.
-void TakeLine(std::string& line, const fs::path& listPath, Expansion& expansion) {
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
+// The line of a list being gathered as its blocks come, kept to the longest entry.
+struct ListLine {
+    std::string text;
+    bool tooLong = false;  // more came than an entry may hold
+    std::size_t number = 1;
+};
+
+// Adds `piece` to the line, as much of it as an entry may hold.
+void Gather(ListLine& line, std::string_view piece) {
+    const std::size_t room = kMaxEntryBytes - std::min(line.text.size(), kMaxEntryBytes);
+    line.tooLong = line.tooLong || piece.size() > room;
+    line.text.append(piece.substr(0, std::min(piece.size(), room)));
+}
+
+// Ends the line: an entry is added, a comment or a blank line is passed however long, and an
+// entry longer than any path is named, cut short, and left out.
+void EndLine(ListLine& line, const fs::path& listPath, Expansion& expansion) {
+    std::string& text = line.text;
+    if (line.number == 1 && text.starts_with(kByteOrderMark)) {
+        text.erase(0, kByteOrderMark.size());
     }
-    if (line.find_first_not_of(" \t") == std::string::npos || line.starts_with('#')) {
-        return;
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
     }
-    const fs::path entry(line);
-    AddInput(entry.is_absolute() ? entry : listPath.parent_path() / entry, expansion);
+    const bool passed = text.find_first_not_of(" \t") == std::string::npos || text.starts_with('#');
+    if (!passed && line.tooLong) {
+        expansion.list.problems.push_back(
+            listPath.string() + ", line " + std::to_string(line.number) +
+            ": an entry longer than " + std::to_string(kMaxEntryBytes) + " bytes, left out: " +
+            FitToWidth(text, static_cast<int>(kShownEntryBytes) + 1) + "...");
+    } else if (!passed) {
+        const fs::path entry(text);
+        AddInput(entry.is_absolute() ? entry : listPath.parent_path() / entry, expansion);
+    }
+    text.clear();
+    line.tooLong = false;
+    ++line.number;
 }
 
 // Reads the list's lines into the expansion. Returns "" or why the list cannot be read.
@@ -119,15 +146,16 @@ std::string ReadList(InputFile& input, const fs::path& listPath, Expansion& expa
     const auto waiting = [&] { expansion.hooks.say("waiting for a program to write to " + name); };
     std::array<std::uint8_t, kListReadBlock> block;
     std::uint64_t total = 0;
-    std::size_t lineNumber = 1;
-    std::string line;
-    bool cutShort = false;  // the line is longer than an entry may be
-    bool first = true;
-    for (;;) {
+    ListLine line;
+    while (!expansion.stopped) {
         const long got = ReadInput(input, block.data(), block.size(), waiting,
                                    [&] { return StopAsked(expansion); });
         if (got < 0) {
             return expansion.stopped ? "" : "cannot read " + name + ": " + std::strerror(errno);
+        }
+        if (got == 0) {
+            EndLine(line, listPath, expansion);  // the last line, without a line end
+            return "";
         }
         total += static_cast<std::uint64_t>(got);
         if (total > kListSizeLimit) {
@@ -135,39 +163,18 @@ std::string ReadList(InputFile& input, const fs::path& listPath, Expansion& expa
         }
         const std::string_view text(reinterpret_cast<const char*>(block.data()),
                                     static_cast<std::size_t>(got));
-        for (std::size_t at = 0; at < text.size() || got == 0;) {
-            const std::size_t end = got == 0 ? text.size() : text.find('\n', at);
-            const std::string_view piece = text.substr(at, end - at);
-            const std::size_t room = kMaxEntryBytes - std::min(line.size(), kMaxEntryBytes);
-            cutShort = cutShort || piece.size() > room;
-            line.append(piece.substr(0, std::min(piece.size(), room)));
+        for (std::size_t at = 0; !expansion.stopped;) {
+            const std::size_t end = text.find('\n', at);
             if (end == std::string_view::npos) {
-                break;  // the line goes on in the next block
+                Gather(line, text.substr(at));  // the line goes on in the next block
+                break;
             }
-            if (first && line.starts_with(kByteOrderMark)) {
-                line.erase(0, kByteOrderMark.size());
-            }
-            first = false;
-            if (cutShort) {
-                line = FitToWidth(line, static_cast<int>(kShownEntryBytes) + 1);
-                expansion.list.problems.push_back(
-                    name + ", line " + std::to_string(lineNumber) + ": an entry longer than " +
-                    std::to_string(kMaxEntryBytes) + " bytes, left out: " + line + "...");
-            } else {
-                TakeLine(line, listPath, expansion);
-            }
-            if (expansion.stopped || got == 0) {
-                return "";
-            }
-            line.clear();
-            cutShort = false;
-            ++lineNumber;
+            Gather(line, text.substr(at, end - at));
+            EndLine(line, listPath, expansion);
             at = end + 1;
         }
-        if (got == 0 || expansion.stopped) {
-            return "";
-        }
     }
+    return "";
 }
 
 void AddList(const fs::path& listPath, Expansion& expansion) {

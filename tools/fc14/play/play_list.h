@@ -29,7 +29,7 @@ struct ExpansionHooks {
 // lines, each a path relative to the list's folder unless absolute; empty lines and lines
 // beginning with "#" are skipped, a UTF-8 byte-order mark and Windows line ends are allowed,
 // and an entry may itself be a folder or another list. A list is a regular file or a named pipe
-// of at most 16 MiB, whose lines name at most PATH_MAX bytes: a longer line is left out and
+// of at most 16 MiB, whose entries name at most PATH_MAX bytes: a longer one is left out and
 // named, cut short, and a list that is larger, a device or unreadable gives no entry at all.
 // Any other input is taken as a module file as it is, whether it exists or not, so that
 // loading it names what is wrong.
