@@ -53,7 +53,7 @@ zantor_status StatusOf(zantor::StartResult result) {
 struct OutputChoice {
     bool valid;
     bool hifi;
-    HifiFormat format;
+    zantor::HifiFormat format;
 };
 
 // A C caller may put any number in an enumeration's field: it is read as the number it holds.
@@ -73,11 +73,11 @@ OutputChoice OutputChoiceOf(const zantor_output_format* format) {
         filter > ZANTOR_FILTER_A1200_LED) {
         return {.valid = false, .hifi = false, .format = {}};
     }
-    const HifiFormat hifi{.rate = format->rate,
-                          .channels = format->channels,
-                          .separation = format->separation,
-                          .filter = static_cast<HifiFilter>(filter)};
-    return {.valid = HifiFormatValid(hifi), .hifi = true, .format = hifi};
+    const zantor::HifiFormat hifi{.rate = format->rate,
+                                  .channels = format->channels,
+                                  .separation = format->separation,
+                                  .filter = static_cast<zantor::HifiFilter>(filter)};
+    return {.valid = zantor::HifiFormatValid(hifi), .hifi = true, .format = hifi};
 }
 
 template <std::size_t N>

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zantor {
+
 struct Tune;
 
 // The registers of one emulated channel. Lengths, positions and steps are fixed point with
@@ -78,7 +80,10 @@ void MixerRender(Tune& tune, std::int16_t* buffer, std::int32_t count);
 // the tick callback just as often, without mixing: a seek's silent replay. A count below 1 does
 // nothing.
 void MixerSkip(Tune& tune, std::int32_t count);
-// Adds one channel's output to n samples (n >= 1). Used by MixerRender only.
+// Adds one channel's output to n samples (n >= 1): the loop for steps that could wrap a
+// position past 2^32, used by MixerRender and by MixerSkip's scratch mix.
 void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n);
 // Moves one channel on by n samples (n >= 1) as MixerMixChannel would. Used by MixerSkip only.
 void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n);
+
+}  // namespace zantor

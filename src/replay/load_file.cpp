@@ -6,6 +6,8 @@
 
 #include "replay/module_image.h"
 
+namespace zantor {
+
 ModuleImage LoadFileImage(const char* path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -38,3 +40,5 @@ ModuleImage LoadFileImage(const char* path) {
     }
     return image;
 }
+
+}  // namespace zantor

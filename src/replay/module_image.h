@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 
+namespace zantor {
+
 struct ModuleImage {
     std::unique_ptr<std::uint8_t[]> bytes;  // none when the file could not be loaded
     std::size_t size = 0;
@@ -18,3 +20,5 @@ struct ModuleImage {
 // the file can't be opened, is empty, is larger than memory can address, can't be allocated,
 // or reads short.
 ModuleImage LoadFileImage(const char* path);
+
+}  // namespace zantor

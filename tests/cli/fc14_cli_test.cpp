@@ -34,6 +34,8 @@
 #include "replay/module_format.h"
 #include "start_fc14.h"
 
+using namespace zantor;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@ namespace fc14tool {
 
 namespace {
 
-constexpr std::size_t kHeadSize = std::size(fc14::kModuleMagic);
+constexpr std::size_t kHeadSize = std::size(zantor::fc14::kModuleMagic);
 // One byte past the largest module: the read that brings it tells a module too large.
 constexpr std::size_t kMostHeld = std::size_t{ZANTOR_MODULE_SIZE_LIMIT} + 1;
 
@@ -135,15 +135,15 @@ std::optional<LoadedModule> LoadOpenedModule(const std::string& path, InputFile&
         Reserve(bytes, kHeadSize) ? ReadUntilFull(input, bytes, waiting) : ReadResult::outOfMemory;
     if (notAModule != nullptr) {
         *notAModule = head == ReadResult::done &&
-                      (bytes.size == 0 ||
-                       !fc14::HasMagic({bytes.data.get(), bytes.size}, 0, fc14::kModuleMagic));
+                      (bytes.size == 0 || !zantor::fc14::HasMagic({bytes.data.get(), bytes.size}, 0,
+                                                                  zantor::fc14::kModuleMagic));
     }
     if (head == ReadResult::done && bytes.size == 0) {
         error = name + ": " + zantor_status_message(ZANTOR_ERROR_EMPTY);
         return std::nullopt;
     }
     if (head == ReadResult::done &&
-        !fc14::HasMagic({bytes.data.get(), bytes.size}, 0, fc14::kModuleMagic)) {
+        !zantor::fc14::HasMagic({bytes.data.get(), bytes.size}, 0, zantor::fc14::kModuleMagic)) {
         error = name + ": " + zantor_status_message(ZANTOR_ERROR_NOT_A_MODULE);
         return std::nullopt;
     }
