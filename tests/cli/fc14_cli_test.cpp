@@ -1149,6 +1149,17 @@ TEST_F(Fc14Cli, EndlessAndHugeInputsAreRefusedWithOneLine) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
     }
+    // A named pipe given as a list that never ends is read no further than a list may be. (The
+    // writer may come late, after fc14 has said that it waits.)
+    ASSERT_EQ(mkfifo((dir_ / "endless.m3u").c_str(), 0600), 0);
+    const Outcome endlessList = Fc14("play " + Path("endless.m3u"),
+                                     limit + "cat /dev/zero >" + Path("endless.m3u") + " & ");
+    EXPECT_EQ(endlessList.status, 1);
+    EXPECT_TRUE(endlessList.err.ends_with(
+        "fc14: " + Path("endless.m3u") +
+        ": too large for a list (more than 16777216 bytes; a list is at most 16 MiB, 16777216 "
+        "bytes)\n"))
+        << endlessList.err;
     // A batch's entry of a file too large tells its size, and its digest is not read either.
     const Outcome batch =
         Fc14("info --json --quiet " + Path("big.fc4") + " " + Path("tune.fc4"), limit);
