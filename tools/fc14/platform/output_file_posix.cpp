@@ -207,8 +207,13 @@ std::string OpenUnnamedOutput(OutputFile& output, mode_t mode) {
 // signal. Returns 0, or -1 with errno set.
 int NameUnnamedOutput(OutputFile& output) {
     int result = 0;
-    WithSignalsHeld([&] { result = NameUnnamedFile(output.unnamed, output.replaced); });
-    if (result == 0 || errno != EEXIST) {
+    int nameErrno = 0;
+    WithSignalsHeld([&] {
+        result = NameUnnamedFile(output.unnamed, output.replaced);
+        nameErrno = errno;
+    });
+    if (result == 0 || nameErrno != EEXIST) {
+        errno = nameErrno;
         return result;
     }
     constexpr int kNameTries = 100;
@@ -220,19 +225,17 @@ int NameUnnamedOutput(OutputFile& output) {
         for (int i = 0; i < 6; ++i) {
             name += kLetters[letters() % kLetters.size()];
         }
-        int made = 0;
         WithSignalsHeld([&] {
-            made = NameUnnamedFile(output.unnamed, name);
-            if (made == 0) {
+            result = NameUnnamedFile(output.unnamed, name);
+            nameErrno = errno;
+            if (result == 0) {
                 output.pendingSlot = PublishTemporary(name);
                 output.temporary = name;
             }
         });
-        if (made == 0) {
-            return 0;
-        }
-        if (errno != EEXIST) {
-            return -1;
+        if (result == 0 || nameErrno != EEXIST) {
+            errno = nameErrno;
+            return result;
         }
     }
     errno = EEXIST;
