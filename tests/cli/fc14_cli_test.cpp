@@ -1252,6 +1252,27 @@ TEST_F(Fc14Cli, AListOfMissingNamesIsGoneThroughAtOnce) {
         0u);
 }
 
+// A signal ends the run through a long list of names that are not there between two of them,
+// not after the last: the player has named only some of the million when it ends.
+TEST_F(Fc14Cli, ASignalEndsARunOfMissingNamesAtOnce) {
+    constexpr int kNames = 1000000;
+    {
+        std::ofstream list(dir_ / "missing.m3u", std::ios::binary);
+        for (int i = 0; i < kNames; ++i) {
+            list << "g" << i << "\n";
+        }
+    }
+    const auto named = [&] {
+        const std::string err = ReadAll(dir_ / "stderr");
+        return std::count(err.begin(), err.end(), '\n');
+    };
+    const pid_t play = Start("play --quiet " + Path("missing.m3u"));
+    EXPECT_TRUE(WaitFor([&] { return named() >= 1000; }, std::chrono::seconds(60)));
+    kill(play, SIGTERM);
+    EXPECT_EQ(Wait(play), 128 + SIGTERM);
+    EXPECT_LT(named(), kNames);
+}
+
 // The 4 GB of a WAV file's data chunk limit WAV alone: the same length in raw samples or FLAC is
 // rendered, and the refusal of a WAV names WAV and the formats that take it.
 TEST_F(Fc14Cli, TheWavLimitIsWavsAlone) {

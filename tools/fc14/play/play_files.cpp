@@ -253,6 +253,9 @@ void Feed(Player& player) {
                 return;
             case Readiness::failed:
                 player.awaited = PastFailed(player, *player.awaited);
+                if (StopSignalStatus() != 0) {
+                    return;  // a long run of files that fail ends on a signal between two
+                }
                 break;
             case Readiness::ready:
                 BeginFeeding(player, std::move(tune));
