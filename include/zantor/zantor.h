@@ -57,7 +57,7 @@ typedef enum zantor_status {
     ZANTOR_ERROR_TOO_SHORT = 3,    /* shorter than its header and first sequence row */
     ZANTOR_ERROR_NO_WHOLE_ROW = 4, /* its sequence holds no whole row */
     ZANTOR_ERROR_NO_MEMORY = 5,    /* the memory a tune needs could not be had */
-    ZANTOR_ERROR_NULL_HANDLE = 6,  /* no tune: null, closed, or never opened */
+    ZANTOR_ERROR_NULL_HANDLE = 6,  /* a null tune; a stale copy of a closed tune is not detected */
     ZANTOR_ERROR_NULL_POINTER = 7, /* a pointer the call needs is null */
     ZANTOR_ERROR_OUT_OF_RANGE = 8  /* a number outside what the call takes */
 } zantor_status;

@@ -619,49 +619,96 @@ TEST_F(Fc14Batch, InfoJsonOnANonModuleGivesAnObjectWithItsError) {
     EXPECT_EQ(plain.out, "") << "the text has no entry for what is no module";
 }
 
+// A named pipe or a link to a device in a folder is passed by unread, with a line and, in JSON,
+// an entry that says what it is.
+TEST_F(Fc14Batch, PipesAndDevicesInAFolderArePassedByWithALine) {
+    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+    ASSERT_EQ(mkfifo((dir_ / "lib" / "pipe.fc4").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir_ / "lib" / "null.fc4");
+    const std::vector<std::string> lines = {
+        "fc14: " + Path("lib/null.fc4") + ": a device, not a file to read; skipped\n",
+        "fc14: " + Path("lib/pipe.fc4") + ": a named pipe, not a file to read; skipped\n"};
+    const Outcome info = Fc14({"info", "--json", "--recursive", "-j", "1", Path("lib")});
+    EXPECT_EQ(info.status, 0);
+    const nlohmann::json entries = nlohmann::json::parse(info.out);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]["error"], "a device, not a file to read");
+    EXPECT_EQ(entries[2]["error"], "a named pipe, not a file to read");
+    const Outcome render = Fc14(
+        {"render", "-d", Path("out"), "--recursive", "-j", "1", "--seconds", "1", Path("lib")});
+    EXPECT_EQ(render.status, 0);
+    for (const std::string& line : lines) {
+        EXPECT_NE(info.err.find(line), std::string::npos) << info.err;
+        EXPECT_NE(render.err.find(line), std::string::npos) << render.err;
+    }
+    EXPECT_EQ(Tree(dir_ / "out").size(), 1u);
+}
+
 // Ctrl-C or a request to end, with several files being written at once, keeps the files already
 // complete, leaves nothing of the ones being written, says how far it came, and ends as that
-// signal ends a program.
+// signal ends a program. SIGKILL, which nothing can catch, leaves nothing either, on the
+// machine's temporary folder and on a tmpfs alike, once a first file is complete.
 TEST_F(Fc14Batch, AnInterruptedBatchLeavesOnlyCompleteFiles) {
     for (unsigned i = 0; i < 8; ++i) {
         fs::copy_file(DEMO_MODULE, dir_ / ("tune" + std::to_string(i) + ".fc4"));
     }
     const std::uintmax_t complete = 44 + 2 * std::uintmax_t{22050} * 1200;
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const fs::path out = dir_ / ("out" + std::to_string(signal));
-        std::vector<std::string> args = {"render"};
-        for (unsigned i = 0; i < 8; ++i) {
-            args.push_back(Path("tune" + std::to_string(i) + ".fc4"));
-        }
-        args.insert(args.end(), {"-d", out.string(), "-j", "3", "--seconds", "1200"});
-        const pid_t batch = Start(args);
-        // Waits until three temporary files are being written at once.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::size_t writing = 0;
-        while (writing < 3 && std::chrono::steady_clock::now() < end) {
-            writing = 0;
-            std::error_code racing;
-            for (const fs::directory_entry& entry : fs::directory_iterator(out, racing)) {
-                writing += entry.path().filename().string().starts_with(".fc14-") &&
-                           entry.file_size(racing) > 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_EQ(writing, 3u);
-        kill(batch, signal);
-        EXPECT_EQ(Wait(batch), 128 + signal);
-        const std::map<std::string, std::string> written = Tree(out);
-        for (const auto& [name, bytes] : written) {
-            EXPECT_TRUE(name.ends_with(".wav")) << name;
-            EXPECT_EQ(bytes.size(), complete) << name;
-        }
-        // Three were at work; the others were written or not started.
-        const std::size_t done = written.size();
-        const std::string stopped = "fc14: stopped: " + std::to_string(done) + " written, " +
-                                    std::to_string(8 - 3 - done) + " not started\n";
-        EXPECT_TRUE(ReadAll(dir_ / "stderr").ends_with(stopped)) << ReadAll(dir_ / "stderr");
+    std::vector<fs::path> folders = {dir_};
+    const fs::path shared = "/dev/shm/fc14-batch-" + std::to_string(getpid());
+    if (fs::is_directory("/dev/shm")) {
+        fs::remove_all(shared);
+        folders.push_back(shared);
     }
+    for (const fs::path& folder : folders) {
+        for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+            SCOPED_TRACE(folder.string() + " " + std::to_string(signal));
+            const fs::path out = folder / ("out" + std::to_string(signal));
+            fs::create_directories(out);
+            std::vector<std::string> args = {"render"};
+            for (unsigned i = 0; i < 8; ++i) {
+                args.push_back(Path("tune" + std::to_string(i) + ".fc4"));
+            }
+            args.insert(args.end(), {"-d", out.string(), "-j", "3", "--seconds", "1200"});
+            const pid_t batch = Start(args);
+            // Waits until three files are being written at once, and for SIGKILL until one is
+            // complete too.
+            const auto oneDone = [&] {
+                std::error_code racing;
+                for (const fs::directory_entry& entry : fs::directory_iterator(out, racing)) {
+                    if (entry.path().extension() == ".wav") {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            const auto ready = [&] {
+                return (signal != SIGKILL || oneDone()) &&
+                       FilesBeingWritten(batch, out) >= (signal == SIGKILL ? 1u : 3u);
+            };
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!ready() && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_TRUE(ready());
+            kill(batch, signal);
+            EXPECT_EQ(Wait(batch), 128 + signal);
+            const std::map<std::string, std::string> written = Tree(out);
+            for (const auto& [name, bytes] : written) {
+                EXPECT_TRUE(name.ends_with(".wav")) << name;
+                EXPECT_EQ(bytes.size(), complete) << name;
+            }
+            if (signal != SIGKILL) {
+                // Three were at work; the others were written or not started.
+                const std::size_t done = written.size();
+                const std::string stopped = "fc14: stopped: " + std::to_string(done) +
+                                            " written, " + std::to_string(8 - 3 - done) +
+                                            " not started\n";
+                EXPECT_TRUE(ReadAll(dir_ / "stderr").ends_with(stopped))
+                    << ReadAll(dir_ / "stderr");
+            }
+        }
+    }
+    fs::remove_all(shared);
 }
 
 }  // namespace

@@ -11,6 +11,35 @@ namespace fc14tool {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Why an entry of a folder that is no regular file or folder is passed by.
+std::string PassedBy(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo:
+            return "a named pipe";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::not_found:
+            return "a link to nothing";
+        default:
+            return "no regular file";
+    }
+}
+
+}  // namespace
+
+std::string FolderNeedsRecursive(const std::string& input) {
+    return input + " is a folder; give --recursive to go through the modules in it";
+}
+
+std::string PassedByLine(const BatchInput& file) {
+    return file.path + ": " + file.passedBy + ", not a file to read; skipped";
+}
+
 std::string ListBatchInputs(const std::vector<std::string>& inputs, FolderReading folders,
                             std::vector<BatchInput>& files) {
     for (const std::string& input : inputs) {
@@ -22,7 +51,7 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, FolderReadin
             continue;
         }
         if (folders == FolderReading::refused) {
-            return input + " is a folder; give --recursive to go through the modules in it";
+            return FolderNeedsRecursive(input);
         }
         std::vector<BatchInput> found;
         std::error_code unreadable;
@@ -37,9 +66,14 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, FolderReadin
                 // Hidden, as fc14 play leaves them out too; a batch's own temporary files are.
                 continue;
             }
-            if (entry->is_regular_file(gone)) {
+            const fs::file_type type = entry->status(gone).type();
+            if (type == fs::file_type::regular) {
                 found.push_back({NameOf(entry->path()),
                                  NameOf(entry->path().lexically_relative(folder)), false});
+            } else if (!gone && type != fs::file_type::directory) {
+                found.push_back({NameOf(entry->path()),
+                                 NameOf(entry->path().lexically_relative(folder)), false,
+                                 PassedBy(type)});
             }
         }
         if (unreadable) {

@@ -275,10 +275,6 @@ std::string CheckSound(Request& request, const std::set<std::string>& given,
         request.samples = static_cast<std::uint64_t>(std::llround(*seconds * rate));
     }
     request.fadeSamples = static_cast<std::uint64_t>(std::llround(fadeSeconds * rate));
-    if (request.samples && *request.samples * request.channels > kMaxSamples) {
-        return "the length is longer than a WAV file holds at " + std::to_string(request.rate) +
-               " Hz";
-    }
     return {};
 }
 
@@ -358,6 +354,17 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
         return "--fade needs an end to fade out at: not with --loops 0";
     }
     return CheckSound(request, given, seconds, fadeSeconds);
+}
+
+std::string WavLengthProblem(const Request& request) {
+    const zantor_output_format sound = OutputFormatOf(request);
+    if (!request.samples || *request.samples * sound.channels <= kMaxSamples) {
+        return {};
+    }
+    return "the length is longer than a WAV file holds at " + std::to_string(sound.rate) + " Hz" +
+           (sound.channels == 2 ? " in stereo" : "") + " (at most " +
+           std::to_string(kMaxSamples / sound.channels) +
+           " frames); raw samples and FLAC take it (--format raw or flac)";
 }
 
 zantor_output_format OutputFormatOf(const Request& request) {

@@ -10,7 +10,7 @@
 
 namespace fc14tool {
 
-// The largest data chunk a RIFF file can describe, and so the longest render.
+// The largest data chunk a RIFF file can describe in samples, and so the longest render in frames.
 inline constexpr std::uint64_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
 // The longest render in whole seconds, the largest number --seconds and --fade take.
 inline constexpr std::uint64_t kMaxSeconds = kMaxSamples / kSampleRate;
@@ -58,6 +58,10 @@ bool IsBatch(const Request& request);
 // command does not take, or one given twice, is wrong; -h or --help anywhere asks for the help
 // alone (request.help), whatever else is there.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
+
+// Why a WAV file cannot hold the length the request asks for (its data chunk counts bytes in 32
+// bits), or "" when it can; raw samples and FLAC have no such limit.
+std::string WavLengthProblem(const Request& request);
 
 // The sound the request asks for, as the library takes it.
 zantor_output_format OutputFormatOf(const Request& request);

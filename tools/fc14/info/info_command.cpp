@@ -15,6 +15,7 @@
 #include "info_text.h"
 #include "load_module.h"
 #include "program_text.h"
+#include "replay/module_size_limit.h"
 #include "report.h"
 #include "run_command.h"
 #include "usage.h"
@@ -25,21 +26,44 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The entry of a file that is no module or cannot be read: its name, the size and SHA-256 of a
-// regular file whose bytes can be read, and the reason. A pipe is read once, by the loader, which
-// waits for its writer, and has no digest.
-Json ErrorEntry(const std::string& path, const std::string& error) {
-    Json entry{{"file", path}};
+// A regular file's size, and its SHA-256 when it is no larger than any module: a larger one is
+// refused unread, and is not read for its digest either. A pipe is read once, by the loader,
+// which waits for its writer, and has neither.
+struct FileDigest {
+    bool sized = false;
+    std::uintmax_t size = 0;
+    bool digested = false;
+    std::string sha256;  // "" when not digested or no longer readable
+    std::string unreadable;
+};
+
+FileDigest DigestOf(const std::string& path) {
+    FileDigest digest;
     std::error_code notRegular;
-    if (std::filesystem::is_regular_file(PathOf(path), notRegular)) {
-        std::string unreadable;
-        const std::string sha256 = FileSha256(path, unreadable);
-        std::error_code sizeUnknown;
-        const std::uintmax_t size = std::filesystem::file_size(PathOf(path), sizeUnknown);
-        if (!sizeUnknown && !sha256.empty()) {
-            entry["size"] = size;
-            entry["sha256"] = sha256;
-        }
+    if (!std::filesystem::is_regular_file(PathOf(path), notRegular)) {
+        return digest;
+    }
+    std::error_code sizeUnknown;
+    digest.size = std::filesystem::file_size(PathOf(path), sizeUnknown);
+    digest.sized = !sizeUnknown;
+    digest.digested = digest.sized && digest.size <= ZANTOR_MODULE_SIZE_LIMIT;
+    if (digest.digested) {
+        digest.sha256 = FileSha256(path, digest.unreadable);
+    }
+    return digest;
+}
+
+// The entry of a file that is no module or cannot be read: its name, the size and SHA-256 of a
+// regular file whose bytes can be read (a file larger than any module with its size alone), and
+// the reason.
+Json ErrorEntry(const std::string& path, const std::string& error) {
+    Json entry = NamedEntry(path);
+    const FileDigest digest = DigestOf(path);
+    if (digest.sized && (!digest.digested || !digest.sha256.empty())) {
+        entry["size"] = digest.size;
+    }
+    if (!digest.sha256.empty()) {
+        entry["sha256"] = digest.sha256;
     }
     entry["error"] = error;
     return entry;
@@ -73,6 +97,11 @@ struct FileReport {
 
 // Reads one file of a batch into `report`: its JSON entry with the file's SHA-256, or its line.
 BatchResult InformFile(const BatchInput& file, bool json, const BatchSay& say, FileReport& report) {
+    if (!file.passedBy.empty()) {
+        report.entry = NamedEntry(file.path);
+        report.entry["error"] = file.passedBy + ", not a file to read";
+        return {BatchOutcome::skipped, PassedByLine(file), 0};
+    }
     std::string error;
     bool notAModule = false;
     const std::optional<LoadedModule> module =
@@ -91,19 +120,17 @@ BatchResult InformFile(const BatchInput& file, bool json, const BatchSay& say, F
         report.line = InfoListLine(facts);
         return {BatchOutcome::done, "read " + file.path, facts.pass.samples};
     }
-    std::error_code notRegular;
-    const bool regular = std::filesystem::is_regular_file(PathOf(file.path), notRegular);
-    std::string unreadable;
-    const std::string sha256 = regular ? FileSha256(file.path, unreadable) : "";
-    if (regular && sha256.empty()) {
+    const FileDigest digest = DigestOf(file.path);
+    if (digest.digested && digest.sha256.empty()) {
         // Loaded, and then no more to be read: the file went or changed meanwhile.
-        error = "cannot read " + file.path + ": " + unreadable;
-        report.entry = Json{{"file", file.path}, {"error", error}};
+        error = "cannot read " + file.path + ": " + digest.unreadable;
+        report.entry = NamedEntry(file.path);
+        report.entry["error"] = error;
         return {BatchOutcome::failed, error, 0};
     }
     report.entry = InfoObject(facts);
-    if (!sha256.empty()) {
-        report.entry["sha256"] = sha256;
+    if (!digest.sha256.empty()) {
+        report.entry["sha256"] = digest.sha256;
     }
     return {BatchOutcome::done, "read " + file.path, facts.pass.samples};
 }

@@ -166,7 +166,7 @@ std::string OpenOutputFile(OutputFile& output) {
     return "";
 }
 
-std::string ReplaceWithTemporary(const OutputFile& output) {
+std::string ReplaceWithTemporary(OutputFile& output) {
     std::string reason;
     WithFileSteps([&] {
         if (MoveFileExW(WideFromUtf8(output.temporary).c_str(),
@@ -179,7 +179,7 @@ std::string ReplaceWithTemporary(const OutputFile& output) {
     return reason;
 }
 
-void RemoveTemporary(const OutputFile& output) {
+void RemoveTemporary(OutputFile& output) {
     WithFileSteps([&] {
         DeleteFileW(WideFromUtf8(output.temporary).c_str());
         ForgetTemporary(output.pendingSlot);

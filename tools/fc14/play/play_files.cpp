@@ -70,6 +70,7 @@ struct Player {
     std::shared_ptr<Preparation> preparation;  // of the file awaited or the one to follow
     std::shared_ptr<PlayingTune> ready;        // prepared and not in the stream
     std::vector<bool> failed;                  // each is reported once
+    std::size_t failedCount = 0;               // of them, failed
     std::vector<bool> damageTold;              // the files said to be damaged
     bool anyFailed = false;
     bool started = false;                    // the device runs
@@ -141,28 +142,41 @@ void Prepare(Player& player, std::size_t index) {
 
 enum class Readiness { ready, waiting, failed };
 
+// The result of the preparation of file `index` once it has finished; the file is reported
+// once when it cannot be played. Nothing while there is no such preparation or it goes on.
+std::optional<Readiness> TakePrepared(Player& player, std::size_t index,
+                                      std::shared_ptr<PlayingTune>& tune) {
+    if (!player.preparation || PreparationIndex(*player.preparation) != index) {
+        return std::nullopt;
+    }
+    std::optional<PreparationResult> result = PreparationTake(*player.preparation);
+    if (!result) {
+        return std::nullopt;
+    }
+    player.preparation.reset();
+    if (result->tune) {
+        tune = std::move(result->tune);
+        return Readiness::ready;
+    }
+    player.anyFailed = true;
+    if (!player.failed[index]) {
+        Report(result->error, player.screen);
+        player.failed[index] = true;
+        ++player.failedCount;
+    }
+    return Readiness::failed;
+}
+
 // The tune of file `index` once it is prepared: the one made ready ahead, the result of its
 // preparation, or one still in the stream (the same file again); its preparation is started
-// here where there is none of these.
+// here where there is none of these, and a file that is not there fails at once.
 Readiness ReadyTune(Player& player, std::size_t index, std::shared_ptr<PlayingTune>& tune) {
     if (player.ready && player.ready->index == index) {
         tune = std::move(player.ready);
         return Readiness::ready;
     }
-    if (player.preparation && PreparationIndex(*player.preparation) == index) {
-        if (std::optional<PreparationResult> result = PreparationTake(*player.preparation)) {
-            player.preparation.reset();
-            if (result->tune) {
-                tune = std::move(result->tune);
-                return Readiness::ready;
-            }
-            player.anyFailed = true;
-            if (!player.failed[index]) {
-                Report(result->error, player.screen);
-                player.failed[index] = true;
-            }
-            return Readiness::failed;
-        }
+    if (const std::optional<Readiness> prepared = TakePrepared(player, index, tune)) {
+        return *prepared;
     }
     const auto inStream =
         std::find_if(player.stream.pieces.begin(), player.stream.pieces.end(),
@@ -172,13 +186,13 @@ Readiness ReadyTune(Player& player, std::size_t index, std::shared_ptr<PlayingTu
         return Readiness::ready;
     }
     Prepare(player, index);
-    return Readiness::waiting;
+    return TakePrepared(player, index, tune).value_or(Readiness::waiting);
 }
 
 // The file to try after `index` could not be played, in the direction of travel; none when the
 // list has ended or no file of it can be played.
 std::optional<std::size_t> PastFailed(Player& player, std::size_t index) {
-    if (std::find(player.failed.begin(), player.failed.end(), false) == player.failed.end()) {
+    if (player.failedCount == player.files.size()) {
         return std::nullopt;
     }
     if (player.goingBack && (index > 0 || player.request.repeat)) {
@@ -243,6 +257,9 @@ void Feed(Player& player) {
                 return;
             case Readiness::failed:
                 player.awaited = PastFailed(player, *player.awaited);
+                if (StopSignalStatus() != 0) {
+                    return;  // a long run of files that fail ends on a signal between two
+                }
                 break;
             case Readiness::ready:
                 BeginFeeding(player, std::move(tune));
@@ -569,7 +586,12 @@ int PlayFiles(const Request& request) {
     const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
     const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
 
-    PlayList list = ExpandPlayList(request.inputs, request.recursive);
+    const ExpansionHooks hooks{.say = [&](const std::string& line) { Report(line, screen); },
+                               .stopAsked = [] { return StopSignalStatus() != 0; }};
+    PlayList list = ExpandPlayList(request.inputs, request.recursive, hooks);
+    if (list.stopped) {
+        return StopSignalStatus();
+    }
     for (const std::string& problem : list.problems) {
         Report(problem, screen);
     }
@@ -592,6 +614,7 @@ int PlayFiles(const Request& request) {
                   .preparation = nullptr,
                   .ready = nullptr,
                   .failed = std::vector<bool>(list.files.size(), false),
+                  .failedCount = 0,
                   .damageTold = std::vector<bool>(list.files.size(), false),
                   .anyFailed = !list.problems.empty(),
                   .firstSamples = {},

@@ -1,5 +1,6 @@
 // Where a render's bytes go: standard output, a device or a pipe written in place, or a regular
-// file written under a name of its own and put in the target's place only once it is complete.
+// file written with no name, or under a name of its own, and put in the target's place only once
+// it is complete.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,9 @@ struct OutputFile {
     std::string name;       // as the user gave it, "-" for standard output
     std::string temporary;  // the file being written, when it is to replace `replaced`
     std::string replaced;   // the regular file it replaces, any symbolic links followed
+    // Where the system writes the file with no name until it is complete: the platform's own
+    // descriptor of it, which takes the name of `replaced` on commit; -1 for none.
+    int unnamed = -1;
     // Where the platform notes the temporary file for removal on a signal.
     std::size_t pendingSlot = std::numeric_limits<std::size_t>::max();
 };

@@ -128,6 +128,11 @@ int RenderOne(const Request& request) {
         AbandonOutput(output);
         return Fail(error);
     }
+    if (const std::string tooLong = WavLengthProblem(request);
+        *format == "wav" && !tooLong.empty()) {
+        AbandonOutput(output);
+        return UsageError(tooLong, "render");
+    }
     return RenderInto(output, *format, input, tune, request, error) ? 0 : Fail(error);
 }
 
@@ -141,6 +146,9 @@ std::string OutputPathOf(const BatchInput& file, const Request& request) {
 
 BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
                        const Request& request, const BatchSay& say) {
+    if (!file.passedBy.empty()) {
+        return {BatchOutcome::skipped, PassedByLine(file), 0};
+    }
     std::error_code unseen;
     if (!request.force && fs::exists(fs::symlink_status(PathOf(outputName), unseen))) {
         return {BatchOutcome::kept, outputName + " is already there; --force replaces it", 0};
@@ -185,6 +193,10 @@ int RenderBatch(const Request& request) {
     if (const std::string refusal = FlacRefusal(UnnamedFormat(request), request.outputFolder);
         !refusal.empty()) {
         return Fail(refusal);
+    }
+    if (const std::string tooLong = WavLengthProblem(request);
+        UnnamedFormat(request) == "wav" && !tooLong.empty()) {
+        return UsageError(tooLong, "render");
     }
     std::vector<BatchInput> files;
     if (const std::string problem = ListBatchInputs(
