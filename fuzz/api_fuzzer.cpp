@@ -87,7 +87,8 @@ Controls ReadControls(const std::uint8_t* data, std::size_t size) {
         .length = std::uint64_t{byte(6)} * 100,
         .fade = std::uint64_t{byte(7)} * 50,
         .hifi = (byte(8) & 1) != 0,
-        .hifiFormat = {.sound = ZANTOR_SOUND_HIFI,
+        .hifiFormat = {.size = sizeof(zantor_output_format),
+                       .sound = ZANTOR_SOUND_HIFI,
                        .rate = kHifiRates[(byte(8) >> 1) % kHifiRates.size()],
                        .channels = (byte(8) & 0x10) != 0 ? 2u : 1u,
                        .separation = byte(9) % 101,
@@ -119,7 +120,7 @@ std::vector<std::int16_t> Render(zantor_tune* tune, std::uint64_t count, std::si
 }
 
 void CheckTickView(const zantor_tune* tune, std::uint64_t sample) {
-    zantor_tick_view view{};
+    zantor_tick_view view = ZANTOR_TICK_VIEW_INIT;
     Check(zantor_tick_view_at(tune, sample, &view) == ZANTOR_OK, "no tick view");
     for (const zantor_voice_view& voice : view.voices) {
         Check(voice.pattern_row <= 31 && voice.volume <= 64 && (voice.on == 0 || voice.on == 1),
@@ -128,7 +129,7 @@ void CheckTickView(const zantor_tune* tune, std::uint64_t sample) {
 }
 
 void CheckSummaryAndLimits(zantor_tune* tune) {
-    zantor_summary summary{};
+    zantor_summary summary = ZANTOR_SUMMARY_INIT;
     Check(zantor_summary_of(tune, &summary) == ZANTOR_OK, "no summary of a tune that opened");
     Check(summary.rows >= 1 && summary.rows <= 5041, "a summary with rows outside 1..5041");
     std::size_t count = 0;

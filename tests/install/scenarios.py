@@ -42,6 +42,8 @@ COMPILERS = {
 }
 WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
 CONSUMER = Path(__file__).resolve().parent / "consumer"
+# The header as 1.1.0 released it: what programs built against 1.1 were linked to.
+OLD_HEADER = Path(__file__).resolve().parent.parent / "abi" / "zantor-1.1.0.h"
 
 
 class Failure(Exception):
@@ -131,7 +133,9 @@ def files(layout):
 
 
 def exports(layout):
-    """The shared library is libzantor.so.1 and exports exactly the functions of its header."""
+    """The shared library is libzantor.so.1 and exports exactly the functions of its header: those
+    of 1.1 at the version ZANTOR_1 they had, the rest at ZANTOR_1.2, and the four whose structs
+    grew in 1.2 at both, the current one the default."""
     library = layout.stage / "lib/libzantor.so.1"
     soname = re.findall(r"SONAME\s+(\S+)", run(["objdump", "-p", str(library)]).stdout)
     expect(soname == ["libzantor.so.1"], f"{library} has the SONAME {soname}")
@@ -139,12 +143,23 @@ def exports(layout):
                               (layout.stage / "include/zantor/zantor.h").read_text()))
     expect(len(declared) > 10, f"found only {sorted(declared)} in the header")
     symbols = run(["nm", "-D", "--defined-only", str(library)]).stdout.split("\n")
-    # One line per symbol, "address type name@@version"; the version node ZANTOR_1 is the one
-    # name that is not a function.
-    exported = {line.split()[2].split("@")[0] for line in symbols if line.strip()}
-    expect(exported - {"ZANTOR_1"} == declared,
-           f"exported but not declared: {sorted(exported - declared - {'ZANTOR_1'})}; "
-           f"declared but not exported: {sorted(declared - exported)}")
+    # One line per symbol, "address type name@@version" (@@ for the default version, @ for an
+    # older one); the version nodes are the names that are not functions.
+    versions = {"ZANTOR_1", "ZANTOR_1.2"}
+    exported = {(*line.split()[2].replace("@@", "@").split("@"), "@@" in line)
+                for line in symbols if line.strip() and line.split()[2] not in versions}
+    names = {name for name, _, _ in exported}
+    expect(names == declared,
+           f"exported but not declared: {sorted(names - declared)}; "
+           f"declared but not exported: {sorted(declared - names)}")
+    old = set(re.findall(r"ZANTOR_API\s[^;]*?\b(zantor_\w+)\(", OLD_HEADER.read_text()))
+    grown = {"zantor_open_with", "zantor_measure_passes", "zantor_tick_view_at",
+             "zantor_summary_of"}
+    expected = {(name, "ZANTOR_1", name not in grown) for name in old} | \
+        {(name, "ZANTOR_1.2", True) for name in (declared - old) | grown}
+    expect(exported == expected,
+           f"exported at versions they should not have: {sorted(exported - expected)}; "
+           f"missing: {sorted(expected - exported)}")
 
 
 def pkg_config(layout):

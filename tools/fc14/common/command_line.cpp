@@ -345,9 +345,15 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
 
 zantor_output_format OutputFormatOf(const Request& request) {
     if (!request.hifi) {
-        return {ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0, ZANTOR_FILTER_NONE};
+        return {sizeof(zantor_output_format),
+                ZANTOR_SOUND_EXACT,
+                ZANTOR_EXACT_RATE,
+                1,
+                0,
+                ZANTOR_FILTER_NONE};
     }
-    return {ZANTOR_SOUND_HIFI, request.rate, request.channels, request.separation, request.filter};
+    return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, request.rate, request.channels,
+            request.separation,           request.filter};
 }
 
 bool IsBatch(const Request& request) {

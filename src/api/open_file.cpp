@@ -1,0 +1,37 @@
+// Opens a tune from a module file: the file read whole, then opened as its bytes are.
+#include "api/module_file.h"
+#include "zantor/zantor.h"
+
+namespace {
+
+zantor_status StatusOf(LoadFailure failure) {
+    switch (failure) {
+        case LoadFailure::none:
+            break;
+        case LoadFailure::empty:
+            return ZANTOR_ERROR_EMPTY;
+        case LoadFailure::noMemory:
+            return ZANTOR_ERROR_NO_MEMORY;
+        case LoadFailure::cannotRead:
+            return ZANTOR_ERROR_CANNOT_READ;
+    }
+    return ZANTOR_OK;
+}
+
+}  // namespace
+
+extern "C" zantor_status zantor_open_file(const char* path, const zantor_output_format* format,
+                                          zantor_tune** tune) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    *tune = nullptr;
+    if (path == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    const ModuleImage image = zantor::ReadModuleFile(path);
+    if (!image) {
+        return StatusOf(image.failure);
+    }
+    return zantor_open_with(image.bytes.get(), image.size, format, tune);
+}
