@@ -57,6 +57,11 @@ bool IsBatch(const Request& request);
 // alone (request.help), whatever else is there.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
 
+// The names --filter takes, as the library gives them, in the order of zantor_filter.
+std::vector<std::string> FilterNames();
+// Names as a sentence gives a choice of them: "a, b or c".
+std::string ChoiceOf(const std::vector<std::string>& names);
+
 // The sound the request asks for, as the library takes it.
 zantor_output_format OutputFormatOf(const Request& request);
 
