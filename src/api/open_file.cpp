@@ -1,4 +1,6 @@
 // Opens a tune from a module file: the file read whole, then opened as its bytes are.
+#include <new>
+
 #include "api/module_file.h"
 #include "zantor/zantor.h"
 
@@ -29,7 +31,13 @@ extern "C" zantor_status zantor_open_file(const char* path, const zantor_output_
     if (path == nullptr) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
-    const ModuleImage image = zantor::ReadModuleFile(path);
+    ModuleImage image;
+    // The file streams and paths allocate as they go, and say so by throwing.
+    try {
+        image = zantor::ReadModuleFile(path);
+    } catch (const std::bad_alloc&) {
+        return ZANTOR_ERROR_NO_MEMORY;
+    }
     if (!image) {
         return StatusOf(image.failure);
     }
