@@ -8,6 +8,7 @@ examines them.
 """
 
 import argparse
+import ctypes
 import glob
 import os
 import re
@@ -28,6 +29,7 @@ INSTALLED_FILES = [
     "lib/cmake/zantor/zantorConfigVersion.cmake",
     "lib/cmake/zantor/zantorTargets.cmake",
     "share/man/man1/fc14.1",
+    "share/man/man3/zantor.3",
     "share/bash-completion/completions/fc14",
     "share/doc/zantor/README.md",
     "share/doc/zantor/LICENSE",
@@ -35,6 +37,8 @@ INSTALLED_FILES = [
 ]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS",
                 "FILES", "EXAMPLES", "SEE ALSO"]
+LIBRARY_MAN_SECTIONS = ["NAME", "LIBRARY", "SYNOPSIS", "DESCRIPTION", "RETURN VALUE",
+                        "ATTRIBUTES", "VERSIONS", "EXAMPLES", "FILES", "SEE ALSO"]
 # The compilers of a consumer of the pkg-config file, for each language, with its warnings.
 COMPILERS = {
     "C": ["cc", "-x", "c", "-std=c11"],
@@ -274,6 +278,59 @@ def deb(layout):
     expect(not missing, f"fc14 --help lists options the man page's OPTIONS lack: {missing}")
 
 
+def library_manual(layout):
+    """man 3 zantor: shown without a warning, naming every function and status of the installed
+    header and every filter and sound of the installed library, with an example that builds
+    through pkg-config and prints what the page says it prints."""
+    page_file = layout.stage / "share/man/man3/zantor.3"
+    page = run(["man", "--warnings", "-l", str(page_file)],
+               env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
+    expect(page.stderr == "", f"man -l {page_file} warns:\n{page.stderr}")
+    text = page.stdout
+    missing = [s for s in LIBRARY_MAN_SECTIONS if not re.search(rf"^{s}$", text, re.MULTILINE)]
+    expect(not missing, f"the library's man page has no section {missing}:\n{text}")
+    version = layout.header_version()
+    expect(f"zantor {version}" in text, f"the library's man page is not of version {version}")
+
+    header = (layout.stage / "include/zantor/zantor.h").read_text()
+    synopsis = text[text.index("\nSYNOPSIS\n"):text.index("\nDESCRIPTION\n")]
+    functions = set(re.findall(r"ZANTOR_API\s[^;]*?\b(zantor_\w+)\(", header))
+    missing = sorted(f for f in functions if not re.search(rf"\b{f}\(", synopsis))
+    expect(not missing, f"the library's man page's SYNOPSIS lacks {missing}")
+    returns = text[text.index("\nRETURN VALUE\n"):text.index("\nATTRIBUTES\n")]
+    statuses = set(re.findall(r"^\s+(ZANTOR_(?:OK|ERROR_\w+)) = ", header, re.MULTILINE))
+    missing = sorted(s for s in statuses if s not in returns)
+    expect(not missing, f"the library's man page's RETURN VALUE lacks {missing}")
+
+    # The names the page lists, as the installed library gives them.
+    library = ctypes.CDLL(str(layout.stage / "lib/libzantor.so.1"))
+    library.zantor_sound_name.restype = ctypes.c_char_p
+    library.zantor_filter_name.restype = ctypes.c_char_p
+    names = [library.zantor_sound_name(i).decode() for i in range(library.zantor_sound_count())]
+    names += [library.zantor_filter_name(i).decode()
+              for i in range(library.zantor_filter_count())]
+    description = text[text.index("\nDESCRIPTION\n"):text.index("\nRETURN VALUE\n")]
+    listed = re.search(r"as a user types them\s+\(([^)]*)\)", description)
+    expect(listed, "the library's man page lists no names of sounds and filters")
+    expect(re.split(r"[,;]\s+", " ".join(listed.group(1).split())) == names,
+           f"the library's man page lists the names ({listed.group(1)}), the library {names}")
+
+    source = page_file.read_text()
+    blocks = re.findall(r"^\.EX\n(.*?)^\.EE\n", source, re.MULTILINE | re.DOTALL)
+    expect(len(blocks) == 2, "the library's man page has not a program and how to run it")
+    program = blocks[0].replace("\\e", "\\").replace("\\-", "-")
+    expected = blocks[1].strip().split("\n")[-1]
+    folder = layout.consumers / "manual"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "second.c").write_text(program)
+    env = dict(os.environ, PKG_CONFIG_PATH=str(layout.stage / "lib/pkgconfig"),
+               LD_LIBRARY_PATH=str(layout.stage / "lib"))
+    flags = run(["pkg-config", "--cflags", "--libs", "zantor"], env=env).stdout.split()
+    run(COMPILERS["C"] + WARNINGS + ["second.c", "-o", "second"] + flags, cwd=folder)
+    out = run(["./second", str(layout.demo)], cwd=folder, env=env).stdout
+    expect(out == expected + "\n", f"the man page's example printed {out!r}, not {expected!r}")
+
+
 def fc14_help(fc14):
     return run([str(fc14), "--help"]).stdout
 
@@ -344,6 +401,7 @@ SCENARIOS = {
     "exports": exports,
     "pkg_config": pkg_config,
     "readme_example": readme_example,
+    "library_manual": library_manual,
     "cmake_package": cmake_package,
     "deb": deb,
     "completion": completion,
