@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "builder/module_builder.h"
+#include "c_caller.h"
 #include "replay/module_format.h"
 #include "zantor/zantor.h"
 
@@ -721,7 +722,8 @@ TEST(ApiContract, TheSoundsAndFiltersAreListedAndParsedByTheirNames) {
         const auto& [sound, name] = sounds[i];
         EXPECT_EQ(static_cast<std::size_t>(sound), i);
         EXPECT_EQ(zantor_sound_name(sound), name);
-        auto parsed = static_cast<zantor_sound>(99);
+        // Parsed into a variable that held another sound.
+        zantor_sound parsed = sounds[(i + 1) % sounds.size()].first;
         EXPECT_EQ(zantor_sound_from_name(name.c_str(), &parsed), ZANTOR_OK) << name;
         EXPECT_EQ(parsed, sound) << name;
     }
@@ -730,30 +732,26 @@ TEST(ApiContract, TheSoundsAndFiltersAreListedAndParsedByTheirNames) {
         const auto& [filter, name] = filters[i];
         EXPECT_EQ(static_cast<std::size_t>(filter), i);
         EXPECT_EQ(zantor_filter_name(filter), name);
-        auto parsed = static_cast<zantor_filter>(99);
+        zantor_filter parsed = filters[(i + 1) % filters.size()].first;
         EXPECT_EQ(zantor_filter_from_name(name.c_str(), &parsed), ZANTOR_OK) << name;
         EXPECT_EQ(parsed, filter) << name;
     }
 
     // Numbers that are none, as a C caller may pass them.
     for (const int number : {-1, 5, 1000}) {
-        zantor_filter filter;
-        std::memcpy(&filter, &number, sizeof filter);
-        EXPECT_EQ(zantor_filter_name(filter), nullptr) << number;
+        EXPECT_EQ(FilterNameOfNumber(number), nullptr) << number;
     }
     for (const int number : {-1, 2, 1000}) {
-        zantor_sound sound;
-        std::memcpy(&sound, &number, sizeof sound);
-        EXPECT_EQ(zantor_sound_name(sound), nullptr) << number;
+        EXPECT_EQ(SoundNameOfNumber(number), nullptr) << number;
     }
 
     for (const char* unknown : {"", "A500", "a500 ", " a500", "a500led", "hi-fi", "Exact", "led"}) {
-        auto sound = static_cast<zantor_sound>(99);
-        auto filter = static_cast<zantor_filter>(99);
+        zantor_sound sound = ZANTOR_SOUND_HIFI;
+        zantor_filter filter = ZANTOR_FILTER_A1200_LED;
         EXPECT_EQ(zantor_sound_from_name(unknown, &sound), ZANTOR_ERROR_UNKNOWN_NAME) << unknown;
         EXPECT_EQ(zantor_filter_from_name(unknown, &filter), ZANTOR_ERROR_UNKNOWN_NAME) << unknown;
-        EXPECT_EQ(sound, static_cast<zantor_sound>(99)) << unknown;
-        EXPECT_EQ(filter, static_cast<zantor_filter>(99)) << unknown;
+        EXPECT_EQ(sound, ZANTOR_SOUND_HIFI) << unknown;
+        EXPECT_EQ(filter, ZANTOR_FILTER_A1200_LED) << unknown;
     }
     zantor_sound sound = ZANTOR_SOUND_HIFI;
     zantor_filter filter = ZANTOR_FILTER_A500;
