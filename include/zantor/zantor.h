@@ -140,7 +140,8 @@ ZANTOR_API const char* zantor_filter_name(zantor_filter filter);
 ZANTOR_API zantor_status zantor_sound_from_name(const char* name, zantor_sound* sound);
 ZANTOR_API zantor_status zantor_filter_from_name(const char* name, zantor_filter* filter);
 
-/* A tune: opaque, made by zantor_open or zantor_open_with and released by zantor_close. */
+/* A tune: opaque, made by zantor_open, zantor_open_with or zantor_open_file and released by
+ * zantor_close. */
 typedef struct zantor_tune zantor_tune;
 
 /* The library's version, "1.2.0": the one it was built as, which may differ from the header's
@@ -243,14 +244,15 @@ typedef struct zantor_pass_length {
     int complete;     /* 0 when the cap of one hour cut it: the passes last longer */
 } zantor_pass_length;
 
-#define ZANTOR_PASS_LENGTH_INIT \
-    { sizeof(zantor_pass_length), 0, 0, 0 }
+/* clang-format off */
+#define ZANTOR_PASS_LENGTH_INIT { sizeof(zantor_pass_length), 0, 0, 0 }
+/* clang-format on */
 
 /* The length of `passes` passes of the tune: from its start up to the first tick at which every
  * voice has gone from its last sequence row back to row 0 `passes` times, at most one hour.
- * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. A `length` whose size is below its
- * first version gives ZANTOR_ERROR_STRUCT_SIZE. The measure follows the sequence
- * and the patterns alone (where a pass ends depends on nothing else), allocates nothing and takes
+ * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. A `length` whose size is below
+ * its first version gives ZANTOR_ERROR_STRUCT_SIZE. The measure follows the sequence and the
+ * patterns alone (where a pass ends depends on nothing else), allocates nothing and takes
  * microseconds for any module. Does not move the tune. */
 ZANTOR_API zantor_status zantor_measure_passes(const zantor_tune* tune, uint32_t passes,
                                                zantor_pass_length* length);
@@ -268,12 +270,9 @@ typedef struct zantor_tick_view {
     zantor_voice_view voices[4];
 } zantor_tick_view;
 
-#define ZANTOR_TICK_VIEW_INIT          \
-    {                                  \
-        sizeof(zantor_tick_view), 0, { \
-            { 0, 0, 0, 0 }             \
-        }                              \
-    }
+/* clang-format off */
+#define ZANTOR_TICK_VIEW_INIT { sizeof(zantor_tick_view), 0, { { 0, 0, 0, 0 } } }
+/* clang-format on */
 
 /* What the tick that governs frame `sample` left of each voice, for a status display that
  * shows what is heard now, behind what has been rendered. Only the last five seconds or so of
@@ -308,12 +307,11 @@ typedef struct zantor_summary {
     uint8_t waveforms_used[80]; /* played by a frequency sequence the tune reaches */
 } zantor_summary;
 
-#define ZANTOR_SUMMARY_INIT                                                               \
-    {                                                                                     \
-        sizeof(zantor_summary), 0, 0, 0, {0}, {0}, {0}, {{0, 0, 0, 0, 0, 0, {0}}}, {0}, { \
-            0                                                                             \
-        }                                                                                 \
-    }
+/* clang-format off */
+#define ZANTOR_SUMMARY_INIT                                                                  \
+    { sizeof(zantor_summary), 0, 0, 0, { 0 }, { 0 }, { 0 }, { { 0, 0, 0, 0, 0, 0, { 0 } } }, \
+      { 0 }, { 0 } }
+/* clang-format on */
 
 /* Fills *summary, or gives ZANTOR_ERROR_NO_MEMORY when the memory to examine the module cannot be
  * had, ZANTOR_ERROR_STRUCT_SIZE for a summary whose size is below its first version. */
