@@ -11,6 +11,8 @@
 #include "replay/module_image.h"
 #include "tune/tune_start.h"
 
+using namespace zantor;
+
 namespace {
 
 void RenderDemo(benchmark::State& state) {

@@ -20,8 +20,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zantorConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/zantorConfig.cmake
   ${PROJECT_BINARY_DIR}/zantorConfigVersion.cmake DESTINATION ${cmake_package_dir})
 
-# zantor.pc names the prefix it is installed under, which `cmake --install --prefix` and cpack
-# choose only when they run: everything else is filled in now, and the prefix at install time.
+# zantor.pc names the prefix it is installed under, which `cmake --install --prefix` may choose
+# only when it runs: everything else is filled in now, and the prefix at install time.
 set(ZANTOR_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zantor.pc.in ${PROJECT_BINARY_DIR}/zantor.pc.in @ONLY)
 install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/zantor.pc.in\"

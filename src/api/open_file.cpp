@@ -6,15 +6,15 @@
 
 namespace {
 
-zantor_status StatusOf(LoadFailure failure) {
+zantor_status StatusOf(zantor::LoadFailure failure) {
     switch (failure) {
-        case LoadFailure::none:
+        case zantor::LoadFailure::none:
             break;
-        case LoadFailure::empty:
+        case zantor::LoadFailure::empty:
             return ZANTOR_ERROR_EMPTY;
-        case LoadFailure::noMemory:
+        case zantor::LoadFailure::noMemory:
             return ZANTOR_ERROR_NO_MEMORY;
-        case LoadFailure::cannotRead:
+        case zantor::LoadFailure::cannotRead:
             return ZANTOR_ERROR_CANNOT_READ;
     }
     return ZANTOR_OK;
@@ -31,7 +31,7 @@ extern "C" zantor_status zantor_open_file(const char* path, const zantor_output_
     if (path == nullptr) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
-    ModuleImage image;
+    zantor::ModuleImage image;
     // The file streams and paths allocate as they go, and say so by throwing.
     try {
         image = zantor::ReadModuleFile(path);

@@ -56,7 +56,7 @@ zantor_status StatusOf(zantor::StartResult result) {
 struct OutputChoice {
     bool valid;
     bool hifi;
-    HifiFormat format;
+    zantor::HifiFormat format;
 };
 
 // `format` holds at least its first version.
@@ -72,11 +72,11 @@ OutputChoice OutputChoiceOf(const zantor_output_format* given) {
     if (zantor::NumberIn(format.sound) != ZANTOR_SOUND_HIFI || filter == nullptr) {
         return {.valid = false, .hifi = false, .format = {}};
     }
-    const HifiFormat hifi{.rate = format.rate,
-                          .channels = format.channels,
-                          .separation = format.separation,
-                          .filter = filter->hifi};
-    return {.valid = HifiFormatValid(hifi), .hifi = true, .format = hifi};
+    const zantor::HifiFormat hifi{.rate = format.rate,
+                                  .channels = format.channels,
+                                  .separation = format.separation,
+                                  .filter = filter->hifi};
+    return {.valid = zantor::HifiFormatValid(hifi), .hifi = true, .format = hifi};
 }
 
 // zantor_render_float converts the 16-bit samples through a block this large on the stack.

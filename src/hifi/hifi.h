@@ -20,6 +20,8 @@
 #include "hifi/band_limited_step.h"
 #include "hifi/output_filters.h"
 
+namespace zantor {
+
 struct Tune;
 
 inline constexpr std::uint32_t kHifiLowestRate = 8000;
@@ -90,3 +92,5 @@ void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t f
 // band-limited steps and the filters, which were at rest before that block: a seek that renders
 // a short stretch before the frame it wants hears exactly what a render from the start hears.
 void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames);
+
+}  // namespace zantor

@@ -8,6 +8,8 @@
 #include "hifi/hifi.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 namespace {
 
 constexpr double kChannelClock = 3579546.0;
@@ -237,3 +239,5 @@ void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t f
 void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames) {
     Run(tune, state, nullptr, frames);
 }
+
+}  // namespace zantor

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zantor {
+
 struct Tune;
 
 // The registers of one emulated channel. Lengths, positions and steps are fixed point with
@@ -83,3 +85,5 @@ void MixerSkip(Tune& tune, std::int32_t count);
 void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n);
 // Moves one channel on by n samples (n >= 1) as MixerMixChannel would. Used by MixerSkip only.
 void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n);
+
+}  // namespace zantor

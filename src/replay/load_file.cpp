@@ -7,6 +7,8 @@
 
 #include "replay/module_image.h"
 
+namespace zantor {
+
 ModuleImage LoadFileImage(const char* path) {
     // A folder opens as a stream too, and its end lies past any memory: it is a file that cannot
     // be read, not one too large for memory.
@@ -48,3 +50,5 @@ ModuleImage LoadFileImage(const char* path) {
     }
     return image;
 }
+
+}  // namespace zantor

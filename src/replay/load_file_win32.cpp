@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+namespace zantor {
+
 namespace {
 
 // The file, open for reading as the C library opens one (others may read and write it too), and
@@ -63,3 +65,5 @@ ModuleImage LoadFileImage(const wchar_t* path) {
     image.size = length;
     return image;
 }
+
+}  // namespace zantor

@@ -6,6 +6,8 @@
 #include <memory>
 #include <span>
 
+namespace zantor {
+
 // Why a file gave no image.
 enum class LoadFailure : std::uint8_t { none, cannotRead, empty, noMemory };
 
@@ -28,3 +30,5 @@ inline ModuleImage FailedImage(LoadFailure failure) {
 // the file can't be opened or reads short (cannotRead), is empty (empty), or is larger than
 // memory can address or can't be allocated (noMemory).
 ModuleImage LoadFileImage(const char* path);
+
+}  // namespace zantor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+namespace zantor {
+
 // The replayer does not keep raw pointers into the module: every place it remembers is an
 // address in the module's address space, where address a < image size is byte a of the
 // image and the silent sequence lies past any image. Reads go through one bounded accessor.
@@ -102,3 +104,5 @@ void FcTick(Tune& tune);
 void FcReadRow(Tune& tune, VoiceState& voice);
 void FcRunFreqSequence(Tune& tune, VoiceState& voice, std::int32_t channel);
 std::uint16_t FcRunVolumeAndPitch(const Tune& tune, VoiceState& voice);
+
+}  // namespace zantor

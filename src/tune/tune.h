@@ -11,6 +11,8 @@
 #include "replay/replay.h"
 #include "zantor/zantor.h"
 
+namespace zantor {
+
 // The rates every program plays at: 50 ticks a second, 22050 samples a second, rendered in calls
 // of 16384 samples. Where a call ends inside a tick changes the sound, so every front end renders
 // in calls of exactly this size.
@@ -43,3 +45,5 @@ struct Tune {
     // never reads it.
     void* owner;
 };
+
+}  // namespace zantor

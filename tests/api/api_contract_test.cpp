@@ -20,6 +20,8 @@
 #include "replay/module_format.h"
 #include "zantor/zantor.h"
 
+using namespace zantor;
+
 namespace {
 
 using namespace fc14build;

@@ -14,6 +14,8 @@
 #include "spectrum.h"
 #include "zantor/zantor.h"
 
+using namespace zantor;
+
 namespace {
 
 zantor_output_format Hifi(std::uint32_t rate, std::uint32_t channels, std::uint32_t separation,

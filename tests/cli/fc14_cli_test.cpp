@@ -32,6 +32,8 @@
 #include "replay/module_format.h"
 #include "start_fc14.h"
 
+using namespace zantor;
+
 namespace {
 
 namespace fs = std::filesystem;

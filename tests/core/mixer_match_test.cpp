@@ -8,6 +8,8 @@
 #include "random_channels.h"
 #include "reference_mixer.h"
 
+using namespace zantor;
+
 namespace {
 
 using namespace fc14test;
@@ -20,7 +22,10 @@ TEST(MixerMatch, EverySampleAndRegisterIsThePlainLoops) {
         Tune plain{};
         // Low rates and long ticks move a channel further in a chunk than a short loop's copy
         // holds.
-        StartRandomChannels(plain, random, trial % 5 == 0 ? 5000 : trial % 5 == 1 ? 11025 : 22050,
+        StartRandomChannels(plain, random,
+                            trial % 5 == 0   ? 5000
+                            : trial % 5 == 1 ? 11025
+                                             : 22050,
                             trial % 3 == 0 ? 10 : 50);
         Tune fast = plain;  // shares the tables, which neither run changes
         const std::uint32_t seed = random();

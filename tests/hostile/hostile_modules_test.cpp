@@ -21,6 +21,8 @@
 #include "tune/tune_start.h"
 #include "zantor/zantor.h"
 
+using namespace zantor;
+
 namespace fc14hostile {
 
 void PrintTo(const CorpusModule& module, std::ostream* out) {

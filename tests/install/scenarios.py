@@ -1,15 +1,13 @@
-"""The installed library as its users get it: a release build installed into a staging prefix
-and packed as a .deb, then programs of someone else's built against the staged tree through
-pkg-config and through find_package(zantor), in C and in C++, and the package's contents, its
-fc14, man page and bash completion. `stage` makes the tree and the package; every other scenario
-examines them.
+"""The installed library as its users get it: a release build installed into a staging prefix,
+then programs of someone else's built against the staged tree through pkg-config and through
+find_package(zantor), in C and in C++, and the installed fc14, its man page and bash completion.
+`stage` makes the tree; every other scenario examines it.
 
     scenarios.py --source DIR --work DIR --demo examples/demo.fc4 SCENARIO
 """
 
 import argparse
 import ctypes
-import glob
 import os
 import re
 import shutil
@@ -17,7 +15,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-# What a Debian user, a pkg-config user and a CMake user must find under the prefix.
+# What a pkg-config user, a CMake user and a desktop must find under the prefix.
 INSTALLED_FILES = [
     "bin/fc14",
     "include/zantor/zantor.h",
@@ -31,6 +29,10 @@ INSTALLED_FILES = [
     "share/man/man1/fc14.1",
     "share/man/man3/zantor.3",
     "share/bash-completion/completions/fc14",
+    "share/applications/fc14.desktop",
+    "share/icons/hicolor/scalable/apps/fc14.svg",
+    "share/metainfo/org.example.zantor.fc14.metainfo.xml",
+    "share/mime/packages/zantor.xml",
     "share/doc/zantor/README.md",
     "share/doc/zantor/LICENSE",
     "share/doc/zantor/examples/render_wav.c",
@@ -80,17 +82,11 @@ class Layout:
         self.demo = Path(args.demo).resolve()
         self.build = self.work / "build"
         self.stage = self.work / "stage"
-        self.package = self.work / "package"
         self.consumers = self.work / "consumers"
 
     def header_version(self):
         text = (self.stage / "include/zantor/zantor.h").read_text()
         return re.search(r'#define ZANTOR_VERSION_STRING "([^"]+)"', text).group(1)
-
-    def deb(self):
-        debs = glob.glob(str(self.package / "zantor_*.deb"))
-        expect(len(debs) == 1, f"expected one zantor_*.deb in {self.package}, found {debs}")
-        return Path(debs[0])
 
 
 def dynamic_needs(program):
@@ -119,8 +115,6 @@ def stage(layout):
     run(["cmake", "--preset", "package", "-B", str(layout.build)], cwd=layout.source)
     run(["cmake", "--build", str(layout.build), "-j2"])
     run(["cmake", "--install", str(layout.build), "--prefix", str(layout.stage)])
-    run(["cpack", "--config", str(layout.build / "CPackConfig.cmake"), "-B",
-         str(layout.package)])
 
 
 def files(layout):
@@ -226,54 +220,21 @@ def cmake_package(layout):
             print(f"{build.name}/{program.name}: {report}")
 
 
-def deb(layout):
-    package = layout.deb()
+def man_page(layout):
+    """fc14's man page shows without warnings, has the usual sections, names this version and
+    every option that fc14 --help gives."""
     version = layout.header_version()
-    fields = {name: run(["dpkg-deb", "-f", str(package), name]).stdout.strip()
-              for name in ("Package", "Version", "Depends")}
-    expect(fields["Package"] == "zantor" and fields["Version"] == version,
-           f"{package} is {fields['Package']} {fields['Version']}")
-    for runtime in ("libc6", "libstdc++6", "libsdl2-2.0-0"):
-        expect(re.search(rf"(^|, ){re.escape(runtime)}\b", fields["Depends"]),
-               f"Depends: {fields['Depends']} does not name {runtime}")
-    # The GStreamer plugin, where it is built, is a package of its own: zantor needs no GStreamer.
-    expect("gstreamer" not in fields["Depends"],
-           f"zantor depends on GStreamer: {fields['Depends']}")
-    plugins = list(layout.stage.glob("lib/**/libgstzantor.so"))
-    if plugins:
-        plugin_package = layout.package / f"gstreamer1.0-zantor_{package.name.split('_', 1)[1]}"
-        expect(plugin_package.exists(), f"the plugin {plugins[0]} is in no package")
-        plugin_files = run(["dpkg-deb", "-c", str(plugin_package)]).stdout
-        expect("/libgstzantor.so" in plugin_files, f"{plugin_package} holds no libgstzantor.so")
-
-    listing = run(["dpkg-deb", "-c", str(package)]).stdout
-    held = {line.split()[5].removeprefix("./usr/") for line in listing.splitlines()}
-    missing = [f for f in INSTALLED_FILES if f not in held]
-    expect(not missing, f"{package} does not hold {missing}")
-
-    root = layout.work / "deb-root"
-    shutil.rmtree(root, ignore_errors=True)
-    run(["dpkg", "-x", str(package), str(root)])
-    out = run([str(root / "usr/bin/fc14"), "--version"]).stdout
-    expect(out == f"fc14 {version}\n", f"the package's fc14 --version says {out!r}")
-    soname = run(["objdump", "-p", str(root / "usr/lib/libzantor.so.1")]).stdout
-    expect("SONAME               libzantor.so.1" in soname, "the package's library has no SONAME")
-    for binary in ("usr/bin/fc14", f"usr/lib/libzantor.so.{version}"):
-        kind = run(["file", "-b", str(root / binary)]).stdout
-        expect(kind.startswith("ELF") and kind.rstrip().endswith(", stripped"),
-               f"the package's {binary} is not a stripped ELF file: {kind}")
-
-    man_page = root / "usr/share/man/man1/fc14.1"
-    page = run(["man", "--warnings", "-l", str(man_page)],
+    page_file = layout.stage / "share/man/man1/fc14.1"
+    page = run(["man", "--warnings", "-l", str(page_file)],
                env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
-    expect(page.stderr == "", f"man -l {man_page} warns:\n{page.stderr}")
+    expect(page.stderr == "", f"man -l {page_file} warns:\n{page.stderr}")
     text = page.stdout
     missing = [s for s in MAN_SECTIONS if not re.search(rf"^{s}$", text, re.MULTILINE)]
     expect(not missing, f"the man page has no section {missing}:\n{text}")
     expect(f"zantor {version}" in text, f"the man page is not of version {version}")
     options = text[text.index("\nOPTIONS\n"):text.index("\nEXIT STATUS\n")]
     help_options = set(re.findall(r"(?<![\w-])(-[a-z]|--[a-z]+)\b",
-                                  fc14_help(root / "usr/bin/fc14")))
+                                  fc14_help(layout.stage / "bin/fc14")))
     missing = [o for o in sorted(help_options) if not re.search(rf"(?<![\w-]){o}\b", options)]
     expect(not missing, f"fc14 --help lists options the man page's OPTIONS lack: {missing}")
 
@@ -403,7 +364,7 @@ SCENARIOS = {
     "readme_example": readme_example,
     "library_manual": library_manual,
     "cmake_package": cmake_package,
-    "deb": deb,
+    "man_page": man_page,
     "completion": completion,
 }
 

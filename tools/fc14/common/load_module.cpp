@@ -16,7 +16,7 @@ namespace fc14tool {
 
 namespace {
 
-constexpr std::size_t kHeadSize = std::size(fc14::kModuleMagic);
+constexpr std::size_t kHeadSize = std::size(zantor::fc14::kModuleMagic);
 constexpr std::size_t kFirstPipeBlock = std::size_t{64} * 1024;
 
 // The bytes read so far, in one block that grows as a pipe brings more.
@@ -98,15 +98,15 @@ std::optional<LoadedModule> LoadModule(const std::string& path, std::string& err
                                                       : ReadResult::outOfMemory;
     if (notAModule != nullptr) {
         *notAModule = head == ReadResult::done &&
-                      (bytes.size == 0 ||
-                       !fc14::HasMagic({bytes.data.get(), bytes.size}, 0, fc14::kModuleMagic));
+                      (bytes.size == 0 || !zantor::fc14::HasMagic({bytes.data.get(), bytes.size}, 0,
+                                                                  zantor::fc14::kModuleMagic));
     }
     if (head == ReadResult::done && bytes.size == 0) {
         error = name + ": " + zantor_status_message(ZANTOR_ERROR_EMPTY);
         return std::nullopt;
     }
     if (head == ReadResult::done &&
-        !fc14::HasMagic({bytes.data.get(), bytes.size}, 0, fc14::kModuleMagic)) {
+        !zantor::fc14::HasMagic({bytes.data.get(), bytes.size}, 0, zantor::fc14::kModuleMagic)) {
         error = name + ": " + zantor_status_message(ZANTOR_ERROR_NOT_A_MODULE);
         return std::nullopt;
     }
