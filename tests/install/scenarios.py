@@ -237,6 +237,24 @@ def man_page(layout):
                                   fc14_help(layout.stage / "bin/fc14")))
     missing = [o for o in sorted(help_options) if not re.search(rf"(?<![\w-]){o}\b", options)]
     expect(not missing, f"fc14 --help lists options the man page's OPTIONS lack: {missing}")
+    # --filter's entry names the filters the library has, and no other.
+    entry = re.search(r"^ {7}--filter F\n(.*?)\n {7}-", options, re.MULTILINE | re.DOTALL)
+    expect(entry, "the man page's OPTIONS have no --filter F")
+    named = re.findall(r"\b(none|a\d+(?:-led)?)\b", entry.group(1))
+    _, filters = library_names(layout)
+    expect(sorted(set(named)) == sorted(filters),
+           f"the man page's --filter names {sorted(set(named))}, the library {filters}")
+
+
+def library_names(layout):
+    """The names of the sounds and of the filters, as the staged library lists them."""
+    library = ctypes.CDLL(str(layout.stage / "lib/libzantor.so.1"))
+    library.zantor_sound_name.restype = ctypes.c_char_p
+    library.zantor_filter_name.restype = ctypes.c_char_p
+    sounds = [library.zantor_sound_name(i).decode() for i in range(library.zantor_sound_count())]
+    filters = [library.zantor_filter_name(i).decode()
+               for i in range(library.zantor_filter_count())]
+    return sounds, filters
 
 
 def library_manual(layout):
@@ -264,12 +282,8 @@ def library_manual(layout):
     expect(not missing, f"the library's man page's RETURN VALUE lacks {missing}")
 
     # The names the page lists, as the installed library gives them.
-    library = ctypes.CDLL(str(layout.stage / "lib/libzantor.so.1"))
-    library.zantor_sound_name.restype = ctypes.c_char_p
-    library.zantor_filter_name.restype = ctypes.c_char_p
-    names = [library.zantor_sound_name(i).decode() for i in range(library.zantor_sound_count())]
-    names += [library.zantor_filter_name(i).decode()
-              for i in range(library.zantor_filter_count())]
+    sounds, filters = library_names(layout)
+    names = sounds + filters
     description = text[text.index("\nDESCRIPTION\n"):text.index("\nRETURN VALUE\n")]
     listed = re.search(r"as a user types them\s+\(([^)]*)\)", description)
     expect(listed, "the library's man page lists no names of sounds and filters")
@@ -344,6 +358,7 @@ def completion(layout):
         (["fc14", "render", "song.fc4", "-d", ""], {"my songs"}),
         (["fc14", "render", "song.fc4", "--format", ""], {"wav", "flac", "raw"}),
         (["fc14", "render", "song.fc4", "--filter", "a5"], {"a500", "a500-led"}),
+        (["fc14", "render", "song.fc4", "--filter", ""], set(library_names(layout)[1])),
         (["fc14", "render", "song.fc4", "-j", ""], set()),
         (["fc14", "play", "song.fc4", "--mute", ""], set()),
         (["fc14", "tune", ""], set()),
