@@ -119,6 +119,17 @@ TEST_F(HifiPlaybackTest, OpensTheFormatsInRangeAndReportsTheirOutput) {
     EXPECT_EQ(rate, ZANTOR_EXACT_RATE);
 }
 
+// Mono is the mix of both sides, which no separation changes: it takes any, and sounds the same.
+TEST_F(HifiPlaybackTest, MonoSoundsTheSameWhateverTheSeparationSays) {
+    Open(Hifi(44100, 1, 0, ZANTOR_FILTER_A500));
+    const std::vector<std::int16_t> reference = Read(30000);
+    ASSERT_NE(reference, std::vector<std::int16_t>(30000, 0));
+    for (const std::uint32_t separation : {50u, 100u, 101u, UINT32_MAX}) {
+        Open(Hifi(44100, 1, separation, ZANTOR_FILTER_A500));
+        EXPECT_EQ(Read(30000), reference) << separation;
+    }
+}
+
 TEST_F(HifiPlaybackTest, APassLastsAsManyTicksAsInTheExactSound) {
     ASSERT_EQ(zantor_open(module_.data(), module_.size(), &tune_), ZANTOR_OK);
     zantor_pass_length exact = ZANTOR_PASS_LENGTH_INIT;
