@@ -11,9 +11,9 @@
 #include "zantor-1.1.0.h"
 
 #define GUARD_BYTE 0xA5
-#define GUARDED(type) \
-    struct {          \
-        type value;   \
+#define GUARDED(type)            \
+    struct {                     \
+        type value;              \
         unsigned char guard[64]; \
     }
 
@@ -68,7 +68,8 @@ static void check_exact(const unsigned char* module, size_t size) {
     check(zantor_measure_passes(tune, 1, &pass.value) == ZANTOR_OK, "zantor_measure_passes failed");
     check(pass.value.ticks == 1477 && pass.value.samples == 1477 * 441 && pass.value.complete == 1,
           "zantor_measure_passes gave another length than 1477 ticks");
-    check(guard_whole(pass.guard, sizeof pass.guard), "zantor_measure_passes wrote past its struct");
+    check(guard_whole(pass.guard, sizeof pass.guard),
+          "zantor_measure_passes wrote past its struct");
 
     GUARDED(zantor_tick_view) view;
     memset(&view, GUARD_BYTE, sizeof view);
@@ -97,7 +98,8 @@ static void check_exact(const unsigned char* module, size_t size) {
           "slot 1 is not the demo's sample pack");
     check(s->wave_lengths[2] == 16 && s->waveforms_used[2] == 1 && s->waveforms_used[3] == 0,
           "the waveforms are not the demo's");
-    check(guard_whole(summary.guard, sizeof summary.guard), "zantor_summary_of wrote past its struct");
+    check(guard_whole(summary.guard, sizeof summary.guard),
+          "zantor_summary_of wrote past its struct");
 
     check(zantor_set_mutes(tune, 5) == ZANTOR_OK && zantor_mutes(tune) == 5, "mutes not kept");
     check(zantor_seek(tune, 100) == ZANTOR_OK && zantor_position(tune) == 100, "no seek");
@@ -127,8 +129,7 @@ static void check_hifi(const unsigned char* module, size_t size) {
     const zantor_output_format stereo = ZANTOR_HIFI_DEFAULT;
     zantor_tune* wide = NULL;
     check(zantor_open_with(module, size, &stereo, &wide) == ZANTOR_OK &&
-              zantor_output(wide, &rate, &channels) == ZANTOR_OK && rate == 48000 &&
-              channels == 2,
+              zantor_output(wide, &rate, &channels) == ZANTOR_OK && rate == 48000 && channels == 2,
           "the 1.1 hi-fi default is not 48000 Hz stereo");
     const zantor_output_format wrong = {ZANTOR_SOUND_HIFI, 44100, 2, 101, ZANTOR_FILTER_NONE};
     zantor_tune* refused = tune; /* anything but null */
