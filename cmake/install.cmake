@@ -1,5 +1,6 @@
 # What `cmake --install` puts under its prefix: fc14; libzantor.a and libzantor.so.1 with their
-# header and the pkg-config and CMake files that find them; fc14's man page and bash completion;
+# header and the pkg-config and CMake files that find them, and the library's man page; fc14's
+# man page and bash completion;
 # the README, the licence and the example program.
 include(CMakePackageConfigHelpers)
 
@@ -28,6 +29,7 @@ install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/zantor.pc.in\"
 install(FILES ${PROJECT_BINARY_DIR}/zantor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(FILES ${PROJECT_SOURCE_DIR}/doc/fc14.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/zantor.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/fc14.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME fc14)
 

@@ -154,7 +154,7 @@ static gboolean zantor_dec_open(ZantorDec* self) {
     GST_OBJECT_UNLOCK(self);
     guint64 length = ZANTOR_ENDLESS;
     if (passes > 0) {
-        zantor_pass_length measured;
+        zantor_pass_length measured = ZANTOR_PASS_LENGTH_INIT;
         zantor_measure_passes(tune, passes, &measured);
         length = measured.samples;
         zantor_set_length(tune, length, 0);

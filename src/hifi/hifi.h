@@ -45,7 +45,7 @@ struct HifiFormat {
 inline constexpr HifiFormat kHifiDefaultFormat{kHifiDefaultRate, 2, kHifiDefaultSeparation,
                                                HifiFilter::none};
 
-// True when every field of the format lies in its range.
+// True when every field the format's output reads lies in its range: mono reads no separation.
 bool HifiFormatValid(const HifiFormat& format);
 
 // The frames rendered at most between two looks at the registers' timing.

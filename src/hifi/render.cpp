@@ -204,7 +204,7 @@ void Run(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames) 
 
 bool HifiFormatValid(const HifiFormat& format) {
     return format.rate >= kHifiLowestRate && format.rate <= kHifiHighestRate &&
-           (format.channels == 1 || format.channels == 2) && format.separation <= 100 &&
+           (format.channels == 1 || (format.channels == 2 && format.separation <= 100)) &&
            format.filter <= HifiFilter::a1200Led;
 }
 

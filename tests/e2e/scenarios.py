@@ -462,6 +462,21 @@ def scenario_fc14_japanese_names(config):
                      "the files and SHA-256 that info --json lists")
 
 
+def scenario_library_open_file(config):
+    """zantor_open_file in a Windows program opens a module whose name lies outside the ANSI code
+    page by its UTF-8 path, as its bytes play, and cannot read a missing file or a path that is
+    no UTF-8."""
+    module = "C:\\曲集\\日本の曲.fc4"
+    with PlayerRun(config, "library_open_file") as run:
+        path = run.unix_path(module)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        shutil.copyfile(config.demo, path)
+        code, output = run.session.run([config.open_file, module], seconds=60)
+        expect_equal(code, 0, f"exit code of zantor-open-file.exe ({output})")
+        expect(f"zantor_open_file: {module} plays as its bytes do" in output,
+               f"zantor-open-file.exe says:\n{output}")
+
+
 def scenario_fc14_ctrl_c(config):
     """Ctrl-C during a long render of fc14.exe, as Wine delivers a terminal's SIGINT: the
     program ends with 130, its temporary file is gone and the earlier output is as it was."""
@@ -536,6 +551,7 @@ SCENARIOS = {
     "screenshots": scenario_screenshots,
     "fc14_batch": scenario_fc14_batch,
     "fc14_japanese_names": scenario_fc14_japanese_names,
+    "library_open_file": scenario_library_open_file,
     "fc14_ctrl_c": scenario_fc14_ctrl_c,
     "fc14_batch_ctrl_c": scenario_fc14_batch_ctrl_c,
 }
@@ -580,6 +596,8 @@ def main():
     parser.add_argument("--zantor", required=True)
     parser.add_argument("--driver", required=True)
     parser.add_argument("--fc14", required=True)
+    parser.add_argument("--open-file", required=True,
+                        help="zantor-open-file.exe, the library's file calls in a program")
     parser.add_argument("--demo", required=True, help="the demo module")
     parser.add_argument("--work", required=True, help="folder for the runs' prefixes and logs")
     parser.add_argument("--out", required=True, help="folder for the screenshots")

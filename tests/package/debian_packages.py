@@ -35,6 +35,7 @@ HOLDS = {
         "{lib}/cmake/zantor/zantorTargets.cmake",
         "{lib}/cmake/zantor/zantorTargets-none.cmake",
         "/usr/share/doc/libzantor-dev/examples/render_wav.c",
+        "/usr/share/man/man3/zantor.3.gz",
     ],
     "fc14": [
         "/usr/bin/fc14",

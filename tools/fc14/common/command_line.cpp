@@ -41,9 +41,6 @@ constexpr OptionRule kOptionRules[] = {
     {"--filter", true, true, true, false},    {"--verbose", false, true, false, false},
 };
 
-// The names --filter takes, in the order of zantor_filter.
-constexpr std::string_view kFilterNames[] = {"none", "a500", "a1200", "a500-led", "a1200-led"};
-
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
     for (const OptionRule& rule : kOptionRules) {
         if (rule.name == option &&
@@ -111,25 +108,17 @@ std::optional<std::uint8_t> ParseVoices(std::string_view text) {
 // Reads an option of the hi-fi sound or the output type; returns the problem, or nothing.
 std::string ReadSoundOption(const std::string& option, const std::string& value, Request& request) {
     if (option == "--format") {
-        std::string names;
-        for (std::size_t i = 0; i < kSoundFormats.size(); ++i) {
-            if (kSoundFormats[i] == value) {
-                request.format = value;
-                return {};
-            }
-            names += (i == 0                          ? ""
-                      : i + 1 == kSoundFormats.size() ? " or "
-                                                      : ", ") +
-                     std::string(kSoundFormats[i]);
+        if (std::find(kSoundFormats.begin(), kSoundFormats.end(), value) != kSoundFormats.end()) {
+            request.format = value;
+            return {};
         }
-        return "--format needs " + names;
+        return "--format needs " +
+               ChoiceOf(std::vector<std::string>(kSoundFormats.begin(), kSoundFormats.end()));
     }
     if (option == "--filter") {
-        const auto* found = std::find(std::begin(kFilterNames), std::end(kFilterNames), value);
-        if (found == std::end(kFilterNames)) {
-            return "--filter needs none, a500, a1200, a500-led or a1200-led";
+        if (zantor_filter_from_name(value.c_str(), &request.filter) != ZANTOR_OK) {
+            return "--filter needs " + ChoiceOf(FilterNames());
         }
-        request.filter = static_cast<zantor_filter>(found - std::begin(kFilterNames));
         return {};
     }
     const auto number = ParseCount(value);
@@ -367,11 +356,33 @@ std::string WavLengthProblem(const Request& request) {
            " frames); raw samples and FLAC take it (--format raw or flac)";
 }
 
+std::vector<std::string> FilterNames() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < zantor_filter_count(); ++i) {
+        names.emplace_back(zantor_filter_name(static_cast<zantor_filter>(i)));
+    }
+    return names;
+}
+
+std::string ChoiceOf(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return text;
+}
+
 zantor_output_format OutputFormatOf(const Request& request) {
     if (!request.hifi) {
-        return {ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0, ZANTOR_FILTER_NONE};
+        return {sizeof(zantor_output_format),
+                ZANTOR_SOUND_EXACT,
+                ZANTOR_EXACT_RATE,
+                1,
+                0,
+                ZANTOR_FILTER_NONE};
     }
-    return {ZANTOR_SOUND_HIFI, request.rate, request.channels, request.separation, request.filter};
+    return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, request.rate, request.channels,
+            request.separation,           request.filter};
 }
 
 bool IsBatch(const Request& request) {

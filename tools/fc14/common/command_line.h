@@ -62,6 +62,10 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
 // Why a WAV file cannot hold the length the request asks for (its data chunk counts bytes in 32
 // bits), or "" when it can; raw samples and FLAC have no such limit.
 std::string WavLengthProblem(const Request& request);
+// The names --filter takes, as the library gives them, in the order of zantor_filter.
+std::vector<std::string> FilterNames();
+// Names as a sentence gives a choice of them: "a, b or c".
+std::string ChoiceOf(const std::vector<std::string>& names);
 
 // The sound the request asks for, as the library takes it.
 zantor_output_format OutputFormatOf(const Request& request);

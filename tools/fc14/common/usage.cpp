@@ -54,6 +54,13 @@ std::string UsageText() {
 }
 
 std::string SoundOptionLines() {
+    std::string filters;
+    for (const std::string& name : FilterNames()) {
+        filters += (filters.empty() ? "" : ", ") + name;
+        if (name == zantor_filter_name(ZANTOR_FILTER_NONE)) {
+            filters += " (default)";
+        }
+    }
     return "  --hifi         the hi-fi sound instead of the exact one: each channel as the\n"
            "                 machine plays it, band-limited, voices 1 and 4 left, 2 and 3\n"
            "                 right; each option below gives it too, without --hifi\n"
@@ -67,8 +74,10 @@ std::string SoundOptionLines() {
            std::to_string(ZANTOR_HIFI_DEFAULT_SEPARATION) +
            ")\n"
            "  --mono         one channel, the mix of both sides\n"
-           "  --filter F     the machine's output filters: none (default), a500, a1200,\n"
-           "                 a500-led, a1200-led (with the LED low-pass)\n"
+           "  --filter F     the machine's output filters (-led: with the LED low-pass):\n"
+           "                 " +
+           filters +
+           "\n"
            "                 Lengths in seconds and --samples count frames of the hi-fi sound.\n";
 }
 

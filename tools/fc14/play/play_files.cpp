@@ -409,7 +409,7 @@ std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
         .state = state,
         .volume = player.volume,
         .mutedVoices = player.mutedVoices,
-        .tick = {}};
+        .tick = ZANTOR_TICK_VIEW_INIT};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
     return status;
 }
