@@ -16,6 +16,8 @@
 #include "tune/tune_start.h"
 #include "tune_shapes.h"
 
+using namespace zantor;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

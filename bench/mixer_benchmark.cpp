@@ -19,6 +19,8 @@
 #include "tune_shapes.h"
 #include "zantor/zantor.h"
 
+using namespace zantor;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

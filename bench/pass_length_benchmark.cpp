@@ -12,6 +12,8 @@
 #include "replay/module_image.h"
 #include "replayed_passes.h"
 
+using namespace zantor;
+
 namespace {
 
 constexpr std::uint32_t kHour = 3600 * 50;

@@ -13,6 +13,8 @@
 #include "replay/module_image.h"
 #include "tune/tune_start.h"
 
+using namespace zantor;
+
 namespace {
 
 // Renders the demo in calls of 16384 samples, with each channel's samples kept apart as well

@@ -17,21 +17,24 @@ fc14work::TickWork work{};
 }  // namespace
 
 // The wrapped names are the mangled names of exactly these signatures.
-static_assert(std::is_same_v<decltype(&ModuleByte), std::uint8_t (*)(const Tune&, ModuleAddress)>);
-static_assert(std::is_same_v<decltype(&FcTick), void (*)(Tune&)>);
+static_assert(std::is_same_v<decltype(&zantor::ModuleByte),
+                             std::uint8_t (*)(const zantor::Tune&, zantor::ModuleAddress)>);
+static_assert(std::is_same_v<decltype(&zantor::FcTick), void (*)(zantor::Tune&)>);
 
 // The linker sends every call of ModuleByte and FcTick made outside their own files here
 // (--wrap), and the real functions answer as __real_.
-extern "C" std::uint8_t __real__Z10ModuleByteRK4Tunem(const Tune& tune, ModuleAddress address);
-extern "C" std::uint8_t __wrap__Z10ModuleByteRK4Tunem(const Tune& tune, ModuleAddress address) {
+extern "C" std::uint8_t __real__ZN6zantor10ModuleByteERKNS_4TuneEm(const zantor::Tune& tune,
+                                                                   zantor::ModuleAddress address);
+extern "C" std::uint8_t __wrap__ZN6zantor10ModuleByteERKNS_4TuneEm(const zantor::Tune& tune,
+                                                                   zantor::ModuleAddress address) {
     ++readsInTick;
-    return __real__Z10ModuleByteRK4Tunem(tune, address);
+    return __real__ZN6zantor10ModuleByteERKNS_4TuneEm(tune, address);
 }
 
-extern "C" void __real__Z6FcTickR4Tune(Tune& tune);
-extern "C" void __wrap__Z6FcTickR4Tune(Tune& tune) {
+extern "C" void __real__ZN6zantor6FcTickERNS_4TuneE(zantor::Tune& tune);
+extern "C" void __wrap__ZN6zantor6FcTickERNS_4TuneE(zantor::Tune& tune) {
     readsInTick = 0;
-    __real__Z6FcTickR4Tune(tune);
+    __real__ZN6zantor6FcTickERNS_4TuneE(tune);
     ++work.ticks;
     work.reads += readsInTick;
     work.largestTickReads = std::max(work.largestTickReads, readsInTick);
@@ -39,8 +42,8 @@ extern "C" void __wrap__Z6FcTickR4Tune(Tune& tune) {
 
 namespace fc14work {
 
-void CountedTick(Tune& tune) {
-    FcTick(tune);
+void CountedTick(zantor::Tune& tune) {
+    zantor::FcTick(tune);
 }
 
 TickWork MeasuredWork() {

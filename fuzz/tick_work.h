@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
+namespace zantor {
 struct Tune;
+}  // namespace zantor
 
 namespace fc14work {
 
@@ -32,7 +34,7 @@ inline constexpr std::uint64_t kMaxReadsPerTick =
     4 * (kRowStepReads + kFreqPassReads + kVolumeStepReads);
 
 // A tick callback for a mixer started by hand: FcTick, measured like every other call of it.
-void CountedTick(Tune& tune);
+void CountedTick(zantor::Tune& tune);
 
 // What the ticks since the last ResetTickWork did.
 struct TickWork {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zantor {
+
 namespace {
 
 // The low-pass the steps go through: flat to some 0.37 of the output rate (17.8 kHz at 48000),
@@ -104,3 +106,5 @@ void AddBandLimitedStep(float* differences, double at, float height) {
         out[j] += lower * a[j] + upper * b[j];
     }
 }
+
+}  // namespace zantor

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zantor {
+
 // Taps of one step's difference kernel, and the phases the table holds per output sample. A
 // step lands kStepDelay samples after its instant.
 inline constexpr std::size_t kStepTaps = 48;
@@ -18,3 +20,5 @@ inline constexpr double kStepDelay = (kStepTaps - 1) / 2.0 - 1.0;
 void AddBandLimitedStep(float* differences, double at, float height);
 // Builds the table once (thread-safe); it is read-only after and shared by every renderer.
 void PrepareBandLimitedSteps();
+
+}  // namespace zantor

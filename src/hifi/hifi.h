@@ -20,6 +20,8 @@
 #include "hifi/band_limited_step.h"
 #include "hifi/output_filters.h"
 
+namespace zantor {
+
 struct Tune;
 
 inline constexpr std::uint32_t kHifiLowestRate = 8000;
@@ -43,7 +45,7 @@ struct HifiFormat {
 inline constexpr HifiFormat kHifiDefaultFormat{kHifiDefaultRate, 2, kHifiDefaultSeparation,
                                                HifiFilter::none};
 
-// True when every field of the format lies in its range.
+// True when every field the format's output reads lies in its range: mono reads no separation.
 bool HifiFormatValid(const HifiFormat& format);
 
 // The frames rendered at most between two looks at the registers' timing.
@@ -109,3 +111,5 @@ void HifiRenderVoices(Tune& tune, HifiState& state, std::int16_t* out, std::int1
 // band-limited steps and the filters, which were at rest before that block: a seek that renders
 // a short stretch before the frame it wants hears exactly what a render from the start hears.
 void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames);
+
+}  // namespace zantor

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <numbers>
 
+namespace zantor {
+
 namespace {
 
 // The highest corner, as a share of the rate, that the pre-warped mapping takes.
@@ -102,3 +104,5 @@ void OutputFiltersRun(OutputFilters& f, double* samples, std::uint32_t count) {
         }
     }
 }
+
+}  // namespace zantor

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zantor {
+
 enum class HifiFilter : std::uint8_t { none, a500, a1200, a500Led, a1200Led };
 
 // The corners, in Hz. Published component values of the output circuits:
@@ -40,3 +42,5 @@ void OutputFiltersClear(OutputFilters& filters);
 void OutputFiltersSettle(OutputFilters& filters, double level);
 // Runs `count` samples through the chain in place. Does nothing for HifiFilter::none.
 void OutputFiltersRun(OutputFilters& filters, double* samples, std::uint32_t count);
+
+}  // namespace zantor

@@ -8,6 +8,8 @@
 #include "hifi/hifi.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 namespace {
 
 constexpr double kChannelClock = 3579546.0;
@@ -251,7 +253,7 @@ void Run(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* v
 
 bool HifiFormatValid(const HifiFormat& format) {
     return format.rate >= kHifiLowestRate && format.rate <= kHifiHighestRate &&
-           (format.channels == 1 || format.channels == 2) && format.separation <= 100 &&
+           (format.channels == 1 || (format.channels == 2 && format.separation <= 100)) &&
            format.filter <= HifiFilter::a1200Led;
 }
 
@@ -301,3 +303,5 @@ void HifiRenderVoices(Tune& tune, HifiState& state, std::int16_t* out, std::int1
 void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames) {
     Run(tune, state, nullptr, nullptr, frames);
 }
+
+}  // namespace zantor

@@ -5,6 +5,8 @@
 #include "mixer/mixer.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 const std::uint32_t silentWord = 0;
 
 namespace {
@@ -150,3 +152,5 @@ void MixerControl(Tune& tune, std::uint16_t mask) {
         }
     }
 }
+
+}  // namespace zantor

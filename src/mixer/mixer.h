@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zantor {
+
 struct Tune;
 
 // The registers of one emulated channel. Lengths, positions and steps are fixed point with
@@ -74,18 +76,18 @@ void MixerControl(Tune& tune, std::uint16_t mask);
 // Overwrites count signed 16-bit mono samples, calling the tick callback once every
 // samplesPerTick samples just before the samples of that tick. A count below 1 does nothing.
 void MixerRender(Tune& tune, std::int16_t* buffer, std::int32_t count);
-namespace zantor {
 // As MixerRender, and also overwrites count samples of each voices[c] with what channel c adds:
 // the four add up to the buffer's samples.
 void MixerRenderVoices(Tune& tune, std::int16_t* buffer, std::int16_t* const voices[4],
                        std::int32_t count);
-}  // namespace zantor
 // Moves the channels and the tick clock on by count samples exactly as MixerRender would, calling
 // the tick callback just as often, without mixing: a seek's silent replay. A count below 1 does
 // nothing.
 void MixerSkip(Tune& tune, std::int32_t count);
-// Adds one channel's output to n samples (n >= 1). Used by MixerRender and MixerRenderVoices
-// only.
+// Adds one channel's output to n samples (n >= 1): the loop for steps that could wrap a
+// position past 2^32, used by MixerRender, MixerRenderVoices and MixerSkip's scratch mix.
 void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n);
 // Moves one channel on by n samples (n >= 1) as MixerMixChannel would. Used by MixerSkip only.
 void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n);
+
+}  // namespace zantor

@@ -19,6 +19,8 @@
 #include "mixer/tick_clock.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 namespace {
 
 constexpr std::uint32_t kOneWord = 65536;
@@ -311,3 +313,5 @@ void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std
     registers.currentData = currentData;
     registers.currentLength = currentLength;
 }
+
+}  // namespace zantor

@@ -7,6 +7,8 @@
 #include "mixer/mixer.h"
 #include "mixer/tick_clock.h"
 
+namespace zantor {
+
 namespace {
 
 constexpr std::uint32_t kOneWord = 65536;
@@ -88,3 +90,5 @@ void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n) {
     registers.position = 0;
     registers.step = 0;
 }
+
+}  // namespace zantor

@@ -8,6 +8,8 @@
 
 #include "tune/tune.h"
 
+namespace zantor {
+
 // Calls onChunk(offset, n) for each chunk of n samples that starts `offset` samples into the
 // call, with the tick callback between chunks. A count below 1 does nothing.
 template <typename OnChunk>
@@ -29,3 +31,5 @@ inline void MixerRunClock(Tune& tune, std::int32_t count, OnChunk onChunk) {
         remaining -= chunk;
     }
 }
+
+}  // namespace zantor

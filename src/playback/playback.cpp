@@ -222,8 +222,8 @@ std::uint32_t PlaybackChannels(const Playback& playback) {
 }
 
 std::uint64_t PlaybackFramesOfTicks(const Playback& playback, std::uint64_t ticks) {
-    // Tick k runs before frame k x rate / 50 (the fraction carried), so that many frames hold
-    // ticks 0 to ticks - 1 and not the next.
+    // Tick k runs at frame k x rate / 50 (the fraction carried) or, in the exact sound, later
+    // within its own 441 samples; so that many frames hold ticks 0 to ticks - 1 and not the next.
     return ticks * PlaybackRate(playback) / kTickRate;
 }
 
@@ -298,16 +298,34 @@ void PlaybackFree(Playback& playback) {
     playback.hifiState.voiceParts = nullptr;
 }
 
+namespace {
+
+// The tick that governs frame f: the last one the renderer runs before it.
+std::uint64_t GoverningTick(const Playback& playback, std::uint64_t f) {
+    if (playback.hifi) {
+        // The hi-fi renderer runs tick k before frame k x rate / 50, the fraction carried.
+        const std::uint64_t rate = playback.hifiFormat.rate;
+        return ((f + 1) * kTickRate + rate - 1) / rate - 1;
+    }
+    // The mixer runs a tick within a render call, just before the first of its 441 samples that
+    // the call mixes: tick k governs from frame k x 441 on, unless its samples begin in the tail
+    // of one call of 16384 and end in the next. Then it runs at the start of the next call, and
+    // the tail is still the previous tick's. So f is governed by the last tick whose samples begin
+    // at or before f and end by the end of f's call.
+    const std::uint64_t callEnd = (f / kChunk + 1) * kChunk;
+    return std::min(f / kSamplesPerTick, callEnd / kSamplesPerTick - 1);
+}
+
+}  // namespace
+
 TickView TickViewAt(const Playback& playback, std::uint64_t sample) {
     if (playback.ticksRun == 0) {
         return {};
     }
     const std::uint64_t oldest =
         playback.ticksRun > kKeptTicks ? playback.ticksRun - kKeptTicks : 0;
-    // Frame f is governed by the last tick k with k x rate / 50 <= f.
-    const std::uint64_t rate = PlaybackRate(playback);
-    const std::uint64_t governing = ((sample + 1) * kTickRate + rate - 1) / rate - 1;
-    const std::uint64_t tick = std::clamp(governing, oldest, playback.ticksRun - 1);
+    const std::uint64_t tick =
+        std::clamp(GoverningTick(playback, sample), oldest, playback.ticksRun - 1);
     return playback.keptTicks[tick % kKeptTicks];
 }
 

@@ -8,6 +8,8 @@
 #include "replay/replay.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 using namespace fc14;
 
 namespace {
@@ -252,3 +254,5 @@ void FcRunFreqSequence(Tune& tune, VoiceState& voice, std::int32_t channel) {
     MixerSetPeriod(tune, channel, period);
     MixerSetVolume(tune, channel, voice.volume);
 }
+
+}  // namespace zantor

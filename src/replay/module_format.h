@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace fc14 {
+namespace zantor::fc14 {
 
 inline constexpr std::size_t kHeaderSize = 180;
 inline constexpr std::size_t kRowSize = 13;
@@ -79,4 +79,4 @@ constexpr bool HasMagic(std::span<const std::uint8_t> data, std::uint64_t offset
     return true;
 }
 
-}  // namespace fc14
+}  // namespace zantor::fc14

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace fc14 {
+namespace zantor::fc14 {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::uint8_t ReadInitialSpeed(std::span<const std::uint8_t> image) {
     return speed == 0 ? 3 : speed;
 }
 
-}  // namespace fc14
+}  // namespace zantor::fc14

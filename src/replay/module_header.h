@@ -10,7 +10,7 @@
 
 #include "replay/module_format.h"
 
-namespace fc14 {
+namespace zantor::fc14 {
 
 // A piece of sound data in the file: a sample slot's, a waveform's or a pack entry's.
 struct SoundRecord {
@@ -58,4 +58,4 @@ constexpr bool RepeatLiesInside(const SoundRecord& sound) {
            2 * static_cast<std::uint64_t>(sound.length);
 }
 
-}  // namespace fc14
+}  // namespace zantor::fc14

@@ -6,6 +6,8 @@
 #include "replay/module_format.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 namespace {
 
 // Long enough for the longest sound a length field can give: 65535 words.
@@ -47,3 +49,5 @@ const std::uint8_t* SoundData(const Tune& tune, ModuleAddress address, std::uint
     }
     return silentSound.data();
 }
+
+}  // namespace zantor

@@ -8,6 +8,8 @@
 #include "replay/module_header.h"
 #include "replay/replay.h"
 
+namespace zantor {
+
 // The byte at address: from the image, from the silent sequence, or 0 anywhere else.
 std::uint8_t ModuleByte(const Tune& tune, ModuleAddress address);
 // True when the four bytes at address are "SSMP", the mark of a sample pack.
@@ -23,3 +25,5 @@ InstrumentEntry ModuleInstrument(const fc14::SoundRecord& sound);
 // image when all of it lies there (at least its first byte for a length of 0, which the mixer
 // still reads), otherwise in a silent block of zeros long enough for any length.
 const std::uint8_t* SoundData(const Tune& tune, ModuleAddress address, std::uint16_t words);
+
+}  // namespace zantor

@@ -6,6 +6,8 @@
 #include "replay/replay.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 using namespace fc14;
 
 // Serves a reset voice as both volume data and frequency sequence: volume and pitch value 1 on
@@ -76,3 +78,5 @@ int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
     MixerReset(tune);
     return 1;
 }
+
+}  // namespace zantor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+namespace zantor {
+
 // The replayer does not keep raw pointers into the module: every place it remembers is an
 // address in the module's address space, where address a < image size is byte a of the
 // image and the silent sequence lies past any image. Reads go through one bounded accessor.
@@ -77,7 +79,6 @@ struct FreqLoopPlace {
     bool known;
 };
 
-namespace zantor {
 // The sound a voice's latest sound command chose (0xE2, 0xE4, or 0xE9 on a pack), for displays:
 // the instrument number as the command gives it and, for a pack's entry, the entry's number;
 // kNoSoundChosen where there is none. The replay never reads it.
@@ -86,7 +87,6 @@ struct SoundChoice {
     std::uint16_t instrument;
     std::uint16_t packEntry;
 };
-}  // namespace zantor
 
 inline constexpr ModuleAddress kSilentSequenceAddress = ModuleAddress{1} << 40;
 // Where the sound of an instrument or pack entry that does not exist lies: never in an image,
@@ -113,3 +113,5 @@ void FcTick(Tune& tune);
 void FcReadRow(Tune& tune, VoiceState& voice);
 void FcRunFreqSequence(Tune& tune, VoiceState& voice, std::int32_t channel);
 std::uint16_t FcRunVolumeAndPitch(const Tune& tune, VoiceState& voice);
+
+}  // namespace zantor

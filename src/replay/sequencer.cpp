@@ -8,6 +8,8 @@
 #include "replay/replay.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 using namespace fc14;
 
 namespace {
@@ -122,3 +124,5 @@ void FcTick(Tune& tune) {
         }
     }
 }
+
+}  // namespace zantor

@@ -5,6 +5,8 @@
 #include "replay/replay.h"
 #include "tune/tune.h"
 
+namespace zantor {
+
 using namespace fc14;
 
 // Indices 0-47 are four octaves down to 113; 48-59 repeat 113; 60-71 and 72-83 lie one and
@@ -186,3 +188,5 @@ std::uint16_t FcRunVolumeAndPitch(const Tune& tune, VoiceState& voice) {
     PitchBend(voice);
     return static_cast<std::uint16_t>(periodTable[index] + vibrato + voice.portaValue);
 }
+
+}  // namespace zantor

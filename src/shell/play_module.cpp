@@ -12,8 +12,8 @@
 #include "shell/resource_ids.h"
 #include "waveout/wave_out.h"
 
-Tune playerTune{};
-ModuleImage moduleImage;
+zantor::Tune playerTune{};
+zantor::ModuleImage moduleImage;
 std::array<wchar_t, 17> titleText{};
 
 namespace {
@@ -52,13 +52,13 @@ void PlayModuleFile(const wchar_t* path) {
         StopPlayback();
     }
     if (moduleImage) {
-        moduleImage = ModuleImage{};
+        moduleImage = zantor::ModuleImage{};
     }
-    moduleImage = LoadFileImage(path);
+    moduleImage = zantor::LoadFileImage(path);
     if (!moduleImage) {
         return;
     }
-    if (FcStart(playerTune, moduleImage.view()) == 0) {
+    if (zantor::FcStart(playerTune, moduleImage.view()) == 0) {
         // The box has no owner, so a drop or a Play command can run PlayModuleFile again while
         // it is shown; every change of this call is complete by now, and none follows it.
         MessageBoxA(nullptr, "Not a FuturComposer 1.4 Module", "ZANTOR-Error",

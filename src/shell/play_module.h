@@ -10,10 +10,10 @@
 inline constexpr wchar_t kIdleTitle[] = L"AMIGA-FuturComposer 1.4";
 
 // The program's one tune, started on every module that plays.
-extern Tune playerTune;
+extern zantor::Tune playerTune;
 // The image read last: released at the start of the next PlayModuleFile and at no other time,
 // so it stays held after Stop and after the replayer rejected it.
-extern ModuleImage moduleImage;
+extern zantor::ModuleImage moduleImage;
 // The playing title: "Playing:" and at most 8 characters of the file's base name.
 extern std::array<wchar_t, 17> titleText;
 

@@ -11,6 +11,8 @@
 #include "replay/replay.h"
 #include "zantor/zantor.h"
 
+namespace zantor {
+
 // The rates every program plays at: 50 ticks a second, 22050 samples a second, rendered in calls
 // of 16384 samples. Where a call ends inside a tick changes the sound, so every front end renders
 // in calls of exactly this size.
@@ -36,7 +38,7 @@ struct Tune {
     std::array<FreqLoopPlace, 4> freqLoops;
     // What each voice's latest sound command chose, for displays; the replay never reads it.
     // FcStart sets none.
-    std::array<zantor::SoundChoice, 4> soundsChosen;
+    std::array<SoundChoice, 4> soundsChosen;
 
     // The voice mixer's: its four channels and its rates, tick callback and tables.
     std::array<MixerChannel, 4> mixerChannels;
@@ -46,3 +48,5 @@ struct Tune {
     // never reads it.
     void* owner;
 };
+
+}  // namespace zantor

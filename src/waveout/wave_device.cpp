@@ -33,8 +33,8 @@ int WaveOpen(HWND receiver) {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
-    format.nSamplesPerSec = kSampleRate;
-    format.nAvgBytesPerSec = kSampleRate * static_cast<std::uint32_t>(sampleBits) / 8;
+    format.nSamplesPerSec = zantor::kSampleRate;
+    format.nAvgBytesPerSec = zantor::kSampleRate * static_cast<std::uint32_t>(sampleBits) / 8;
     format.nBlockAlign = static_cast<WORD>(sampleBits / 8);
     format.wBitsPerSample = static_cast<WORD>(sampleBits);
     format.cbSize = 0;

@@ -13,7 +13,7 @@
 
 inline constexpr std::int32_t kWaveBufferCount = 16;
 // One buffer is one of the mixer's render calls.
-inline constexpr std::int32_t kWaveBufferSamples = kRenderChunk;
+inline constexpr std::int32_t kWaveBufferSamples = zantor::kRenderChunk;
 
 // Device sample width, 16 or 8, chosen by WaveProbe.
 extern std::int32_t sampleBits;
@@ -21,7 +21,7 @@ extern HWAVEOUT hWaveOut;
 // The window the device posts its done messages to, given to WaveOpen.
 extern HWND hWaveReceiver;
 // The tune the stream renders, given to WaveStart.
-extern Tune* streamTune;
+extern zantor::Tune* streamTune;
 // The device is open.
 extern int deviceOpen;
 // The stream runs: done messages are answered.
@@ -40,7 +40,7 @@ int WaveProbe();
 int WaveOpen(HWND receiver);
 // Renders and queues all sixteen buffers of tune from the ring's start; the stream then runs
 // and renders tune until it stops.
-void WaveStart(Tune& tune);
+void WaveStart(zantor::Tune& tune);
 // Renders buffer i (0..15) and queues it on the device.
 void WaveQueueBuffer(std::int32_t i);
 // Answers one done message: refills and queues the next buffer of the ring while the stream runs.

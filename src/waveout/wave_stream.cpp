@@ -4,7 +4,7 @@
 
 int playing = 0;
 std::int32_t nextBuffer = 0;
-Tune* streamTune = nullptr;
+zantor::Tune* streamTune = nullptr;
 std::array<WAVEHDR, kWaveBufferCount> waveHeaders{};
 std::array<std::array<std::int16_t, kWaveBufferSamples>, kWaveBufferCount> waveBuffers{};
 
@@ -22,10 +22,10 @@ void UnprepareIfPrepared(WAVEHDR& header) {
 
 void RenderBuffer(std::int32_t i) {
     if (sampleBits == 16) {
-        MixerRender(*streamTune, waveBuffers[i].data(), kWaveBufferSamples);
+        zantor::MixerRender(*streamTune, waveBuffers[i].data(), kWaveBufferSamples);
         return;
     }
-    MixerRender(*streamTune, scratchSamples.data(), kWaveBufferSamples);
+    zantor::MixerRender(*streamTune, scratchSamples.data(), kWaveBufferSamples);
     auto* bytes = reinterpret_cast<std::uint8_t*>(waveBuffers[i].data());
     for (std::int32_t s = 0; s < kWaveBufferSamples; ++s) {
         bytes[s] = static_cast<std::uint8_t>((scratchSamples[s] >> 8) + 128);
@@ -50,7 +50,7 @@ void WaveQueueBuffer(std::int32_t i) {
     waveOutWrite(hWaveOut, &header, sizeof header);
 }
 
-void WaveStart(Tune& tune) {
+void WaveStart(zantor::Tune& tune) {
     streamTune = &tune;
     nextBuffer = 0;
     for (std::int32_t i = 0; i < kWaveBufferCount; ++i) {

@@ -70,7 +70,7 @@ struct Script {
 struct Outcome {
     std::vector<std::int16_t> samples;
     std::array<std::vector<std::int16_t>, 4> voices;
-    zantor_pass_length pass;
+    zantor_pass_length pass = ZANTOR_PASS_LENGTH_INIT;
     std::uint32_t rows;
     std::string summaryText;
     std::vector<std::uint8_t> patterns;      // every pattern row of every sequence row and voice
@@ -98,7 +98,7 @@ void RenderInto(zantor_tune* tune, Outcome& outcome, std::uint64_t count, std::s
         }
         ASSERT_EQ(written, ask);
         done += written;
-        zantor_voice_states states = zantor_voice_states_init();
+        zantor_voice_states states = ZANTOR_VOICE_STATES_INIT;
         ASSERT_EQ(zantor_voice_states_at(tune, zantor_position(tune) - 1, &states), ZANTOR_OK);
         outcome.states.insert(outcome.states.end(), std::begin(states.voices),
                               std::end(states.voices));
@@ -109,7 +109,7 @@ void RenderInto(zantor_tune* tune, Outcome& outcome, std::uint64_t count, std::s
 std::vector<std::uint8_t> PatternBytes(zantor_tune* tune, std::uint32_t rows) {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t row = 0; row < rows; ++row) {
-        zantor_sequence_row sequenceRow = zantor_sequence_row_init();
+        zantor_sequence_row sequenceRow = ZANTOR_SEQUENCE_ROW_INIT;
         EXPECT_EQ(zantor_sequence_row_at(tune, row, &sequenceRow), ZANTOR_OK);
         bytes.insert(bytes.end(), std::begin(sequenceRow.patterns), std::end(sequenceRow.patterns));
         bytes.insert(bytes.end(), std::begin(sequenceRow.transposes),
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> PatternBytes(zantor_tune* tune, std::uint32_t rows) {
                      std::end(sequenceRow.sound_transposes));
         bytes.push_back(sequenceRow.speed);
         for (std::uint32_t voice = 0; voice < 4; ++voice) {
-            zantor_pattern_view view = zantor_pattern_view_init();
+            zantor_pattern_view view = ZANTOR_PATTERN_VIEW_INIT;
             EXPECT_EQ(zantor_pattern_at(tune, row, voice, &view), ZANTOR_OK);
             // Bytes and a size only: no padding.
             const auto* at = reinterpret_cast<const std::uint8_t*>(&view);
@@ -149,7 +149,7 @@ Outcome Play(const Script& script) {
     }
     // The services that replay or examine the module on their own, at the same time as well.
     EXPECT_EQ(zantor_measure_passes(tune, 1, &outcome.pass), ZANTOR_OK);
-    zantor_summary summary{};
+    zantor_summary summary = ZANTOR_SUMMARY_INIT;
     EXPECT_EQ(zantor_summary_of(tune, &summary), ZANTOR_OK);
     outcome.rows = summary.rows;
     const char* text = nullptr;

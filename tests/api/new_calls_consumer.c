@@ -37,8 +37,8 @@ static void summary_text(zantor_tune* tune) {
 
 static void pattern_rows(zantor_tune* tune) {
     zantor_summary* summary = (zantor_summary*)malloc(sizeof *summary);
-    zantor_sequence_row row = zantor_sequence_row_init();
-    zantor_pattern_view view = zantor_pattern_view_init();
+    zantor_sequence_row row = ZANTOR_SEQUENCE_ROW_INIT;
+    zantor_pattern_view view = ZANTOR_PATTERN_VIEW_INIT;
     uint32_t r;
     expect(summary != NULL && zantor_summary_of(tune, summary) == ZANTOR_OK, "no summary");
     if (summary == NULL) {
@@ -73,7 +73,7 @@ static void voices_apart(zantor_tune* tune) {
     static int16_t voice[4][FRAMES];
     int16_t* const voices[4] = {voice[0], voice[1], voice[2], voice[3]};
     int16_t* const missing[4] = {voice[0], NULL, voice[2], voice[3]};
-    zantor_voice_states states = zantor_voice_states_init();
+    zantor_voice_states states = ZANTOR_VOICE_STATES_INIT;
     size_t written = 0;
     size_t i;
     int heard = 0;

@@ -3,6 +3,7 @@
 // rules for the bytes the builder was given.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "builder/module_builder.h"
 #include "replay/module_format.h"
 #include "zantor/zantor.h"
+
+using namespace zantor;
 
 namespace {
 
@@ -62,7 +65,7 @@ class OpenTune {
 };
 
 zantor_pattern_view PatternAt(zantor_tune* tune, std::uint32_t row, std::uint32_t voice) {
-    zantor_pattern_view view = zantor_pattern_view_init();
+    zantor_pattern_view view = ZANTOR_PATTERN_VIEW_INIT;
     EXPECT_EQ(zantor_pattern_at(tune, row, voice, &view), ZANTOR_OK);
     return view;
 }
@@ -153,7 +156,7 @@ TEST(PatternData, APatternEndsAtTheFirstEndMarkAfterRowZeroOrAfterRow31) {
 
 TEST(PatternData, SequenceRowsGiveEachVoicesPatternTransposesAndTheSpeedByte) {
     OpenTune tune(PatternsModule().bytes);
-    zantor_sequence_row row = zantor_sequence_row_init();
+    zantor_sequence_row row = ZANTOR_SEQUENCE_ROW_INIT;
     ASSERT_EQ(zantor_sequence_row_at(tune.get(), 0, &row), ZANTOR_OK);
     const std::uint8_t patterns0[4] = {0, 1, 2, 3};
     const std::int8_t transposes0[4] = {0, 12, -3, 0};
@@ -175,8 +178,8 @@ TEST(PatternData, SequenceRowsGiveEachVoicesPatternTransposesAndTheSpeedByte) {
 // a larger size is taken, and nothing past sizeof is written.
 TEST(PatternData, RowsVoicesAndSizesOutsideTheirRangeAreRefused) {
     OpenTune tune(PatternsModule().bytes);
-    zantor_sequence_row row = zantor_sequence_row_init();
-    zantor_pattern_view view = zantor_pattern_view_init();
+    zantor_sequence_row row = ZANTOR_SEQUENCE_ROW_INIT;
+    zantor_pattern_view view = ZANTOR_PATTERN_VIEW_INIT;
     for (const std::uint32_t past : {2u, 5041u, UINT32_MAX}) {
         EXPECT_EQ(zantor_sequence_row_at(tune.get(), past, &row), ZANTOR_ERROR_OUT_OF_RANGE);
         EXPECT_EQ(zantor_pattern_at(tune.get(), past, 0, &view), ZANTOR_ERROR_OUT_OF_RANGE);
@@ -189,7 +192,9 @@ TEST(PatternData, RowsVoicesAndSizesOutsideTheirRangeAreRefused) {
     EXPECT_EQ(zantor_sequence_row_at(nullptr, 0, &row), ZANTOR_ERROR_NULL_HANDLE);
     EXPECT_EQ(zantor_pattern_at(nullptr, 0, 0, &view), ZANTOR_ERROR_NULL_HANDLE);
 
-    for (const std::uint32_t size : {0u, static_cast<std::uint32_t>(sizeof row - 1)}) {
+    // The first version of a sequence row ends with its speed byte, before the padding.
+    for (const std::uint32_t size :
+         {0u, static_cast<std::uint32_t>(offsetof(zantor_sequence_row, speed))}) {
         row.size = size;
         EXPECT_EQ(zantor_sequence_row_at(tune.get(), 0, &row), ZANTOR_ERROR_STRUCT_SIZE);
     }
@@ -249,7 +254,7 @@ std::vector<std::uint8_t> VoicesModule() {
 
 TEST(VoiceStates, EachVoiceShowsItsNoteSoundPitchVolumeAndEffects) {
     OpenTune tune(VoicesModule());
-    zantor_voice_states states = zantor_voice_states_init();
+    zantor_voice_states states = ZANTOR_VOICE_STATES_INIT;
     ASSERT_EQ(zantor_voice_states_at(tune.get(), 0, &states), ZANTOR_OK);
     EXPECT_EQ(states.speed, 0) << "nothing before the first render";
 
@@ -300,7 +305,7 @@ TEST(VoiceStates, EachVoiceShowsItsNoteSoundPitchVolumeAndEffects) {
     EXPECT_EQ(silent.on, 0);
 
     // The places are the tick view's, from the same tick.
-    zantor_tick_view view{};
+    zantor_tick_view view = ZANTOR_TICK_VIEW_INIT;
     ASSERT_EQ(zantor_tick_view_at(tune.get(), frame, &view), ZANTOR_OK);
     EXPECT_EQ(view.speed, states.speed);
     for (std::size_t v = 0; v < 4; ++v) {
@@ -317,7 +322,8 @@ TEST(VoiceStates, ABadArgumentIsRefusedAndLeavesTheStatesAlone) {
     std::memset(&states, 0xA5, sizeof states);
     states.size = 0;
     EXPECT_EQ(zantor_voice_states_at(tune.get(), 0, &states), ZANTOR_ERROR_STRUCT_SIZE);
-    states.size = sizeof states - 1;
+    // The first version ends with the last voice's slide_time, before the padding.
+    states.size = offsetof(zantor_voice_states, voices[3].slide_time);
     EXPECT_EQ(zantor_voice_states_at(tune.get(), 0, &states), ZANTOR_ERROR_STRUCT_SIZE);
     EXPECT_EQ(states.speed, 0xA5A5);
     EXPECT_EQ(zantor_voice_states_at(tune.get(), 0, nullptr), ZANTOR_ERROR_NULL_POINTER);

@@ -239,8 +239,8 @@ TEST(VoicesApart, AFirstCallAfterPlainRendersOrASeekGivesTheVoicesFromThere) {
 TEST(VoicesApart, EachHifiVoiceIsItsSideAtFullSeparationWithTheOthersMuted) {
     const std::vector<std::uint8_t> demo = DemoModule();
     const zantor_output_format formats[] = {
-        {ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_NONE},
-        {ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500_LED},
+        {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_NONE},
+        {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500_LED},
     };
     for (const zantor_output_format& format : formats) {
         SCOPED_TRACE(testing::Message() << format.rate << " Hz, filter " << format.filter);

@@ -41,7 +41,7 @@ std::uint32_t Here(const std::vector<std::uint8_t>& bytes) {
 
 void AppendBlock(std::vector<std::uint8_t>& bytes, const std::vector<std::uint8_t>& block) {
     bytes.insert(bytes.end(), block.begin(), block.end());
-    bytes.resize(bytes.size() + (fc14::kBlockSize - block.size()), 0);
+    bytes.resize(bytes.size() + (zantor::fc14::kBlockSize - block.size()), 0);
 }
 
 void AppendSequence(std::vector<std::uint8_t>& bytes, const std::vector<SequenceRow>& rows) {
@@ -58,7 +58,7 @@ void AppendSequence(std::vector<std::uint8_t>& bytes, const std::vector<Sequence
 
 void AppendPatterns(std::vector<std::uint8_t>& bytes, const std::vector<Pattern>& patterns) {
     for (const Pattern& pattern : patterns) {
-        Require(pattern.size() <= fc14::kPatternRows, "a pattern has more than 32 rows");
+        Require(pattern.size() <= zantor::fc14::kPatternRows, "a pattern has more than 32 rows");
         std::vector<std::uint8_t> block;
         for (const PatternRow& row : pattern) {
             block.push_back(row.note);
@@ -71,7 +71,8 @@ void AppendPatterns(std::vector<std::uint8_t>& bytes, const std::vector<Pattern>
 void AppendFreqSequences(std::vector<std::uint8_t>& bytes,
                          const std::vector<FreqSequence>& sequences) {
     for (const FreqSequence& sequence : sequences) {
-        Require(sequence.size() <= fc14::kBlockSize, "a frequency sequence is over 64 bytes");
+        Require(sequence.size() <= zantor::fc14::kBlockSize,
+                "a frequency sequence is over 64 bytes");
         AppendBlock(bytes, sequence);
     }
 }
@@ -79,7 +80,7 @@ void AppendFreqSequences(std::vector<std::uint8_t>& bytes,
 void AppendVolumeSequences(std::vector<std::uint8_t>& bytes,
                            const std::vector<VolumeSequence>& sequences) {
     for (const VolumeSequence& sequence : sequences) {
-        Require(sequence.data.size() <= fc14::kBlockSize - fc14::kVolumeDataOffset,
+        Require(sequence.data.size() <= zantor::fc14::kBlockSize - zantor::fc14::kVolumeDataOffset,
                 "a volume sequence has more than 59 data bytes");
         std::vector<std::uint8_t> block = {sequence.speed, sequence.freqSeq, sequence.vibSpeed,
                                            sequence.vibDepth, sequence.vibDelay};
@@ -90,7 +91,7 @@ void AppendVolumeSequences(std::vector<std::uint8_t>& bytes,
 
 void WriteHeader(std::vector<std::uint8_t>& bytes, const ModuleParts& parts,
                  const ModuleLayout& layout) {
-    using namespace fc14;
+    using namespace zantor::fc14;
     for (std::size_t i = 0; i < 4; ++i) {
         bytes[kMagicField + i] = kModuleMagic[i];
     }
@@ -125,7 +126,7 @@ BuiltModule BuildModule(const ModuleParts& parts) {
     // Room for a typical module up front; it also spares GCC 12's optimiser a false
     // out-of-bounds warning about the first growth past the header.
     bytes.reserve(std::size_t{1} << 16);
-    bytes.resize(fc14::kHeaderSize, 0);
+    bytes.resize(zantor::fc14::kHeaderSize, 0);
 
     layout.sequence = Here(bytes);
     AppendSequence(bytes, parts.sequence);
@@ -137,14 +138,14 @@ BuiltModule BuildModule(const ModuleParts& parts) {
     AppendVolumeSequences(bytes, parts.volumeSequences);
 
     layout.samples = Here(bytes);
-    for (std::size_t i = 0; i < fc14::kSampleSlots; ++i) {
+    for (std::size_t i = 0; i < zantor::fc14::kSampleSlots; ++i) {
         Require(parts.samples[i].data.size() <= kMaxSampleBytes, "a sample is over 65535 words");
         layout.sampleData[i] = Here(bytes);
         AppendWords(bytes, parts.samples[i].data);
         bytes.resize(bytes.size() + 2, 0);  // the two bytes after a slot belong to no slot
     }
     layout.waveforms = Here(bytes);
-    for (std::size_t w = 0; w < fc14::kWaveforms; ++w) {
+    for (std::size_t w = 0; w < zantor::fc14::kWaveforms; ++w) {
         Require(parts.waveforms[w].size() <= kMaxWaveformBytes, "a waveform is over 255 words");
         layout.waveformData[w] = Here(bytes);
         AppendWords(bytes, parts.waveforms[w]);
@@ -155,16 +156,16 @@ BuiltModule BuildModule(const ModuleParts& parts) {
 }
 
 std::vector<std::uint8_t> BuildSamplePack(const std::vector<PackEntry>& entries) {
-    Require(entries.size() <= fc14::kPackEntries, "a sample pack has more than 20 entries");
-    std::vector<std::uint8_t> pack(fc14::kPackDataOffset, 0);
+    Require(entries.size() <= zantor::fc14::kPackEntries, "a sample pack has more than 20 entries");
+    std::vector<std::uint8_t> pack(zantor::fc14::kPackDataOffset, 0);
     for (std::size_t i = 0; i < 4; ++i) {
-        pack[i] = fc14::kPackMagic[i];
+        pack[i] = zantor::fc14::kPackMagic[i];
     }
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const PackEntry& entry = entries[k];
-        const std::size_t record = 4 + fc14::kPackEntrySize * k;
+        const std::size_t record = 4 + zantor::fc14::kPackEntrySize * k;
         PutBigEndian(pack, record, 4,
-                     static_cast<std::uint32_t>(pack.size() - fc14::kPackDataOffset));
+                     static_cast<std::uint32_t>(pack.size() - zantor::fc14::kPackDataOffset));
         PutBigEndian(pack, record + 4, 2, static_cast<std::uint32_t>(EvenSize(entry.data) / 2));
         PutBigEndian(pack, record + 6, 2, entry.repeatStart);
         PutBigEndian(pack, record + 8, 2, entry.repeatLength);

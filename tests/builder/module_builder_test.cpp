@@ -6,6 +6,8 @@
 
 #include "replay/module_format.h"
 
+using namespace zantor;
+
 namespace {
 
 using namespace fc14build;

@@ -7,7 +7,7 @@
 
 namespace fc14build {
 
-using namespace fc14;
+using namespace zantor::fc14;
 
 ModuleParts RandomTune(std::mt19937& random) {
     const auto pick = [&random](std::initializer_list<std::uint8_t> values) {

@@ -8,6 +8,8 @@
 #include "mixer/mixer.h"
 #include "test_tune.h"
 
+using namespace zantor;
+
 namespace {
 
 // 0: every allocation succeeds; n: the n-th one from now on fails.

@@ -10,6 +10,8 @@
 #include "random_channels.h"
 #include "reference_mixer.h"
 
+using namespace zantor;
+
 namespace {
 
 using namespace fc14test;

@@ -7,6 +7,8 @@
 #include "mixer/mixer.h"
 #include "test_tune.h"
 
+using namespace zantor;
+
 namespace {
 
 auto Registers(const MixerChannel& c) {

@@ -8,6 +8,8 @@
 #include "mixer/mixer.h"
 #include "test_tune.h"
 
+using namespace zantor;
+
 namespace {
 
 constexpr std::uint32_t kOneByte = 32768;  // a step of one sample byte per output sample

@@ -6,6 +6,8 @@
 #include "mixer/mixer.h"
 #include "random_channels.h"
 
+using namespace zantor;
+
 namespace {
 
 using namespace fc14test;

@@ -7,6 +7,8 @@
 
 #include "test_tune.h"
 
+using namespace zantor;
+
 namespace {
 
 TEST(ModuleFormat, ReadBigEndianTakesTheMostSignificantByteFirst) {

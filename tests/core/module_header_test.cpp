@@ -9,6 +9,8 @@
 
 #include "builder/module_builder.h"
 
+using namespace zantor;
+
 namespace {
 
 using fc14::SoundRecord;

@@ -9,6 +9,8 @@
 #include "replay/module_image.h"
 #include "replay_fixture.h"
 
+using namespace zantor;
+
 namespace fc14test {
 namespace {
 

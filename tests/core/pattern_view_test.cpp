@@ -15,6 +15,8 @@
 #include "replay/replay.h"
 #include "tune/tune.h"
 
+using namespace zantor;
+
 namespace {
 
 constexpr int kTicks = 3000;

@@ -6,6 +6,8 @@
 
 #include "mixer/mixer.h"
 
+using namespace zantor;
+
 namespace fc14test {
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+using namespace zantor;
+
 namespace {
 
 constexpr std::uint32_t kOneWord = 65536;

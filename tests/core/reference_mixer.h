@@ -7,4 +7,4 @@
 #include "tune/tune.h"
 
 // Renders as MixerRender must, calling the tune's tick callback on the same clock.
-void ReferenceRender(Tune& tune, std::int16_t* buffer, std::int32_t count);
+void ReferenceRender(zantor::Tune& tune, std::int16_t* buffer, std::int32_t count);

@@ -22,8 +22,8 @@ ModuleParts SoloParts(fc14build::Pattern pattern, std::uint8_t speed);
 
 class ReplayTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(MixerInit(tune, FcTick, 50, 22050), 1); }
-    void TearDown() override { MixerFree(tune); }
+    void SetUp() override { ASSERT_EQ(zantor::MixerInit(tune, zantor::FcTick, 50, 22050), 1); }
+    void TearDown() override { zantor::MixerFree(tune); }
 
     // Builds the parts and starts replay on them; returns what FcStart returns.
     int Start(const ModuleParts& parts) {
@@ -31,19 +31,26 @@ class ReplayTest : public ::testing::Test {
         return StartBuilt();
     }
     // Starts the built bytes as they stand, after a test has changed them.
-    int StartBuilt() { return FcStart(tune, module.bytes); }
+    int StartBuilt() { return zantor::FcStart(tune, module.bytes); }
 
     // Where the mixer should find the byte at address of the image.
-    const std::uint8_t* ImageAt(ModuleAddress address) const {
+    const std::uint8_t* ImageAt(zantor::ModuleAddress address) const {
         return module.bytes.data() + address;
     }
-    ModuleAddress FreqSeqAt(std::uint32_t n) const { return module.layout.freqSequences + 64 * n; }
-    ModuleAddress VolSeqAt(std::uint32_t m) const { return module.layout.volumeSequences + 64 * m; }
-    ModuleAddress PatternAt(std::uint32_t n) const { return module.layout.patterns + 64 * n; }
+    zantor::ModuleAddress FreqSeqAt(std::uint32_t n) const {
+        return module.layout.freqSequences + 64 * n;
+    }
+    zantor::ModuleAddress VolSeqAt(std::uint32_t m) const {
+        return module.layout.volumeSequences + 64 * m;
+    }
+    zantor::ModuleAddress PatternAt(std::uint32_t n) const {
+        return module.layout.patterns + 64 * n;
+    }
     // A voice whose next volume step reads the first data byte of volume sequence m, as a
     // frequency sequence's restart leaves it: volPos 0, volCounter 1.
-    VoiceState VoiceReadingVolumeSequence(std::uint32_t m, std::uint8_t volSpeed = 1) const {
-        VoiceState v{};
+    zantor::VoiceState VoiceReadingVolumeSequence(std::uint32_t m,
+                                                  std::uint8_t volSpeed = 1) const {
+        zantor::VoiceState v{};
         v.volData = VolSeqAt(m) + 5;
         v.volSpeed = volSpeed;
         v.volCounter = 1;
@@ -52,7 +59,7 @@ class ReplayTest : public ::testing::Test {
 
     static void Ticks(int count) {
         for (int i = 0; i < count; ++i) {
-            FcTick(tune);
+            zantor::FcTick(tune);
         }
     }
 
@@ -60,7 +67,7 @@ class ReplayTest : public ::testing::Test {
 };
 
 // Every field of a voice, for comparing whole states.
-inline auto VoiceFields(const VoiceState& v) {
+inline auto VoiceFields(const zantor::VoiceState& v) {
     return std::tie(v.seqColumn, v.bendSpeed, v.bendTime, v.seqOffset, v.note, v.volData,
                     v.volSlideSpeed, v.volSlideTime, v.volPos, v.freqSeq, v.soundTranspose,
                     v.volCounter, v.volSpeed, v.volSustain, v.freqSustain, v.vibSpeed, v.vibDepth,
@@ -70,12 +77,12 @@ inline auto VoiceFields(const VoiceState& v) {
                     v.repeatLength, v.sampleStart, v.repeatCountdown);
 }
 
-inline auto SongFields(const SongState& s) {
+inline auto SongFields(const zantor::SongState& s) {
     return std::tie(s.freqSeqBase, s.volSeqBase, s.patternBase, s.sequenceBase, s.speedCounter,
                     s.speed, s.channelMask, s.advanceCount);
 }
 
-inline auto InstrumentFields(const InstrumentEntry& e) {
+inline auto InstrumentFields(const zantor::InstrumentEntry& e) {
     return std::tie(e.data, e.length, e.repeatStart, e.repeatLength);
 }
 

@@ -8,6 +8,8 @@
 #include "replay/module_format.h"
 #include "replay_fixture.h"
 
+using namespace zantor;
+
 namespace fc14test {
 namespace {
 

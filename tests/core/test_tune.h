@@ -3,4 +3,4 @@
 
 #include "tune/tune.h"
 
-extern Tune tune;
+extern zantor::Tune tune;

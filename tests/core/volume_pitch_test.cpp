@@ -6,6 +6,8 @@
 
 #include "replay_fixture.h"
 
+using namespace zantor;
+
 namespace fc14test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "hifi_fixture.h"
 #include "spectrum.h"
 
+using namespace zantor;
+
 namespace {
 
 constexpr std::size_t kPoints = 1 << 17;  // 2.7 seconds at 48000

@@ -9,6 +9,8 @@
 
 #include "hifi/output_filters.h"
 
+using namespace zantor;
+
 namespace {
 
 // The gain of the filters at `frequency`, in dB: a sine run through them for `seconds`, its

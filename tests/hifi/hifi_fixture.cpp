@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace zantor;
+
 HifiFixture::HifiFixture()
     : tune_(std::make_unique<Tune>()), state_(std::make_unique<HifiState>()) {
     MixerInit(*tune_, &HifiFixture::Tick, ZANTOR_TICK_RATE, ZANTOR_EXACT_RATE);

@@ -20,21 +20,21 @@ class HifiFixture {
               std::uint8_t volume);
     // Writes `frames` frames of hi-fi sound in calls of the given sizes, taken in turn (one call
     // of all the frames when none is given).
-    std::vector<std::int16_t> RenderHifi(const HifiFormat& format, std::uint32_t frames,
+    std::vector<std::int16_t> RenderHifi(const zantor::HifiFormat& format, std::uint32_t frames,
                                          const std::vector<std::uint32_t>& calls = {});
     // The exact mixer's 22050 Hz mono samples, in its calls of 16384.
     std::vector<std::int16_t> RenderExact(std::uint32_t samples);
 
-    Tune& tune() { return *tune_; }
-    HifiState& state() { return *state_; }
+    zantor::Tune& tune() { return *tune_; }
+    zantor::HifiState& state() { return *state_; }
     // Runs at the start of every tick with the ticks run before it.
-    std::function<void(Tune&, std::uint32_t)> onTick;
+    std::function<void(zantor::Tune&, std::uint32_t)> onTick;
     std::uint32_t ticks = 0;
 
   private:
-    static void Tick(Tune& tune);
-    std::unique_ptr<Tune> tune_;
-    std::unique_ptr<HifiState> state_;
+    static void Tick(zantor::Tune& tune);
+    std::unique_ptr<zantor::Tune> tune_;
+    std::unique_ptr<zantor::HifiState> state_;
 };
 
 // A 32-byte sine at full amplitude.

@@ -8,6 +8,8 @@
 
 #include "hifi_fixture.h"
 
+using namespace zantor;
+
 namespace {
 
 constexpr std::uint32_t kRate = 48000;

@@ -9,6 +9,8 @@
 #include "hifi_fixture.h"
 #include "spectrum.h"
 
+using namespace zantor;
+
 namespace {
 
 constexpr double kChannelClock = 3579546.0;

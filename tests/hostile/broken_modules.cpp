@@ -5,6 +5,8 @@
 #include "builder/module_builder.h"
 #include "replay/module_format.h"
 
+using namespace zantor;
+
 namespace fc14hostile {
 
 namespace {

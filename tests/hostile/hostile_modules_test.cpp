@@ -22,6 +22,8 @@
 #include "tune/tune_start.h"
 #include "zantor/zantor.h"
 
+using namespace zantor;
+
 namespace fc14hostile {
 
 void PrintTo(const CorpusModule& module, std::ostream* out) {
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SeedModule, testing::ValuesIn(fc14hostile::Seed
 // ten seconds of them here), and under the sanitizer build without a read outside memory.
 TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
     constexpr std::uint64_t kMostTicks = 10 * kTickRate;
-    const zantor_output_format hifi = {ZANTOR_SOUND_HIFI, 44100, 2, 30, ZANTOR_FILTER_A500_LED};
+    const zantor_output_format hifi = {
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 44100, 2, 30, ZANTOR_FILTER_A500_LED};
     std::vector<CorpusModule> modules = fc14hostile::BrokenModules();
     const std::vector<CorpusModule> seeds = fc14hostile::SeedModules();
     modules.insert(modules.end(), seeds.begin(), seeds.end());
@@ -198,7 +201,7 @@ TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
         zantor_tune* tune = nullptr;
         ASSERT_EQ(zantor_open_with(module.bytes.data(), module.bytes.size(), &hifi, &tune),
                   ZANTOR_OK);
-        zantor_pass_length pass{};
+        zantor_pass_length pass = ZANTOR_PASS_LENGTH_INIT;
         ASSERT_EQ(zantor_measure_passes(tune, 1, &pass), ZANTOR_OK);
         const std::uint64_t ticks = std::min<std::uint64_t>(pass.ticks, kMostTicks);
         const std::uint64_t frames = ticks * 44100 / kTickRate;
@@ -218,8 +221,10 @@ TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
 // voices apart, which add up to the mix in the exact sound and run without a read outside memory
 // in the hi-fi sound (under the sanitizer build).
 TEST(HostileCorpus, EveryFileThatPlaysShowsItsPatternsVoiceStatesAndVoicesApart) {
-    const zantor_output_format exact = {ZANTOR_SOUND_EXACT, 0, 0, 0, ZANTOR_FILTER_NONE};
-    const zantor_output_format hifi = {ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500};
+    const zantor_output_format exact = {
+        sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, 0, 0, 0, ZANTOR_FILTER_NONE};
+    const zantor_output_format hifi = {
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500};
     std::vector<CorpusModule> modules = fc14hostile::BrokenModules();
     const std::vector<CorpusModule> seeds = fc14hostile::SeedModules();
     modules.insert(modules.end(), seeds.begin(), seeds.end());
@@ -240,11 +245,11 @@ TEST(HostileCorpus, EveryFileThatPlaysShowsItsPatternsVoiceStatesAndVoicesApart)
             zantor_tune* tune = nullptr;
             ASSERT_EQ(zantor_open_with(module.bytes.data(), module.bytes.size(), format, &tune),
                       ZANTOR_OK);
-            zantor_summary summary{};
+            zantor_summary summary = ZANTOR_SUMMARY_INIT;
             ASSERT_EQ(zantor_summary_of(tune, &summary), ZANTOR_OK);
             for (std::uint32_t row = 0; format == &exact && row < summary.rows; ++row) {
                 for (std::uint32_t v = 0; v < 4; ++v) {
-                    zantor_pattern_view view = zantor_pattern_view_init();
+                    zantor_pattern_view view = ZANTOR_PATTERN_VIEW_INIT;
                     ASSERT_EQ(zantor_pattern_at(tune, row, v, &view), ZANTOR_OK);
                     ASSERT_TRUE(view.played_rows >= 1 && view.played_rows <= 32) << row;
                     for (const zantor_pattern_row& patternRow : view.rows) {
@@ -263,7 +268,7 @@ TEST(HostileCorpus, EveryFileThatPlaysShowsItsPatternsVoiceStatesAndVoicesApart)
                               mix[i])
                         << "call " << call << ", sample " << i;
                 }
-                zantor_voice_states states = zantor_voice_states_init();
+                zantor_voice_states states = ZANTOR_VOICE_STATES_INIT;
                 ASSERT_EQ(zantor_voice_states_at(tune, zantor_position(tune) - 1, &states),
                           ZANTOR_OK);
                 for (const zantor_voice_state& voice : states.voices) {

@@ -22,6 +22,8 @@
 #include "replay/module_image.h"
 #include "replayed_passes.h"
 
+using namespace zantor;
+
 namespace zantor {
 
 bool operator==(const PassLength& a, const PassLength& b) {
@@ -46,7 +48,7 @@ using fc14length::ReplayedPasses;
 using zantor::MeasurePasses;
 using zantor::PassLength;
 using Bytes = std::vector<std::uint8_t>;
-using namespace fc14;
+using namespace zantor::fc14;
 
 constexpr std::uint32_t kHour = 3600 * 50;
 constexpr std::array<std::uint32_t, 4> kPassCounts = {0, 1, 2, 7};

@@ -7,6 +7,8 @@
 #include "replay/replay.h"
 #include "tune/tune.h"
 
+using namespace zantor;
+
 namespace fc14length {
 
 zantor::PassLength ReplayedPasses(std::span<const std::uint8_t> image, std::uint32_t passes,

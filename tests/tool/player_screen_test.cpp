@@ -26,8 +26,13 @@ TEST(PlayerKeys, KeysAndBothArrowFormsAreTakenAndOtherBytesIgnored) {
         {"+=-", {K::louder, K::louder, K::quieter}},
         {"\x1b[C\x1b[D", {K::forward, K::back}},
         {"\x1bOC\x1bOD", {K::forward, K::back}},
-        // Up and down arrows, a lone escape, a cut-off arrow and other keys do nothing.
-        {"\x1b[A\x1b[B05xz\x1b", {}},
+        // The keys other terminal players use: up and down a minute, m all voices, 9 and 0
+        // the volume, < and > the files.
+        {"\x1b[A\x1b[B\x1bOA\x1bOB",
+         {K::forwardMinute, K::backMinute, K::forwardMinute, K::backMinute}},
+        {"mM90<>", {K::muteAll, K::muteAll, K::quieter, K::louder, K::previous, K::next}},
+        // A lone escape, a cut-off arrow and other keys do nothing.
+        {"58xz\x1b[E\x1b", {}},
         {"\x1b[", {}},
         {"n\x1b[Cq", {K::next, K::forward, K::quit}},
     };

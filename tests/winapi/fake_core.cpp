@@ -23,6 +23,8 @@ void ResetCore() {
 using winapi::core;
 using winapi::Record;
 
+namespace zantor {
+
 int MixerInit(Tune& /*tune*/, MixerTickCallback tickCallback, std::uint32_t tickRate,
               std::uint32_t sampleRate) {
     Record("MixerInit", {reinterpret_cast<std::uintptr_t>(tickCallback), tickRate, sampleRate});
@@ -84,3 +86,5 @@ int FcStart(Tune& /*tune*/, std::span<const std::uint8_t> image) {
     core.renderedSinceStart = 0;
     return 1;
 }
+
+}  // namespace zantor

@@ -71,8 +71,8 @@ TEST_F(MainWindowTest, StartsUpInItsFixedOrderAndEndsWithExitCodeZero) {
 
     const auto init = winapi::CallsOf({"MixerInit"});
     ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(init[0].values,
-              (std::vector<std::uintptr_t>{reinterpret_cast<std::uintptr_t>(&FcTick), 50, 22050}));
+    EXPECT_EQ(init[0].values, (std::vector<std::uintptr_t>{
+                                  reinterpret_cast<std::uintptr_t>(&zantor::FcTick), 50, 22050}));
     // The loop asks for every message of the thread, unfiltered.
     for (const auto& get : winapi::CallsOf({"GetMessageA"})) {
         EXPECT_EQ(get.values, (std::vector<std::uintptr_t>{0, 0, 0}));

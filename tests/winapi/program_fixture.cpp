@@ -23,7 +23,7 @@ void ResetProgramState() {
     hMainWnd = nullptr;
     dropPath = {};
     startupComplete = 0;
-    moduleImage = ModuleImage{};
+    moduleImage = zantor::ModuleImage{};
     openFileName = {};
     lastDirectory = {};
     titleText = {};

@@ -74,7 +74,7 @@ class WaveOutTest : public WindowsProgramTest {
         hMainWnd = winapi::kMainWindow;
         platform.window = winapi::kMainWindow;
         platform.windowExists = true;
-        ASSERT_EQ(MixerInit(playerTune, FcTick, 50, 22050), 1);
+        ASSERT_EQ(zantor::MixerInit(playerTune, zantor::FcTick, 50, 22050), 1);
     }
 
     void OpenAndStart() {

@@ -5,8 +5,12 @@ namespace fc14tool {
 
 InfoFacts GatherInfoFacts(const std::string& path, const LoadedModule& module) {
     zantor_tune* tune = module.tune.get();
-    InfoFacts facts{
-        .path = path, .size = module.size, .summary = {}, .pass = {}, .limits = {}, .text = {}};
+    InfoFacts facts{.path = path,
+                    .size = module.size,
+                    .summary = ZANTOR_SUMMARY_INIT,
+                    .pass = {},
+                    .limits = {},
+                    .text = {}};
     zantor_summary_of(tune, &facts.summary);
     facts.pass = PassLength(tune, 1);
     std::size_t broken = 0;
