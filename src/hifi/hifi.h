@@ -65,9 +65,14 @@ struct HifiState {
     std::uint32_t framesToTick;   // frames left before the next tick
     std::uint32_t tickRemainder;  // the fraction of a frame carried, in 1/50 frames
     std::array<HifiVoice, 4> voices;
-    // Each side's level differences for a block and the steps' tails past it; the level summed
-    // up so far; and the true level, to take out the float rounding the differences collect.
-    std::array<std::array<float, kHifiBlock + kStepTaps>, 2> differences;
+    // The band-limited steps' table and the kernel that adds them, the fastest the machine runs.
+    const StepTable* stepTable;
+    const StepKernel* stepKernel;
+    // Each side's level differences for a block and the steps' tails past it, on the kernels'
+    // vector boundary; the level summed up so far; and the true level, to take out the float
+    // rounding the differences collect.
+    alignas(kStepAlignment * sizeof(float))
+        std::array<std::array<float, kHifiBlock + kStepTaps + kStepAlignment>, 2> differences;
     std::array<double, 2> summed;
     std::array<double, 2> trueLevel;
     std::array<OutputFilters, 2> filters;

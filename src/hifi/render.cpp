@@ -37,29 +37,45 @@ float LevelOf(const MixerChannel& registers) {
                               static_cast<std::int32_t>(registers.volume));
 }
 
+// One channel's steps in a block, placed as they come and added in batches, in their order.
+struct StepBatch {
+    float* differences;
+    std::uint32_t count;
+    std::array<PlacedStep, 64> steps;
+};
+
+void AddBatch(const HifiState& state, StepBatch& batch) {
+    state.stepKernel->add(batch.differences, *state.stepTable, batch.steps.data(), batch.count);
+    batch.count = 0;
+}
+
 // Moves a voice to `level` at `at` frames into the block, by a band-limited step when the block
-// is heard.
-void MoveLevel(HifiState& state, std::size_t channel, double at, float level, bool heard) {
+// is heard (when there is a batch to take it).
+void MoveLevel(HifiState& state, std::size_t channel, double at, float level, StepBatch* batch) {
     HifiVoice& voice = state.voices[channel];
     if (level == voice.level) {
         return;
     }
     const float height = level - voice.level;
-    const std::size_t side = kSideOfChannel[channel];
-    if (heard) {
-        AddBandLimitedStep(state.differences[side].data(), at, height);
+    if (batch != nullptr) {
+        batch->steps[batch->count++] = PlaceStep(at, height);
+        if (batch->count == batch->steps.size()) {
+            AddBatch(state, *batch);
+        }
     }
-    state.trueLevel[side] += height;
+    state.trueLevel[kSideOfChannel[channel]] += height;
     voice.level = level;
 }
 
 // One channel over a block of n frames: a byte fetched at every period's end, its level held
-// until the next; the latched segment taken over where a segment ends.
-void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_t n, bool heard) {
+// until the next; the latched segment taken over where a segment ends. Its steps go to `batch`
+// when the block is heard.
+void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_t n,
+                 StepBatch* batch) {
     MixerChannel& registers = tune.mixerChannels[channel];
     HifiVoice& voice = state.voices[channel];
     if (registers.active == 0 || voice.silentThisTick) {
-        MoveLevel(state, channel, 0.0, 0.0f, heard);
+        MoveLevel(state, channel, 0.0, 0.0f, batch);
         voice.untilFetch = 0.0;
         return;
     }
@@ -67,7 +83,7 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
         // Parked at a one-shot's end: as in the exact mixer, the latched segment's first byte is
         // held (none when that segment is empty) until a period is written.
         MoveLevel(state, channel, 0.0, registers.currentLength == 0 ? 0.0f : LevelOf(registers),
-                  heard);
+                  batch);
         voice.untilFetch = 0.0;
         return;
     }
@@ -86,13 +102,13 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
             if (!loops) {
                 registers.step = 0;
                 voice.silentThisTick = true;
-                MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, 0.0f, heard);
+                MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, 0.0f, batch);
                 voice.untilFetch = 0.0;
                 return;
             }
         }
         MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, LevelOf(registers),
-                  heard);
+                  batch);
         registers.position += kOneByte;
         voice.untilFetch += period;
     }
@@ -138,8 +154,14 @@ void SettleSides(HifiState& state) {
 
 // One block of n frames into `out`, or moved on silently when out is null.
 void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t n) {
+    StepBatch batch;
+    batch.count = 0;
     for (std::size_t channel = 0; channel < 4; ++channel) {
-        PlayChannel(tune, state, channel, n, out != nullptr);
+        batch.differences = state.differences[kSideOfChannel[channel]].data();
+        PlayChannel(tune, state, channel, n, out != nullptr ? &batch : nullptr);
+        if (out != nullptr) {
+            AddBatch(state, batch);
+        }
     }
     if (out == nullptr) {
         SettleSides(state);
@@ -212,7 +234,8 @@ void HifiInit(HifiState& state, const HifiFormat& format) {
     state.format = format;
     state.clocksPerFrame = kChannelClock / static_cast<double>(format.rate);
     state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
-    PrepareBandLimitedSteps();
+    state.stepTable = &BandLimitedStepTable();
+    state.stepKernel = &FastestStepKernel();
     HifiReset(state);
 }
 

@@ -1,0 +1,95 @@
+// The band-limited step kernels: every kernel this machine runs renders the same samples, bit for
+// bit, and the samples the renderer has always made.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "hifi/hifi.h"
+#include "random_channels.h"
+
+using namespace zantor;
+
+namespace {
+
+// FNV-1a over the samples, a 16-bit sample a step.
+std::uint64_t SampleHash(const std::vector<std::int16_t>& samples) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const std::int16_t s : samples) {
+        hash = (hash ^ static_cast<std::uint16_t>(s)) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+// Three seconds of four channels in random states under random register writes, with `kernel`
+// adding the steps.
+std::vector<std::int16_t> RenderWith(const StepKernel& kernel, std::uint32_t seed,
+                                     const HifiFormat& format) {
+    auto tune = std::make_unique<Tune>();
+    auto state = std::make_unique<HifiState>();
+    std::mt19937 random(seed);
+    fc14test::StartRandomChannels(*tune, random, ZANTOR_EXACT_RATE);
+    fc14test::SeedRegisterWrites(seed);
+    HifiInit(*state, format);
+    state->stepKernel = &kernel;
+    std::vector<std::int16_t> out(std::size_t{format.rate} * 3 * format.channels);
+    HifiRender(*tune, *state, out.data(), format.rate * 3);
+    MixerFree(*tune);
+    return out;
+}
+
+struct Golden {
+    std::uint32_t seed;
+    HifiFormat format;
+    std::uint64_t hash;
+};
+
+// Rates from the lowest to the highest, both channel counts, every filter and separation from
+// none to full. The hashes are the renderer's samples before its kernels were vectorised; when
+// one changes, the commit that changes it says why.
+constexpr Golden kGoldens[] = {
+    {1, {48000, 2, 50, HifiFilter::none}, 0x1F7E3141B7D98140ull},
+    {1, {44100, 2, 100, HifiFilter::a500Led}, 0x6CBA68208C193916ull},
+    {1, {8000, 1, 0, HifiFilter::a1200}, 0xF551516A91603A6Dull},
+    {1, {192000, 2, 30, HifiFilter::a500}, 0xBA7FF3522E0A2C8Dull},
+    {1, {22050, 2, 0, HifiFilter::a1200Led}, 0x71643EC8A9AA335Dull},
+    {1, {11025, 2, 50, HifiFilter::none}, 0xD2E929255FA24B1Dull},
+    {2, {48000, 2, 50, HifiFilter::none}, 0x97F16997AEE53215ull},
+    {2, {44100, 2, 100, HifiFilter::a500Led}, 0x1BA470A5EBDCBAB3ull},
+    {2, {8000, 1, 0, HifiFilter::a1200}, 0xC80FD2A24B80F6D8ull},
+    {2, {192000, 2, 30, HifiFilter::a500}, 0x4544BBCD68ABC1C6ull},
+    {2, {22050, 2, 0, HifiFilter::a1200Led}, 0xBFF1DDCAEF3AE167ull},
+    {2, {11025, 2, 50, HifiFilter::none}, 0x9D0EEA1137F0131Aull},
+};
+
+TEST(HifiStepKernels, EveryKernelRendersTheSameSamples) {
+    for (const StepKernel& kernel : StepKernels()) {
+        if (!kernel.runs) {
+            std::printf("this machine cannot run the %s kernel\n", kernel.name);
+            continue;
+        }
+        SCOPED_TRACE(kernel.name);
+        for (const Golden& golden : kGoldens) {
+            SCOPED_TRACE(testing::Message()
+                         << "seed " << golden.seed << ", " << golden.format.rate << " Hz, filter "
+                         << static_cast<int>(golden.format.filter));
+            EXPECT_EQ(SampleHash(RenderWith(kernel, golden.seed, golden.format)), golden.hash);
+        }
+    }
+}
+
+TEST(HifiStepKernels, TheFastestRunsAndIsTheRenderersChoice) {
+    const StepKernel& fastest = FastestStepKernel();
+    EXPECT_TRUE(fastest.runs);
+    const std::span<const StepKernel> kernels = StepKernels();
+    for (const StepKernel* later = &fastest + 1; later != kernels.data() + kernels.size();
+         ++later) {
+        EXPECT_FALSE(later->runs) << later->name;
+    }
+    auto state = std::make_unique<HifiState>();
+    HifiInit(*state, kHifiDefaultFormat);
+    EXPECT_EQ(state->stepKernel, &fastest);
+}
+
+}  // namespace
