@@ -51,7 +51,8 @@ void AddBatch(const HifiState& state, StepBatch& batch) {
 
 // Moves a voice to `level` at `at` frames into the block, by a band-limited step when the block
 // is heard (when there is a batch to take it).
-void MoveLevel(HifiState& state, std::size_t channel, double at, float level, StepBatch* batch) {
+[[gnu::always_inline]] inline void MoveLevel(HifiState& state, std::size_t channel, double at,
+                                             float level, StepBatch* batch) {
     HifiVoice& voice = state.voices[channel];
     if (level == voice.level) {
         return;
@@ -115,21 +116,33 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
     voice.untilFetch -= end;
 }
 
-// To the nearest sample, halves away from zero (a conversion truncates; no library call).
+// To the nearest sample, halves away from zero, without a branch or a library call: a conversion
+// truncates, and scaled - 0.5 below zero rounds just as 0.5 - scaled does, so that the loops that
+// call this build into vector code.
 std::int16_t ToSample(double level) {
-    const double scaled = std::clamp(level * kHifiGain, -32768.0, 32767.0);
-    return static_cast<std::int16_t>(scaled >= 0.0 ? static_cast<std::int32_t>(scaled + 0.5)
-                                                   : -static_cast<std::int32_t>(0.5 - scaled));
+    const double scaled = std::min(std::max(level * kHifiGain, -32768.0), 32767.0);
+    return static_cast<std::int16_t>(
+        static_cast<std::int32_t>(scaled + std::copysign(0.5, scaled)));
 }
 
-// Sums one side's differences into its levels and moves the steps' tails to the front.
-void SumSide(HifiState& state, std::size_t side, double* levels, std::uint32_t n) {
-    float* const differences = state.differences[side].data();
-    double summed = state.summed[side];
+// Sums both sides' differences into their levels, the two running sums side by side so that
+// neither waits on the other's additions.
+void SumSides(HifiState& state, double (*levels)[kHifiBlock], std::uint32_t n) {
+    const float* const left = state.differences[0].data();
+    const float* const right = state.differences[1].data();
+    double summedLeft = state.summed[0];
+    double summedRight = state.summed[1];
     for (std::uint32_t k = 0; k < n; ++k) {
-        summed += differences[k];
-        levels[k] = summed;
+        summedLeft += left[k];
+        summedRight += right[k];
+        levels[0][k] = summedLeft;
+        levels[1][k] = summedRight;
     }
+}
+
+// Moves a side's steps' tails past the block to the front, for the next block.
+void CarryTails(HifiState& state, std::size_t side, std::uint32_t n) {
+    float* const differences = state.differences[side].data();
     std::memmove(differences, differences + n, kStepTaps * sizeof(float));
     std::fill(differences + kStepTaps, differences + kStepTaps + n, 0.0f);
     // The differences are floats: whatever their sum misses of the true level is put back here,
@@ -168,8 +181,9 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t 
         return;
     }
     double levels[2][kHifiBlock];
+    SumSides(state, levels, n);
     for (std::size_t side = 0; side < 2; ++side) {
-        SumSide(state, side, levels[side], n);
+        CarryTails(state, side, n);
         OutputFiltersRun(state.filters[side], levels[side], n);
     }
     if (state.format.channels == 1) {
