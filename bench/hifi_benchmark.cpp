@@ -115,7 +115,7 @@ std::array<KernelSpeeds, 4> kernelSpeeds;
 
 void KernelsBeside(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const std::span<const StepKernel> kernels = StepKernels();
+    const std::span<const HifiKernels> kernels = AllHifiKernels();
     static std::array<std::int16_t, kRenderChunk> buffer;
     auto tune = std::make_unique<Tune>();
     auto hifi = std::make_unique<HifiState>();
@@ -129,7 +129,7 @@ void KernelsBeside(benchmark::State& state) {
             }
             zantor::TuneStart(*tune, TuneAt(which), FcTick);
             HifiInit(*hifi, kFormat);
-            hifi->stepKernel = &kernels[k];
+            hifi->kernels = &kernels[k];
             const Clock::time_point start = Clock::now();
             for (std::uint32_t done = 0; done < kSeconds * kFormat.rate; done += frames) {
                 HifiRender(*tune, *hifi, buffer.data(), frames);
@@ -163,7 +163,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("  %-15s hi-fi %8.0f  exact %8.0f  hi-fi / exact %.3f\n", kNames[i], hifi,
                         exact, hifi / exact);
         }
-        const std::span<const StepKernel> kernels = StepKernels();
+        const std::span<const HifiKernels> kernels = AllHifiKernels();
         std::printf("\nHi-fi at 48000 Hz stereo with each step kernel, times real time:\n");
         for (std::size_t i = 0; i < kernelSpeeds.size(); ++i) {
             const KernelSpeeds& s = kernelSpeeds[i];

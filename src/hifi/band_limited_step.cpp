@@ -1,9 +1,7 @@
 // The table of band-limited step differences: a Kaiser-windowed sinc integrated over each output
-// sample, for 64 phases of an output sample, interpolated linearly between phases; and the
-// choice of the kernel that adds them.
+// sample, for 64 phases of an output sample, interpolated linearly between phases.
 #include "hifi/band_limited_step.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -86,13 +84,6 @@ StepTable BuildTable() {
 const StepTable& BandLimitedStepTable() {
     static const StepTable table = BuildTable();
     return table;
-}
-
-const StepKernel& FastestStepKernel() {
-    const std::span<const StepKernel> kernels = StepKernels();
-    static const StepKernel& fastest =
-        *std::find_if(kernels.rbegin(), kernels.rend(), [](const StepKernel& k) { return k.runs; });
-    return fastest;
 }
 
 }  // namespace zantor

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace zantor {
 
@@ -50,21 +49,10 @@ inline PlacedStep PlaceStep(double at, float height) {
 // Adds `count` placed steps, in their order, into a buffer of differences (sample k minus
 // sample k - 1), aligned and with room as kStepAlignment says. Summed up, the differences give
 // the band-limited level; the kernel of each phase sums to 1, so the sum settles at the new
-// level. Every kernel gives the same floats bit for bit: each tap is lower * a + upper * b,
+// level. Every build of it gives the same floats bit for bit: each tap is lower * a + upper * b,
 // added to the buffer, in the same order, without fused multiply-adds.
 using AddStepsFunction = void(float* differences, const StepTable& table, const PlacedStep* steps,
                               std::size_t count);
-
-struct StepKernel {
-    const char* name;  // the instruction set it is built for
-    bool runs;         // whether this machine can run it
-    AddStepsFunction* add;
-};
-
-// Every kernel this build has, the plainest first; the last that runs is the fastest.
-std::span<const StepKernel> StepKernels();
-// The fastest kernel this machine runs.
-const StepKernel& FastestStepKernel();
 
 // The table, built on the first call (thread-safe); it is read-only after and shared by every
 // renderer.

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "hifi/band_limited_step.h"
+#include "hifi/kernels.h"
 #include "hifi/output_filters.h"
 
 namespace zantor {
@@ -65,9 +66,9 @@ struct HifiState {
     std::uint32_t framesToTick;   // frames left before the next tick
     std::uint32_t tickRemainder;  // the fraction of a frame carried, in 1/50 frames
     std::array<HifiVoice, 4> voices;
-    // The band-limited steps' table and the kernel that adds them, the fastest the machine runs.
+    // The band-limited steps' table, and the inner loops, the fastest the machine runs.
     const StepTable* stepTable;
-    const StepKernel* stepKernel;
+    const HifiKernels* kernels;
     // Each side's level differences for a block and the steps' tails past it, on the kernels'
     // vector boundary; the level summed up so far; and the true level, to take out the float
     // rounding the differences collect.

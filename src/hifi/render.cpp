@@ -45,7 +45,7 @@ struct StepBatch {
 };
 
 void AddBatch(const HifiState& state, StepBatch& batch) {
-    state.stepKernel->add(batch.differences, *state.stepTable, batch.steps.data(), batch.count);
+    state.kernels->addSteps(batch.differences, *state.stepTable, batch.steps.data(), batch.count);
     batch.count = 0;
 }
 
@@ -116,15 +116,6 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
     voice.untilFetch -= end;
 }
 
-// To the nearest sample, halves away from zero, without a branch or a library call: a conversion
-// truncates, and scaled - 0.5 below zero rounds just as 0.5 - scaled does, so that the loops that
-// call this build into vector code.
-std::int16_t ToSample(double level) {
-    const double scaled = std::min(std::max(level * kHifiGain, -32768.0), 32767.0);
-    return static_cast<std::int16_t>(
-        static_cast<std::int32_t>(scaled + std::copysign(0.5, scaled)));
-}
-
 // Sums both sides' differences into their levels, the two running sums side by side so that
 // neither waits on the other's additions.
 void SumSides(HifiState& state, double (*levels)[kHifiBlock], std::uint32_t n) {
@@ -186,18 +177,21 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t 
         CarryTails(state, side, n);
         OutputFiltersRun(state.filters[side], levels[side], n);
     }
+    // The output's levels in the order of its samples, then the samples.
+    double mixed[2 * kHifiBlock];
     if (state.format.channels == 1) {
         for (std::uint32_t k = 0; k < n; ++k) {
-            out[k] = ToSample(0.5 * (levels[0][k] + levels[1][k]));
+            mixed[k] = 0.5 * (levels[0][k] + levels[1][k]);
         }
-        return;
+    } else {
+        const double own = 0.5 + state.format.separation / 200.0;
+        const double other = 1.0 - own;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            mixed[2 * k] = own * levels[0][k] + other * levels[1][k];
+            mixed[2 * k + 1] = other * levels[0][k] + own * levels[1][k];
+        }
     }
-    const double own = 0.5 + state.format.separation / 200.0;
-    const double other = 1.0 - own;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        out[2 * k] = ToSample(own * levels[0][k] + other * levels[1][k]);
-        out[2 * k + 1] = ToSample(other * levels[0][k] + own * levels[1][k]);
-    }
+    state.kernels->writeSamples(mixed, out, std::size_t{n} * state.format.channels);
 }
 
 // Blocks start at every tick and every kHifiBlock frames after it, wherever calls begin and
@@ -249,7 +243,7 @@ void HifiInit(HifiState& state, const HifiFormat& format) {
     state.clocksPerFrame = kChannelClock / static_cast<double>(format.rate);
     state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
     state.stepTable = &BandLimitedStepTable();
-    state.stepKernel = &FastestStepKernel();
+    state.kernels = &FastestHifiKernels();
     HifiReset(state);
 }
 

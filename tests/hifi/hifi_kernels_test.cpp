@@ -24,7 +24,7 @@ std::uint64_t SampleHash(const std::vector<std::int16_t>& samples) {
 
 // Three seconds of four channels in random states under random register writes, with `kernel`
 // adding the steps.
-std::vector<std::int16_t> RenderWith(const StepKernel& kernel, std::uint32_t seed,
+std::vector<std::int16_t> RenderWith(const HifiKernels& kernel, std::uint32_t seed,
                                      const HifiFormat& format) {
     auto tune = std::make_unique<Tune>();
     auto state = std::make_unique<HifiState>();
@@ -32,7 +32,7 @@ std::vector<std::int16_t> RenderWith(const StepKernel& kernel, std::uint32_t see
     fc14test::StartRandomChannels(*tune, random, ZANTOR_EXACT_RATE);
     fc14test::SeedRegisterWrites(seed);
     HifiInit(*state, format);
-    state->stepKernel = &kernel;
+    state->kernels = &kernel;
     std::vector<std::int16_t> out(std::size_t{format.rate} * 3 * format.channels);
     HifiRender(*tune, *state, out.data(), format.rate * 3);
     MixerFree(*tune);
@@ -64,7 +64,7 @@ constexpr Golden kGoldens[] = {
 };
 
 TEST(HifiStepKernels, EveryKernelRendersTheSameSamples) {
-    for (const StepKernel& kernel : StepKernels()) {
+    for (const HifiKernels& kernel : AllHifiKernels()) {
         if (!kernel.runs) {
             std::printf("this machine cannot run the %s kernel\n", kernel.name);
             continue;
@@ -80,16 +80,16 @@ TEST(HifiStepKernels, EveryKernelRendersTheSameSamples) {
 }
 
 TEST(HifiStepKernels, TheFastestRunsAndIsTheRenderersChoice) {
-    const StepKernel& fastest = FastestStepKernel();
+    const HifiKernels& fastest = FastestHifiKernels();
     EXPECT_TRUE(fastest.runs);
-    const std::span<const StepKernel> kernels = StepKernels();
-    for (const StepKernel* later = &fastest + 1; later != kernels.data() + kernels.size();
+    const std::span<const HifiKernels> kernels = AllHifiKernels();
+    for (const HifiKernels* later = &fastest + 1; later != kernels.data() + kernels.size();
          ++later) {
         EXPECT_FALSE(later->runs) << later->name;
     }
     auto state = std::make_unique<HifiState>();
     HifiInit(*state, kHifiDefaultFormat);
-    EXPECT_EQ(state->stepKernel, &fastest);
+    EXPECT_EQ(state->kernels, &fastest);
 }
 
 }  // namespace

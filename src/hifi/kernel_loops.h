@@ -1,10 +1,13 @@
-// The loop of every step kernel, for vectors of a given width: the files that build the kernels
-// for each instruction set include it.
+// The loops of the hi-fi kernels: the files that build them for each instruction set include
+// them. Always inlined, so that they are built for the instruction set of the kernel that calls
+// them.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
-#include "hifi/band_limited_step.h"
+#include "hifi/hifi.h"
 
 namespace zantor {
 
@@ -12,7 +15,6 @@ namespace zantor {
 // Width boundary at or before its first tap, Width floats more than its taps, the outer ones
 // products of the rows' zeros: a step's loads then meet the stores of the step before whole and
 // in place, which keeps the store-to-load forwarding that a shifted overlap defeats.
-// Always inlined, so that it is built for the instruction set of the kernel that calls it.
 template <std::size_t Width>
 [[gnu::always_inline]] inline void AddStepsOfWidth(float* differences, const StepTable& table,
                                                    const PlacedStep* steps, std::size_t count) {
@@ -39,6 +41,18 @@ template <std::size_t Width>
             sum += lower * fromA + upper * fromB;
             std::memcpy(out + j, &sum, sizeof(Vector));
         }
+    }
+}
+
+// Halves away from zero without a branch or a library call: a conversion truncates, and
+// scaled - 0.5 below zero rounds just as 0.5 - scaled does. The kernels' files are built without
+// trapping maths, so that the compiler turns the clipping into vector code.
+[[gnu::always_inline]] inline void WriteSamplesLoop(const double* levels, std::int16_t* out,
+                                                    std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const double scaled = std::min(std::max(levels[i] * kHifiGain, -32768.0), 32767.0);
+        out[i] = static_cast<std::int16_t>(
+            static_cast<std::int32_t>(scaled + std::copysign(0.5, scaled)));
     }
 }
 
