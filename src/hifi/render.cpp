@@ -30,9 +30,9 @@ void RunTick(Tune& tune, HifiState& state) {
     state.tickRemainder = due % ZANTOR_TICK_RATE;
 }
 
-// The level of the byte a channel's registers point at, times its volume.
-float LevelOf(const MixerChannel& registers) {
-    const auto byte = static_cast<std::int8_t>(registers.currentData[registers.position >> 15]);
+// The level of the byte at `position` of a channel's current segment, times its volume.
+float LevelAt(const MixerChannel& registers, std::uint32_t position) {
+    const auto byte = static_cast<std::int8_t>(registers.currentData[position >> 15]);
     return static_cast<float>(static_cast<std::int32_t>(byte) *
                               static_cast<std::int32_t>(registers.volume));
 }
@@ -83,7 +83,8 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
     if (registers.step == 0) {
         // Parked at a one-shot's end: as in the exact mixer, the latched segment's first byte is
         // held (none when that segment is empty) until a period is written.
-        MoveLevel(state, channel, 0.0, registers.currentLength == 0 ? 0.0f : LevelOf(registers),
+        MoveLevel(state, channel, 0.0,
+                  registers.currentLength == 0 ? 0.0f : LevelAt(registers, registers.position),
                   batch);
         voice.untilFetch = 0.0;
         return;
@@ -92,28 +93,34 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
     // exact mixer's floor.
     const auto period = static_cast<double>(std::max(registers.period, kMixerLowestPeriod));
     const double end = static_cast<double>(n) * state.clocksPerFrame;
-    while (voice.untilFetch < end) {
+    // The position and the clock in locals, so that the steps' stores do not make every fetch
+    // wait for them to go through memory.
+    std::uint32_t position = registers.position;
+    double untilFetch = voice.untilFetch;
+    while (untilFetch < end) {
         // A segment's end is taken when the byte after its last is due; an empty segment still
         // plays its first byte, as the exact mixer reads before it tests.
-        if (registers.position >= registers.currentLength && registers.position != 0) {
+        if (position >= registers.currentLength && position != 0) {
             const bool loops = registers.latchedLength > kOneWord;
             registers.currentData = registers.latchedData;
             registers.currentLength = registers.latchedLength;
-            registers.position = 0;
+            position = 0;
             if (!loops) {
+                registers.position = 0;
                 registers.step = 0;
                 voice.silentThisTick = true;
-                MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, 0.0f, batch);
+                MoveLevel(state, channel, untilFetch * state.framesPerClock, 0.0f, batch);
                 voice.untilFetch = 0.0;
                 return;
             }
         }
-        MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, LevelOf(registers),
+        MoveLevel(state, channel, untilFetch * state.framesPerClock, LevelAt(registers, position),
                   batch);
-        registers.position += kOneByte;
-        voice.untilFetch += period;
+        position += kOneByte;
+        untilFetch += period;
     }
-    voice.untilFetch -= end;
+    registers.position = position;
+    voice.untilFetch = untilFetch - end;
 }
 
 // Sums both sides' differences into their levels, the two running sums side by side so that
