@@ -1,7 +1,8 @@
-// The band-limited step kernels: every kernel this machine runs renders the same samples, bit for
-// bit, and the samples the renderer has always made.
+// The hi-fi kernels: every set this machine runs renders the same samples, bit for bit, and the
+// samples the renderer has always made.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,8 +23,8 @@ std::uint64_t SampleHash(const std::vector<std::int16_t>& samples) {
     return hash;
 }
 
-// Three seconds of four channels in random states under random register writes, with `kernel`
-// adding the steps.
+// Three seconds of four channels in random states under random register writes, rendered with
+// `kernel`'s loops.
 std::vector<std::int16_t> RenderWith(const HifiKernels& kernel, std::uint32_t seed,
                                      const HifiFormat& format) {
     auto tune = std::make_unique<Tune>();
@@ -63,10 +64,10 @@ constexpr Golden kGoldens[] = {
     {2, {11025, 2, 50, HifiFilter::none}, 0x9D0EEA1137F0131Aull},
 };
 
-TEST(HifiStepKernels, EveryKernelRendersTheSameSamples) {
+TEST(HifiKernels, EverySetRendersTheSameSamples) {
     for (const HifiKernels& kernel : AllHifiKernels()) {
         if (!kernel.runs) {
-            std::printf("this machine cannot run the %s kernel\n", kernel.name);
+            std::printf("this machine cannot run the %s kernels\n", kernel.name);
             continue;
         }
         SCOPED_TRACE(kernel.name);
@@ -79,7 +80,7 @@ TEST(HifiStepKernels, EveryKernelRendersTheSameSamples) {
     }
 }
 
-TEST(HifiStepKernels, TheFastestRunsAndIsTheRenderersChoice) {
+TEST(HifiKernels, TheFastestRunsAndIsTheRenderersChoice) {
     const HifiKernels& fastest = FastestHifiKernels();
     EXPECT_TRUE(fastest.runs);
     const std::span<const HifiKernels> kernels = AllHifiKernels();
