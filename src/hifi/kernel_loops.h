@@ -44,12 +44,56 @@ template <std::size_t Width>
     }
 }
 
-// Halves away from zero without a branch or a library call: a conversion truncates, and
-// scaled - 0.5 below zero rounds just as 0.5 - scaled does. The kernels' files are built without
-// trapping maths, so that the compiler turns the clipping into vector code.
-[[gnu::always_inline]] inline void WriteSamplesLoop(const double* levels, std::int16_t* out,
-                                                    std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
+// Writes levels as samples with vectors of `Width` doubles (1: plain doubles). Rounding halves
+// away from zero takes no branch and no library call: a conversion truncates, and scaled - 0.5
+// below zero rounds just as 0.5 - scaled does; the 0.5 takes the level's sign bit.
+// The vectors of `Width` lanes the conversion passes through, written out for each width: the
+// compiler does not carry a vector size that depends on a template through its conversions.
+template <std::size_t Width>
+struct SampleVectors;
+template <>
+struct SampleVectors<2> {
+    typedef double Levels __attribute__((vector_size(16)));
+    typedef std::int64_t Bits __attribute__((vector_size(16)));
+    typedef std::int32_t Whole __attribute__((vector_size(8)));
+    typedef std::int16_t Samples __attribute__((vector_size(4)));
+};
+template <>
+struct SampleVectors<4> {
+    typedef double Levels __attribute__((vector_size(32)));
+    typedef std::int64_t Bits __attribute__((vector_size(32)));
+    typedef std::int32_t Whole __attribute__((vector_size(16)));
+    typedef std::int16_t Samples __attribute__((vector_size(8)));
+};
+
+template <std::size_t Width>
+[[gnu::always_inline]] inline void WriteSamplesOfWidth(const double* levels, std::int16_t* out,
+                                                       std::size_t count) {
+    std::size_t i = 0;
+    if constexpr (Width > 1) {
+        using Levels = typename SampleVectors<Width>::Levels;
+        using Bits = typename SampleVectors<Width>::Bits;
+        using Whole = typename SampleVectors<Width>::Whole;
+        using Samples = typename SampleVectors<Width>::Samples;
+        // x - 0 is x: broadcasts. A cast between vectors of one size keeps the bits.
+        const Levels gain = kHifiGain - Levels{};
+        const Levels highest = 32767.0 - Levels{};
+        const Levels lowest = -32768.0 - Levels{};
+        const Bits sign = (Bits)(-0.0 - Levels{});
+        const Bits half = (Bits)(0.5 - Levels{});
+        for (; i + Width <= count; i += Width) {
+            Levels scaled;
+            std::memcpy(&scaled, levels + i, sizeof(Levels));
+            scaled *= gain;
+            scaled = scaled > highest ? highest : scaled;
+            scaled = scaled < lowest ? lowest : scaled;
+            const Levels rounded = scaled + (Levels)(((Bits)scaled & sign) | half);
+            const Samples samples =
+                __builtin_convertvector(__builtin_convertvector(rounded, Whole), Samples);
+            std::memcpy(out + i, &samples, sizeof(Samples));
+        }
+    }
+    for (; i < count; ++i) {
         const double scaled = std::min(std::max(levels[i] * kHifiGain, -32768.0), 32767.0);
         out[i] = static_cast<std::int16_t>(
             static_cast<std::int32_t>(scaled + std::copysign(0.5, scaled)));

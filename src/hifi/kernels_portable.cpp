@@ -15,7 +15,7 @@ void AddStepsPortable(float* differences, const StepTable& table, const PlacedSt
 }
 
 void WriteSamplesPortable(const double* levels, std::int16_t* out, std::size_t count) {
-    WriteSamplesLoop(levels, out, count);
+    WriteSamplesOfWidth<1>(levels, out, count);
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ __attribute__((target("avx2"))) void AddStepsAvx2(float* differences, const Step
 }
 
 void WriteSamplesSse2(const double* levels, std::int16_t* out, std::size_t count) {
-    WriteSamplesLoop(levels, out, count);
+    WriteSamplesOfWidth<2>(levels, out, count);
 }
 
 __attribute__((target("avx2"))) void WriteSamplesAvx2(const double* levels, std::int16_t* out,
                                                       std::size_t count) {
-    WriteSamplesLoop(levels, out, count);
+    WriteSamplesOfWidth<4>(levels, out, count);
 }
 
 }  // namespace
