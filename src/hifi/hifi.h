@@ -68,6 +68,10 @@ struct HifiState {
     std::array<std::array<float, kHifiBlock + kStepTaps>, 2> differences;
     std::array<double, 2> summed;
     std::array<double, 2> trueLevel;
+    // With a filter, the same again for the level half a frame before each frame: the filters
+    // run at twice the rate.
+    std::array<std::array<float, kHifiBlock + kStepTaps>, 2> halfwayDifferences;
+    std::array<double, 2> halfwaySummed;
     std::array<OutputFilters, 2> filters;
     // The block a call ended inside: its frames before keptTaken have been handed out.
     std::array<std::int16_t, kHifiBlock * 2> kept;
