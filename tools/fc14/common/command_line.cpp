@@ -350,6 +350,10 @@ zantor_output_format OutputFormatOf(const Request& request) {
     return {ZANTOR_SOUND_HIFI, request.rate, request.channels, request.separation, request.filter};
 }
 
+std::string_view FilterName(zantor_filter filter) {
+    return kFilterNames[static_cast<std::size_t>(filter)];
+}
+
 bool IsBatch(const Request& request) {
     if (request.command == "render") {
         return !request.outputFolder.empty();

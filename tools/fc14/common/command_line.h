@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tool_tune.h"
@@ -59,6 +60,9 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
 
 // The sound the request asks for, as the library takes it.
 zantor_output_format OutputFormatOf(const Request& request);
+
+// The name --filter takes for `filter`, which must be one of zantor_filter.
+std::string_view FilterName(zantor_filter filter);
 
 // The samples the request asks for of this tune: a count, the length of its passes (at most an
 // hour), or ZANTOR_ENDLESS.

@@ -378,7 +378,8 @@ std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
         .state = state,
         .volume = player.volume,
         .mutedVoices = player.mutedVoices,
-        .tick = {}};
+        .tick = {},
+        .sound = OutputFormatOf(request)};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
     return status;
 }
