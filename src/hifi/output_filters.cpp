@@ -228,11 +228,14 @@ void OutputFiltersSettle(OutputFilters& f, double level) {
     f.highY = 0.0;
 }
 
-void OutputFiltersRun(OutputFilters& f, const double* halfway, double* samples,
+void OutputFiltersRun(OutputFilters& filters, const double* halfway, double* samples,
                       std::uint32_t count) {
-    if (!f.on) {
+    if (!filters.on) {
         return;
     }
+    // Worked on a copy: the samples could alias the state for all the compiler knows, which
+    // would put every stage's feedback through memory.
+    OutputFilters f = filters;
     for (std::uint32_t i = 0; i < count; ++i) {
         zantor::LowPassStep(f, halfway[i]);
         const double x = zantor::LowPassStep(f, samples[i]);
@@ -247,4 +250,5 @@ void OutputFiltersRun(OutputFilters& f, const double* halfway, double* samples,
             *state = 0.0;
         }
     }
+    filters = f;
 }
