@@ -28,9 +28,12 @@ using Complex = std::complex<double>;
 // rate), the grid it is measured on across half that rate, the weight of the band above, and
 // the rounds of reweighting.
 constexpr double kFittedBand = 0.2;
-constexpr int kGridPoints = 240;
+constexpr int kGridPoints = 120;
 constexpr double kBandAboveWeight = 0.01;
-constexpr int kReweightings = 30;
+constexpr int kReweightings = 12;
+
+// The low-passes' poles, the model's and the LED's pair, as one polynomial in z^-1.
+using Poles = std::array<double, 4>;
 
 // The analogue low-pass chain of a model at `f` Hz.
 Complex AnalogueLowPass(double corner, bool led, double f) {
@@ -42,15 +45,26 @@ Complex AnalogueLowPass(double corner, bool led, double f) {
     return response;
 }
 
+// z^-i at z = e^(j omega) for i from 0 to N - 1: powers of one turn, which spares the sines.
+template <std::size_t N>
+std::array<Complex, N> Delays(double omega) {
+    std::array<Complex, N> delays;
+    const Complex step = std::polar(1.0, -omega);
+    Complex power = 1.0;
+    for (Complex& delay : delays) {
+        delay = power;
+        power *= step;
+    }
+    return delays;
+}
+
 // A polynomial in z^-1 at z = e^(j omega).
 template <std::size_t N>
 Complex PolynomialAt(const std::array<double, N>& coefficients, double omega) {
-    const Complex step = std::polar(1.0, -omega);
-    Complex power = 1.0;
+    const std::array<Complex, N> delays = Delays<N>(omega);
     Complex sum = 0.0;
-    for (const double c : coefficients) {
-        sum += c * power;
-        power *= step;
+    for (std::size_t i = 0; i < N; ++i) {
+        sum += coefficients[i] * delays[i];
     }
     return sum;
 }
@@ -86,8 +100,8 @@ void Solve(std::array<std::array<double, kLowPassTaps>, kLowPassTaps>& m,
 
 // The numerator over `denominator` (the poles, as a polynomial in z^-1) that comes closest to
 // the analogue chain, scaled to pass a held level unchanged.
-std::array<double, kLowPassTaps> FitNumerator(const std::array<double, 4>& denominator,
-                                              double corner, bool led, double rate) {
+std::array<double, kLowPassTaps> FitNumerator(const Poles& denominator, double corner, bool led,
+                                              double rate) {
     std::array<double, kGridPoints + 1> weights;
     weights.fill(1.0);
     std::array<double, kLowPassTaps> numerator{};
@@ -104,13 +118,12 @@ std::array<double, kLowPassTaps> FitNumerator(const std::array<double, 4>& denom
             const double weight = share <= kFittedBand
                                       ? weights[static_cast<std::size_t>(k)] / std::norm(target)
                                       : kBandAboveWeight / std::norm(poles);
+            const std::array<Complex, kLowPassTaps> delays = Delays<kLowPassTaps>(omega);
             for (std::size_t i = 0; i < kLowPassTaps; ++i) {
-                const Complex zi = std::polar(1.0, -omega * static_cast<double>(i));
                 for (std::size_t j = 0; j < kLowPassTaps; ++j) {
-                    const Complex zj = std::polar(1.0, -omega * static_cast<double>(j));
-                    m[i][j] += weight * std::real(std::conj(zi) * zj);
+                    m[i][j] += weight * std::real(std::conj(delays[i]) * delays[j]);
                 }
-                v[i] += weight * std::real(std::conj(zi) * target);
+                v[i] += weight * std::real(std::conj(delays[i]) * target);
             }
         }
         Solve(m, v);
@@ -161,8 +174,7 @@ void SetLowPasses(OutputFilters& f, double corner, double rate) {
     f.ledA1 = f.led ? -2.0 * z.real() : 0.0;
     f.ledA2 = f.led ? std::norm(z) : 0.0;
     // (1 - pole z^-1)(1 + a1 z^-1 + a2 z^-2)
-    const std::array<double, 4> denominator{1.0, f.ledA1 - f.pole, f.ledA2 - f.pole * f.ledA1,
-                                            -f.pole * f.ledA2};
+    const Poles denominator{1.0, f.ledA1 - f.pole, f.ledA2 - f.pole * f.ledA1, -f.pole * f.ledA2};
     f.numerator = FitNumerator(denominator, corner, f.led, rate);
 }
 

@@ -39,8 +39,8 @@ struct OutputFilters {
 };
 
 // Sets the coefficients for `filter` at `rate` samples a second and clears the state. Designs
-// the low-passes anew (a small least-squares fit, well under a millisecond), so call it when the
-// format is set, not for every block.
+// the low-passes anew (a small least-squares fit, about a quarter of a millisecond), so call it
+// when the format is set, not for every block.
 void OutputFiltersInit(OutputFilters& filters, HifiFilter filter, std::uint32_t rate);
 // Clears the state only: the stages rest at silence.
 void OutputFiltersClear(OutputFilters& filters);
