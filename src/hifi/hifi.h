@@ -30,10 +30,13 @@ inline constexpr std::uint32_t kHifiDefaultRate = 48000;
 // Half the difference between the sides: each side holds 3/4 of its own voices and 1/4 of the
 // other side's, wide enough to place the voices and gentle on headphones.
 inline constexpr std::uint32_t kHifiDefaultSeparation = 50;
-// Output per unit of level (a sample byte times a volume): two full-volume voices on one side
-// reach 16384 x 0.75 = 12288, 8.5 dB below full scale, which leaves room for the steps' overshoot
-// and for the high-pass, which can swing a held level to nearly twice its height.
-inline constexpr double kHifiGain = 0.75;
+// Output per unit of level (a sample byte times a volume), chosen so that the stereo sound at
+// its default separation measures as loud as the exact sound (EBU R128, within 1 LU on the demo
+// and on tunes of other shapes; the exact sound sums the four voices at one unit each). Two
+// full-volume voices on one side reach 16384 x 21/16 = 21504, 3.7 dB below full scale, which
+// leaves room for the steps' overshoot; the high-pass can swing a level held for long to nearly
+// twice its height, and a sample past full scale is clipped there, never wrapped.
+inline constexpr double kHifiGain = 21.0 / 16.0;
 
 struct HifiFormat {
     std::uint32_t rate;        // output frames a second, 8000..192000
@@ -70,6 +73,10 @@ struct HifiState {
     std::array<std::array<float, kHifiBlock + kStepTaps>, 2> differences;
     std::array<double, 2> summed;
     std::array<double, 2> trueLevel;
+    // With a filter, the same again for the level half a frame before each frame: the filters
+    // run at twice the rate.
+    std::array<std::array<float, kHifiBlock + kStepTaps>, 2> halfwayDifferences;
+    std::array<double, 2> halfwaySummed;
     std::array<OutputFilters, 2> filters;
     // The block a call ended inside: its frames before keptTaken have been handed out.
     std::array<std::int16_t, kHifiBlock * 2> kept;

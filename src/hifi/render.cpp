@@ -48,6 +48,9 @@ void MoveLevel(HifiState& state, std::size_t channel, double at, float level, bo
     const std::size_t side = kSideOfChannel[channel];
     if (heard) {
         AddBandLimitedStep(state.differences[side].data(), at, height);
+        if (state.filters[side].on) {
+            AddBandLimitedStep(state.halfwayDifferences[side].data(), at + 0.5, height);
+        }
     }
     state.trueLevel[side] += height;
     voice.level = level;
@@ -106,13 +109,13 @@ std::int16_t ToSample(double level) {
                                                    : -static_cast<std::int32_t>(0.5 - scaled));
 }
 
-// Sums one side's differences into its levels and moves the steps' tails to the front.
-void SumSide(HifiState& state, std::size_t side, double* levels, std::uint32_t n) {
-    float* const differences = state.differences[side].data();
-    double summed = state.summed[side];
+// Sums a side's differences into its levels and moves the steps' tails to the front.
+void SumDifferences(float* differences, double& summed, double trueLevel, double* levels,
+                    std::uint32_t n) {
+    double sum = summed;
     for (std::uint32_t k = 0; k < n; ++k) {
-        summed += differences[k];
-        levels[k] = summed;
+        sum += differences[k];
+        levels[k] = sum;
     }
     std::memmove(differences, differences + n, kStepTaps * sizeof(float));
     std::fill(differences + kStepTaps, differences + kStepTaps + n, 0.0f);
@@ -123,7 +126,7 @@ void SumSide(HifiState& state, std::size_t side, double* levels, std::uint32_t n
     for (std::size_t k = 0; k < kStepTaps; ++k) {
         tail += differences[k];
     }
-    state.summed[side] = state.trueLevel[side] - tail;
+    summed = trueLevel - tail;
 }
 
 // Puts a side at rest at its true level, as after a silent block: no steps in flight, the
@@ -131,7 +134,8 @@ void SumSide(HifiState& state, std::size_t side, double* levels, std::uint32_t n
 void SettleSides(HifiState& state) {
     for (std::size_t side = 0; side < 2; ++side) {
         state.differences[side].fill(0.0f);
-        state.summed[side] = state.trueLevel[side];
+        state.halfwayDifferences[side].fill(0.0f);
+        state.summed[side] = state.halfwaySummed[side] = state.trueLevel[side];
         OutputFiltersSettle(state.filters[side], state.trueLevel[side]);
     }
 }
@@ -146,9 +150,15 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t 
         return;
     }
     double levels[2][kHifiBlock];
+    double halfway[2][kHifiBlock];
     for (std::size_t side = 0; side < 2; ++side) {
-        SumSide(state, side, levels[side], n);
-        OutputFiltersRun(state.filters[side], levels[side], n);
+        SumDifferences(state.differences[side].data(), state.summed[side], state.trueLevel[side],
+                       levels[side], n);
+        if (state.filters[side].on) {
+            SumDifferences(state.halfwayDifferences[side].data(), state.halfwaySummed[side],
+                           state.trueLevel[side], halfway[side], n);
+            OutputFiltersRun(state.filters[side], halfway[side], levels[side], n);
+        }
     }
     if (state.format.channels == 1) {
         for (std::uint32_t k = 0; k < n; ++k) {
@@ -213,6 +223,9 @@ void HifiInit(HifiState& state, const HifiFormat& format) {
     state.clocksPerFrame = kChannelClock / static_cast<double>(format.rate);
     state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
     PrepareBandLimitedSteps();
+    // Both sides' filters are alike: designed once.
+    OutputFiltersInit(state.filters[0], format.filter, format.rate);
+    state.filters[1] = state.filters[0];
     HifiReset(state);
 }
 
@@ -223,12 +236,16 @@ void HifiReset(HifiState& state) {
     for (auto& side : state.differences) {
         side.fill(0.0f);
     }
+    for (auto& side : state.halfwayDifferences) {
+        side.fill(0.0f);
+    }
     state.summed = {};
+    state.halfwaySummed = {};
     state.trueLevel = {};
     state.keptFrames = 0;
     state.keptTaken = 0;
     for (OutputFilters& filters : state.filters) {
-        OutputFiltersInit(filters, state.format.filter, state.format.rate);
+        OutputFiltersClear(filters);
     }
 }
 
