@@ -1,5 +1,6 @@
 # What `cmake --install` puts under its prefix: fc14; libzantor.a and libzantor.so.1 with their
-# header and the pkg-config and CMake files that find them; fc14's man page and bash completion;
+# header and the pkg-config and CMake files that find them, and the library's man page; fc14's
+# man page and bash completion;
 # the README, the licence and the example program.
 include(CMakePackageConfigHelpers)
 
@@ -19,8 +20,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zantorConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/zantorConfig.cmake
   ${PROJECT_BINARY_DIR}/zantorConfigVersion.cmake DESTINATION ${cmake_package_dir})
 
-# zantor.pc names the prefix it is installed under, which `cmake --install --prefix` and cpack
-# choose only when they run: everything else is filled in now, and the prefix at install time.
+# zantor.pc names the prefix it is installed under, which `cmake --install --prefix` may choose
+# only when it runs: everything else is filled in now, and the prefix at install time.
 set(ZANTOR_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zantor.pc.in ${PROJECT_BINARY_DIR}/zantor.pc.in @ONLY)
 install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/zantor.pc.in\"
@@ -28,6 +29,7 @@ install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/zantor.pc.in\"
 install(FILES ${PROJECT_BINARY_DIR}/zantor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(FILES ${PROJECT_SOURCE_DIR}/doc/fc14.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/zantor.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/fc14.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME fc14)
 

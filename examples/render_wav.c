@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         return fail("%s: %s", in_path, zantor_status_message(status));
     }
 
-    zantor_pass_length pass;
+    zantor_pass_length pass = ZANTOR_PASS_LENGTH_INIT;
     uint32_t rate = 0;
     uint32_t channels = 0;
     status = zantor_measure_passes(tune, 1, &pass);

@@ -1,6 +1,7 @@
 // Fuzz target: the input is a module file, opened and played through the library's C interface
 // the way its front ends use it: rendered in calls of any size, sought, muted, summarised and
-// checked against the format's limits.
+// checked against the format's limits, opened from a file, rendered as floats, and handed structs
+// of every size.
 //
 // Threat model: a file given to any program over the library is arbitrary bytes. zantor_open,
 // every tick of the replay and the module's analysis must stay inside the tune's copy of the
@@ -11,21 +12,29 @@
 // the tick-work meter turns a runaway tick into a finding instead of a time-out, and libFuzzer's
 // time-out catches an analysis that does not end. The interface's promises are checked on the
 // way: a refusal leaves no tune, the sound does not depend on the call sizes or on a seek, a
-// length ends the render exactly, and every limit line says something.
+// length ends the render exactly, the float render is the 16-bit one over 32768, a file opens
+// as its bytes do, a struct is filled within its size and refused below its first version, and
+// every limit line says something.
 //
 // The module is the whole input; its last bytes also choose how it is played (call sizes, a
-// seek target within the first ten seconds, the mutes, a length and a fade, and whether and how
-// it is played in the hi-fi sound too), so every mutation of them is a new module and a new way
-// to play it at once.
+// seek target within the first ten seconds, the mutes, a length and a fade, whether and how
+// it is played in the hi-fi sound too, the size of the structs it is handed, and whether it is
+// opened from a file as well), so every mutation of them is a new module and a new way to play it
+// at once.
 //
 // Build: cmake --preset fuzz && cmake --build --preset fuzz -j4
 // Run:   fuzz/run_fuzzers.sh build/fuzz -max_total_time=120
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "tick_work.h"
@@ -66,6 +75,8 @@ struct Controls {
     std::uint64_t fade;
     bool hifi;
     zantor_output_format hifiFormat;
+    int structSize;  // what the structs' size fields say, against their own size: -n .. +n
+    bool fromFile;
 };
 
 constexpr std::array<std::uint32_t, 8> kHifiRates = {
@@ -87,11 +98,14 @@ Controls ReadControls(const std::uint8_t* data, std::size_t size) {
         .length = std::uint64_t{byte(6)} * 100,
         .fade = std::uint64_t{byte(7)} * 50,
         .hifi = (byte(8) & 1) != 0,
-        .hifiFormat = {.sound = ZANTOR_SOUND_HIFI,
+        .hifiFormat = {.size = sizeof(zantor_output_format),
+                       .sound = ZANTOR_SOUND_HIFI,
                        .rate = kHifiRates[(byte(8) >> 1) % kHifiRates.size()],
                        .channels = (byte(8) & 0x10) != 0 ? 2u : 1u,
                        .separation = byte(9) % 101,
                        .filter = static_cast<zantor_filter>((byte(8) >> 5) % 5)},
+        .structSize = static_cast<int>(byte(10) & 0x3F) - 32,
+        .fromFile = (byte(10) & 0xC0) == 0xC0,
     };
 }
 
@@ -118,17 +132,120 @@ std::vector<std::int16_t> Render(zantor_tune* tune, std::uint64_t count, std::si
     return samples;
 }
 
-void CheckTickView(const zantor_tune* tune, std::uint64_t sample) {
-    zantor_tick_view view{};
-    Check(zantor_tick_view_at(tune, sample, &view) == ZANTOR_OK, "no tick view");
-    for (const zantor_voice_view& voice : view.voices) {
+// A struct of the interface with room past it, whose size field says `sizeChange` bytes more or
+// less than the struct: a caller built against a later header, or one that sets a wrong size.
+template <typename Struct>
+struct Sized {
+    Struct value;
+    unsigned char later[32];
+
+    explicit Sized(int sizeChange) {
+        std::memset(static_cast<void*>(this), 0xA5, sizeof *this);
+        value.size = static_cast<std::uint32_t>(static_cast<int>(sizeof value) + sizeChange);
+    }
+};
+
+// Where a struct's first version ends (its last field, `end` bytes in): a smaller size is refused.
+// True when the call refused a struct that small and left it as it was, or filled one at least
+// that large within its size and kept its size field.
+template <typename Struct>
+bool KeptToSize(zantor_status status, const Sized<Struct>& now, const Sized<Struct>& before,
+                std::size_t firstSize) {
+    const auto* after = reinterpret_cast<const unsigned char*>(&now);
+    const auto* then = reinterpret_cast<const unsigned char*>(&before);
+    if (before.value.size < firstSize) {
+        return status == ZANTOR_ERROR_STRUCT_SIZE && std::memcmp(after, then, sizeof now) == 0;
+    }
+    const std::size_t written = std::min<std::size_t>(before.value.size, sizeof now.value);
+    return status == ZANTOR_OK && now.value.size == before.value.size &&
+           std::memcmp(after + written, then + written, sizeof now - written) == 0;
+}
+
+constexpr std::size_t kTickViewFirstSize =
+    offsetof(zantor_tick_view, voices) + sizeof(zantor_tick_view::voices);
+constexpr std::size_t kSummaryFirstSize =
+    offsetof(zantor_summary, waveforms_used) + sizeof(zantor_summary::waveforms_used);
+
+// As Render, through zantor_render_float: every sample in [-1, 1).
+std::vector<float> RenderFloat(zantor_tune* tune, std::uint64_t count, std::size_t callSize) {
+    std::uint32_t channels = 0;
+    zantor_output(tune, nullptr, &channels);
+    std::vector<float> samples(count * channels);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t ask = std::min<std::uint64_t>(callSize, count - done);
+        std::size_t written = 0;
+        Check(
+            zantor_render_float(tune, samples.data() + done * channels, ask, &written) == ZANTOR_OK,
+            "a float render with good arguments failed");
+        Check(written <= ask, "a float render wrote more than it was asked for");
+        if (written == 0) {
+            break;
+        }
+        done += written;
+    }
+    samples.resize(done * channels);
+    for (const float sample : samples) {
+        Check(sample >= -1.0f && sample < 1.0f, "a float sample outside [-1, 1)");
+    }
+    return samples;
+}
+
+std::vector<float> AsFloats(const std::vector<std::int16_t>& samples) {
+    std::vector<float> floats;
+    floats.reserve(samples.size());
+    for (const std::int16_t sample : samples) {
+        floats.push_back(static_cast<float>(sample) / 32768.0f);
+    }
+    return floats;
+}
+
+// The module written to a file and opened from it: refused as its bytes are, or a tune of the
+// same length.
+void CheckFile(const std::uint8_t* data, std::size_t size, zantor_status opened) {
+    static const std::string path = "/tmp/api_fuzzer-" + std::to_string(getpid()) + ".fc4";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    zantor_tune* tune = reinterpret_cast<zantor_tune*>(&tune);  // anything but null
+    const zantor_status fromFile = zantor_open_file(path.c_str(), nullptr, &tune);
+    std::remove(path.c_str());
+    Check(fromFile == opened, "a file opens otherwise than its bytes do");
+    if (opened != ZANTOR_OK) {
+        Check(tune == nullptr, "a refused file left a tune");
+        return;
+    }
+    zantor_tune* fromBytes = nullptr;
+    zantor_open(data, size, &fromBytes);
+    zantor_pass_length file = ZANTOR_PASS_LENGTH_INIT;
+    zantor_pass_length bytes = ZANTOR_PASS_LENGTH_INIT;
+    Check(zantor_measure_passes(tune, 1, &file) == ZANTOR_OK &&
+              zantor_measure_passes(fromBytes, 1, &bytes) == ZANTOR_OK && file.ticks == bytes.ticks,
+          "a tune opened from a file is not the tune of its bytes");
+    zantor_close(&tune);
+    zantor_close(&fromBytes);
+}
+
+void CheckTickView(const zantor_tune* tune, std::uint64_t sample, int sizeChange) {
+    Sized<zantor_tick_view> view(sizeChange);
+    const Sized<zantor_tick_view> before = view;
+    const zantor_status status = zantor_tick_view_at(tune, sample, &view.value);
+    Check(KeptToSize(status, view, before, kTickViewFirstSize),
+          "a tick view written outside its size, or not refused");
+    if (status != ZANTOR_OK) {
+        return;
+    }
+    for (const zantor_voice_view& voice : view.value.voices) {
         Check(voice.pattern_row <= 31 && voice.volume <= 64 && (voice.on == 0 || voice.on == 1),
               "a tick view outside the header's ranges");
     }
 }
 
-void CheckSummaryAndLimits(zantor_tune* tune) {
-    zantor_summary summary{};
+void CheckSummaryAndLimits(zantor_tune* tune, int sizeChange) {
+    const Sized<zantor_summary> before(sizeChange);
+    Sized<zantor_summary> sized = before;
+    Check(KeptToSize(zantor_summary_of(tune, &sized.value), sized, before, kSummaryFirstSize),
+          "a summary written outside its size, or not refused");
+    zantor_summary summary = ZANTOR_SUMMARY_INIT;
     Check(zantor_summary_of(tune, &summary) == ZANTOR_OK, "no summary of a tune that opened");
     Check(summary.rows >= 1 && summary.rows <= 5041, "a summary with rows outside 1..5041");
     std::size_t count = 0;
@@ -157,9 +274,28 @@ void CheckTickWork() {
 // The module in the hi-fi sound the controls choose: a quarter of a second, then the same again
 // from a seek to the start in other call sizes.
 void PlayHifi(const std::uint8_t* data, std::size_t size, const Controls& controls) {
-    zantor_tune* tune = nullptr;
-    Check(zantor_open_with(data, size, &controls.hifiFormat, &tune) == ZANTOR_OK,
-          "a module that opens in the exact sound refused in the hi-fi sound");
+    const zantor_filter filter = controls.hifiFormat.filter;
+    zantor_filter named = ZANTOR_FILTER_NONE;
+    Check(
+        zantor_filter_from_name(zantor_filter_name(filter), &named) == ZANTOR_OK && named == filter,
+        "a filter's name does not name it");
+
+    // A format whose size field is off: too small is refused, larger is read as far as it goes.
+    Sized<zantor_output_format> format(controls.structSize);
+    format.value = controls.hifiFormat;
+    format.value.size =
+        static_cast<std::uint32_t>(static_cast<int>(sizeof format.value) + controls.structSize);
+    zantor_tune* tune = reinterpret_cast<zantor_tune*>(&tune);  // anything but null
+    const zantor_status opened = zantor_open_with(data, size, &format.value, &tune);
+    if (format.value.size < offsetof(zantor_output_format, filter) + sizeof(zantor_filter)) {
+        Check(opened == ZANTOR_ERROR_STRUCT_SIZE && tune == nullptr,
+              "a format smaller than its first version was not refused");
+        Check(zantor_open_with(data, size, &controls.hifiFormat, &tune) == ZANTOR_OK,
+              "a module that opens in the exact sound refused in the hi-fi sound");
+    } else {
+        Check(opened == ZANTOR_OK,
+              "a module that opens in the exact sound refused in the hi-fi sound");
+    }
     std::uint32_t rate = 0;
     std::uint32_t channels = 0;
     zantor_output(tune, &rate, &channels);
@@ -168,10 +304,10 @@ void PlayHifi(const std::uint8_t* data, std::size_t size, const Controls& contro
     const std::uint64_t frames = rate / 4;
     const std::vector<std::int16_t> first = Render(tune, frames, controls.laterCalls);
     Check(first.size() == frames * channels, "an endless tune ended in the hi-fi sound");
-    CheckTickView(tune, frames - 1);
+    CheckTickView(tune, frames - 1, controls.structSize);
     Check(zantor_seek(tune, 0) == ZANTOR_OK, "a hi-fi seek to the start failed");
-    Check(Render(tune, frames, controls.firstCalls) == first,
-          "the hi-fi sound after a seek, or in other call sizes, differs");
+    Check(RenderFloat(tune, frames, controls.firstCalls) == AsFloats(first),
+          "the hi-fi sound after a seek, in other call sizes or as floats, differs");
     zantor_close(&tune);
 }
 
@@ -181,6 +317,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Controls controls = ReadControls(data, size);
     zantor_tune* tune = reinterpret_cast<zantor_tune*>(&tune);  // anything but null
     const zantor_status opened = zantor_open(data, size, &tune);
+    if (controls.fromFile) {
+        CheckFile(data, size, opened);
+    }
     if (opened != ZANTOR_OK) {
         Check(tune == nullptr, "a refused module left a tune");
         Check(std::strcmp(zantor_status_message(opened), "unknown error") != 0,
@@ -193,9 +332,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(controls.mutes <= 0xF ? muted == ZANTOR_OK && zantor_mutes(tune) == controls.mutes
                                 : muted == ZANTOR_ERROR_OUT_OF_RANGE && zantor_mutes(tune) == 0,
           "mutes not taken or refused as the header says");
+    unsigned mutes = 99;
+    Check(zantor_mutes_of(tune, &mutes) == ZANTOR_OK && mutes == zantor_mutes(tune),
+          "zantor_mutes_of tells other mutes than zantor_mutes");
     const std::vector<std::int16_t> first = Render(tune, kFirstSamples, controls.firstCalls);
     Check(first.size() == kFirstSamples, "an endless tune ended");
-    CheckTickView(tune, kFirstSamples - 1);
+    CheckTickView(tune, kFirstSamples - 1, controls.structSize);
 
     // A seek replays from the start: with the mutes as they were, the same samples again.
     Check(zantor_seek(tune, controls.seekTarget) == ZANTOR_OK, "a seek within ten seconds failed");
@@ -209,13 +351,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(zantor_set_mutes(tune, controls.mutesAfter) == ZANTOR_OK, "mutes 0..15 refused");
     const std::uint64_t end = zantor_position(tune) + controls.length;
     Check(zantor_set_length(tune, end, controls.fade) == ZANTOR_OK, "a length refused");
-    const std::vector<std::int16_t> last =
-        Render(tune, controls.length + 1000, controls.firstCalls);
-    Check(last.size() == controls.length && zantor_position(tune) == end,
-          "the length did not end the render where it said");
-    CheckTickView(tune, end);
+    const std::vector<float> last = RenderFloat(tune, controls.length + 1000, controls.firstCalls);
+    std::uint64_t position = 0;
+    Check(last.size() == controls.length && zantor_position_of(tune, &position) == ZANTOR_OK &&
+              position == end,
+          "the length did not end the float render where it said");
+    CheckTickView(tune, end, controls.structSize);
 
-    CheckSummaryAndLimits(tune);
+    CheckSummaryAndLimits(tune, controls.structSize);
     zantor_close(&tune);
     Check(tune == nullptr, "a closed tune left its pointer");
     if (controls.hifi) {

@@ -14,4 +14,4 @@ static gboolean plugin_init(GstPlugin* plugin) {
 #define PACKAGE "zantor"
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, zantor,
                   "Plays Amiga Future Composer 1.4 modules", plugin_init, ZANTOR_VERSION_STRING,
-                  "MIT/X11", "ZANTOR", "ZANTOR")
+                  "MIT/X11", "ZANTOR", ZANTOR_HOMEPAGE)

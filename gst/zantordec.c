@@ -10,16 +10,18 @@
 #include <gst/base/gstadapter.h>
 
 #include "fc14_typefind.h"
+#include "replay/module_size_limit.h"
 #include "stream_tags.h"
 #include "zantor/zantor.h"
 
 GST_DEBUG_CATEGORY_STATIC(zantor_dec_debug);
 #define GST_CAT_DEFAULT zantor_dec_debug
 
-/* Ten sample slots of at most 128 KiB and the tables around them stay far below this: a bigger
- * stream is no module, and one that never ends must not fill the memory. */
-#define MAX_MODULE_BYTES (16 * 1024 * 1024)
-#define TOO_LARGE "larger than 16 MiB, which no Future Composer 1.4 module is"
+#define TOO_LARGE \
+    "larger than " ZANTOR_MODULE_SIZE_LIMIT_TEXT ", which no Future Composer 1.4 module is"
+/* zantor_seek replays the tune to the place sought, and goes no further than this: a seek past
+ * it into the endless tune is refused. */
+#define MAX_SEEK_SAMPLE G_GUINT64_CONSTANT(0x7FFFFFFF)
 /* About 46 ms of the exact sound a buffer. */
 #define BUFFER_SAMPLES 1024
 #define DEFAULT_PASSES 1
@@ -152,7 +154,7 @@ static gboolean zantor_dec_open(ZantorDec* self) {
     GST_OBJECT_UNLOCK(self);
     guint64 length = ZANTOR_ENDLESS;
     if (passes > 0) {
-        zantor_pass_length measured;
+        zantor_pass_length measured = ZANTOR_PASS_LENGTH_INIT;
         zantor_measure_passes(tune, passes, &measured);
         length = measured.samples;
         zantor_set_length(tune, length, 0);
@@ -329,6 +331,18 @@ static gboolean zantor_dec_seek(ZantorDec* self, GstEvent* event) {
         sample_seek_start_to_time(start_type, &start, self->rate);
         sample_seek_stop_to_time(stop_type, &stop, self->rate);
     }
+    /* Refused before the flush, so that the stream goes on where it was. */
+    GST_OBJECT_LOCK(self);
+    GstSegment probe = self->segment;
+    const gboolean reachable =
+        gst_segment_do_seek(&probe, rate, GST_FORMAT_TIME, flags, start_type, (guint64)start,
+                            stop_type, (guint64)stop, NULL) &&
+        MIN(time_to_sample(probe.position, self->rate), self->length) <= MAX_SEEK_SAMPLE;
+    GST_OBJECT_UNLOCK(self);
+    if (!reachable) {
+        GST_DEBUG_OBJECT(self, "refusing a seek further than the tune can be replayed to");
+        return FALSE;
+    }
 
     const guint32 seqnum = gst_event_get_seqnum(event);
     GstEvent* flush_start = gst_event_new_flush_start();
@@ -339,13 +353,16 @@ static gboolean zantor_dec_seek(ZantorDec* self, GstEvent* event) {
 
     GST_OBJECT_LOCK(self);
     GstSegment sought = self->segment;
-    const gboolean valid = gst_segment_do_seek(&sought, rate, GST_FORMAT_TIME, flags, start_type,
-                                               (guint64)start, stop_type, (guint64)stop, NULL);
+    gboolean valid = gst_segment_do_seek(&sought, rate, GST_FORMAT_TIME, flags, start_type,
+                                         (guint64)start, stop_type, (guint64)stop, NULL);
     if (valid) {
         const guint64 sample = time_to_sample(sought.position, self->rate);
-        zantor_seek(self->tune, sample);
-        sought.start = sought.time = sought.position = samples_to_time(sample, self->rate);
-        self->segment = sought;
+        /* Past the end of a tune that ends, the tune waits at its end, which renders nothing. */
+        valid = zantor_seek(self->tune, MIN(sample, self->length)) == ZANTOR_OK;
+        if (valid) {
+            sought.start = sought.time = sought.position = samples_to_time(sample, self->rate);
+            self->segment = sought;
+        }
     }
     GST_OBJECT_UNLOCK(self);
     self->seqnum = seqnum;
@@ -418,11 +435,11 @@ static GstFlowReturn zantor_dec_chain(GstPad* pad, GstObject* parent, GstBuffer*
         return GST_FLOW_EOS;
     }
     const gsize size = gst_adapter_available(self->module) + gst_buffer_get_size(buffer);
-    if (size > MAX_MODULE_BYTES) {
+    if (size > ZANTOR_MODULE_SIZE_LIMIT) {
         gst_buffer_unref(buffer);
         /* Refused for good: once the error says the stream cannot be played, the end of stream
-         * that upstream sends after it must not open the first 16 MiB, nor may a smaller buffer
-         * after this one join them. */
+         * that upstream sends after it must not open the bytes held so far, nor may a smaller
+         * buffer after this one join them. */
         self->upstream_done = TRUE;
         gst_adapter_clear(self->module);
         zantor_dec_post_module_error(self, GST_STREAM_ERROR_DECODE, TOO_LARGE, size);

@@ -12,12 +12,20 @@ packages=(
   nlohmann-json3-dev
   # The SHA-256 of each file that fc14 info --json lists in a batch.
   libssl-dev
+  # The test that holds the hi-fi sound's loudness to the exact sound's (EBU R128).
+  libebur128-dev
   python3
   # The player's terminal suite runs fc14 play in a tmux pane.
   tmux
   # The install suite: consumers built through pkg-config, the .deb's dependencies computed
   # with dpkg-shlibdeps, its man page shown with man, stripped and static programs told by file.
   pkg-config dpkg-dev man-db file
+  # The ABI suite: the shared library's ABI dumped from its debug information and held to the
+  # last release's.
+  abi-compliance-checker abi-dumper
+  # The Debian packages of debian/: built with debhelper, checked by lintian, their AppStream
+  # files by appstreamcli and their menu entry by desktop-file-validate (desktop-file-utils).
+  debhelper lintian appstream
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
   clang libclang-rt-14-dev

@@ -14,11 +14,20 @@
  * Threads: the library keeps no global state. One tune may be used by one thread at a time;
  * different tunes may be used on different threads at once.
  *
+ * Growth: every struct the library may give new fields to begins with `size`, which the caller
+ * sets to sizeof the struct as its program was compiled, most simply by starting from the
+ * struct's ZANTOR_..._INIT. The library reads and writes only the fields that lie within `size`,
+ * so a program built against an older header keeps working with a newer library; a size below
+ * the struct's first version gives ZANTOR_ERROR_STRUCT_SIZE. A struct that is an element of an
+ * array in another (zantor_voice_view, zantor_sample_slot) keeps its fields for good. Functions
+ * added after 1.1 carry the ELF symbol version ZANTOR_1.2, so a program that needs one is told
+ * so when it loads an older library.
+ *
  * Errors: every function that can fail returns a zantor_status; zantor_status_message() turns it
  * into one sentence. A null handle or a null pointer where one is needed gives an error, never a
  * crash. A call that fails changes nothing: the tune is as it was and the outputs keep what they
- * held, except that zantor_open sets *tune to null and zantor_render sets *written to 0. Nothing
- * is printed or logged. */
+ * held, except that the zantor_open calls set *tune to null and the renders set *written to 0.
+ * Nothing is printed or logged. */
 #ifndef ZANTOR_ZANTOR_H
 #define ZANTOR_ZANTOR_H
 
@@ -36,9 +45,9 @@ extern "C" {
 #endif
 
 #define ZANTOR_VERSION_MAJOR 1
-#define ZANTOR_VERSION_MINOR 1
+#define ZANTOR_VERSION_MINOR 2
 #define ZANTOR_VERSION_PATCH 0
-#define ZANTOR_VERSION_STRING "1.1.0"
+#define ZANTOR_VERSION_STRING "1.2.0"
 /* The version as one number, 10000 x major + 100 x minor + patch, for compile-time tests. */
 #define ZANTOR_VERSION \
     (ZANTOR_VERSION_MAJOR * 10000 + ZANTOR_VERSION_MINOR * 100 + ZANTOR_VERSION_PATCH)
@@ -57,9 +66,12 @@ typedef enum zantor_status {
     ZANTOR_ERROR_TOO_SHORT = 3,    /* shorter than its header and first sequence row */
     ZANTOR_ERROR_NO_WHOLE_ROW = 4, /* its sequence holds no whole row */
     ZANTOR_ERROR_NO_MEMORY = 5,    /* the memory a tune needs could not be had */
-    ZANTOR_ERROR_NULL_HANDLE = 6,  /* no tune: null, closed, or never opened */
+    ZANTOR_ERROR_NULL_HANDLE = 6,  /* a null tune; a stale copy of a closed tune is not detected */
     ZANTOR_ERROR_NULL_POINTER = 7, /* a pointer the call needs is null */
-    ZANTOR_ERROR_OUT_OF_RANGE = 8  /* a number outside what the call takes */
+    ZANTOR_ERROR_OUT_OF_RANGE = 8, /* a number outside what the call takes */
+    ZANTOR_ERROR_STRUCT_SIZE = 9,  /* a struct's size field is less than its first version */
+    ZANTOR_ERROR_CANNOT_READ = 10, /* the file cannot be opened or read */
+    ZANTOR_ERROR_UNKNOWN_NAME = 11 /* a name that names none of the things the call takes */
 } zantor_status;
 
 /* The sound a tune renders. */
@@ -86,13 +98,16 @@ typedef enum zantor_filter {
 /* Each side holds 3/4 of its own voices and 1/4 of the other side's. */
 #define ZANTOR_HIFI_DEFAULT_SEPARATION 50
 
-/* The output a tune renders. For the exact sound the other fields are not read. For the hi-fi
- * sound: `rate` 8000..192000 frames a second; `channels` 2 (stereo) or 1 (the mix of both
- * sides); `separation` 0 (both sides alike) to 100 (voices 1 and 4 only left, 2 and 3 only
- * right), read in stereo only; `filter` one of zantor_filter. The hi-fi sound is four voices at a
- * gain of 3/4 (two full-volume voices on a side peak at 12288, 8.5 dB below full scale), rounded
- * to the nearest 16-bit sample and clipped, without dither. */
+/* The output a tune renders. `size`: see Growth above. For the exact sound the other fields are
+ * not read. For the hi-fi sound: `rate` 8000..192000 frames a second; `channels` 2 (stereo) or 1
+ * (the mix of both sides); `separation` 0 (both sides alike) to 100 (voices 1 and 4 only left, 2
+ * and 3 only right), read in stereo only, so that mono takes any number there; `filter` one of
+ * zantor_filter. The hi-fi sound is four voices at a gain of 21/16 (two full-volume voices on a
+ * side peak at 21504, 3.7 dB below full scale), which makes the stereo sound as loud as the exact
+ * sound (EBU R128 integrated loudness, within 1 LU), rounded to the nearest 16-bit sample and
+ * clipped, never wrapped, without dither. */
 typedef struct zantor_output_format {
+    uint32_t size;
     zantor_sound sound;
     uint32_t rate;
     uint32_t channels;
@@ -100,17 +115,37 @@ typedef struct zantor_output_format {
     zantor_filter filter;
 } zantor_output_format;
 
-/* The hi-fi sound at its defaults: 48000 Hz, stereo, 50 % separation, no filter. */
-#define ZANTOR_HIFI_DEFAULT                                                             \
-    {                                                                                   \
-        ZANTOR_SOUND_HIFI, ZANTOR_HIFI_DEFAULT_RATE, 2, ZANTOR_HIFI_DEFAULT_SEPARATION, \
-            ZANTOR_FILTER_NONE                                                          \
+/* The hi-fi sound at its defaults: 48000 Hz, stereo, 50 % separation, no filter; a caller changes
+ * the fields it wants from there. */
+#define ZANTOR_OUTPUT_FORMAT_INIT                                                     \
+    {                                                                                 \
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, ZANTOR_HIFI_DEFAULT_RATE, 2, \
+            ZANTOR_HIFI_DEFAULT_SEPARATION, ZANTOR_FILTER_NONE                        \
     }
+/* The same, by the name it had before formats carried their size. */
+#define ZANTOR_HIFI_DEFAULT ZANTOR_OUTPUT_FORMAT_INIT
 
-/* A tune: opaque, made by zantor_open or zantor_open_with and released by zantor_close. */
+/* The names of the sounds and the filters, as a front end shows them and a user types them:
+ * "exact" and "hifi"; "none", "a500", "a1200", "a500-led" and "a1200-led". The sounds are the
+ * values 0 to zantor_sound_count() - 1 and the filters 0 to zantor_filter_count() - 1, so a
+ * front end lists them by counting and shows whatever its library offers. A name is static; never
+ * free it. A value that is no sound or filter gives a null name. */
+ZANTOR_API size_t zantor_sound_count(void);
+ZANTOR_API const char* zantor_sound_name(zantor_sound sound);
+ZANTOR_API size_t zantor_filter_count(void);
+ZANTOR_API const char* zantor_filter_name(zantor_filter filter);
+
+/* Sets *sound or *filter to the one whose name is `name`, spelt exactly as above.
+ * ZANTOR_ERROR_UNKNOWN_NAME when none is, ZANTOR_ERROR_NULL_POINTER for a null argument; either
+ * way the output keeps what it held. */
+ZANTOR_API zantor_status zantor_sound_from_name(const char* name, zantor_sound* sound);
+ZANTOR_API zantor_status zantor_filter_from_name(const char* name, zantor_filter* filter);
+
+/* A tune: opaque, made by zantor_open, zantor_open_with or zantor_open_file and released by
+ * zantor_close. */
 typedef struct zantor_tune zantor_tune;
 
-/* The library's version, "1.1.0": the one it was built as, which may differ from the header's
+/* The library's version, "1.2.0": the one it was built as, which may differ from the header's
  * ZANTOR_VERSION_STRING when a program runs with another build of the shared library. The string
  * is static; never free it. */
 ZANTOR_API const char* zantor_version(void);
@@ -128,10 +163,19 @@ ZANTOR_API const char* zantor_status_message(zantor_status status);
 ZANTOR_API zantor_status zantor_open(const void* data, size_t size, zantor_tune** tune);
 
 /* As zantor_open, rendering the sound `format` describes (null: the exact sound). A format with a
- * field outside its range gives ZANTOR_ERROR_OUT_OF_RANGE. A tune keeps its sound while it is
- * open; every position, length and count of the other calls is in frames of it. */
+ * field outside its range gives ZANTOR_ERROR_OUT_OF_RANGE, one with a size below its first
+ * version ZANTOR_ERROR_STRUCT_SIZE. A tune keeps its sound while it is open; every position,
+ * length and count of the other calls is in frames of it. */
 ZANTOR_API zantor_status zantor_open_with(const void* data, size_t size,
                                           const zantor_output_format* format, zantor_tune** tune);
+
+/* As zantor_open_with, from the module file at `path` (UTF-8; on Windows too, where the file is
+ * opened by its wide name). A file that cannot be opened or read whole gives
+ * ZANTOR_ERROR_CANNOT_READ (on Windows, a path that is not UTF-8 as well), an empty one
+ * ZANTOR_ERROR_EMPTY, one larger than the memory that can be had ZANTOR_ERROR_NO_MEMORY, a null
+ * `path` ZANTOR_ERROR_NULL_POINTER. */
+ZANTOR_API zantor_status zantor_open_file(const char* path, const zantor_output_format* format,
+                                          zantor_tune** tune);
 
 /* Releases *tune and sets *tune to null, so that a later call with it gets
  * ZANTOR_ERROR_NULL_HANDLE. A null `tune` or a null *tune does nothing. */
@@ -154,6 +198,12 @@ ZANTOR_API zantor_status zantor_output(const zantor_tune* tune, uint32_t* rate, 
 ZANTOR_API zantor_status zantor_render(zantor_tune* tune, int16_t* buffer, size_t count,
                                        size_t* written);
 
+/* As zantor_render, in float samples from -1 up to but not including 1: each the 16-bit sample
+ * zantor_render would give, divided by 32768, so that the two renders carry the same sound. Never
+ * allocates. */
+ZANTOR_API zantor_status zantor_render_float(zantor_tune* tune, float* buffer, size_t count,
+                                             size_t* written);
+
 /* Sets the length of the tune in frames (ZANTOR_ENDLESS: for ever) and the number of frames
  * at its end that fade out linearly (0: none; more than the length: the whole length; an endless
  * tune does not fade). The position stays where it is; a position at or past the new length
@@ -161,8 +211,12 @@ ZANTOR_API zantor_status zantor_render(zantor_tune* tune, int16_t* buffer, size_
 ZANTOR_API zantor_status zantor_set_length(zantor_tune* tune, uint64_t samples,
                                            uint64_t fade_samples);
 
-/* The next frame zantor_render gives, counted from the tune's start. 0 for a null tune. */
+/* The next frame zantor_render gives, counted from the tune's start. 0 for a null tune, as for
+ * a tune at its start: zantor_position_of tells the two apart. */
 ZANTOR_API uint64_t zantor_position(const zantor_tune* tune);
+/* Sets *position to the next frame zantor_render gives; ZANTOR_ERROR_NULL_HANDLE for a null
+ * tune, ZANTOR_ERROR_NULL_POINTER for a null `position`. */
+ZANTOR_API zantor_status zantor_position_of(const zantor_tune* tune, uint64_t* position);
 
 /* Goes to frame `position` (counted from the start; past the length is allowed and renders
  * nothing). The replayer cannot seek, so this replays the tune silently from its start: about a
@@ -177,19 +231,29 @@ ZANTOR_API zantor_status zantor_seek(zantor_tune* tune, uint64_t position);
  * renders; call zantor_seek(tune, zantor_position(tune)) to make it take effect at once. Bits
  * above 3 give ZANTOR_ERROR_OUT_OF_RANGE and change no mute. */
 ZANTOR_API zantor_status zantor_set_mutes(zantor_tune* tune, unsigned voices);
-/* The voices muted now, as zantor_set_mutes takes them. 0 for a null tune. */
+/* The voices muted now, as zantor_set_mutes takes them. 0 for a null tune, as for a tune with
+ * no voice muted: zantor_mutes_of tells the two apart. */
 ZANTOR_API unsigned zantor_mutes(const zantor_tune* tune);
+/* Sets *voices to the voices muted now; ZANTOR_ERROR_NULL_HANDLE for a null tune,
+ * ZANTOR_ERROR_NULL_POINTER for a null `voices`. */
+ZANTOR_API zantor_status zantor_mutes_of(const zantor_tune* tune, unsigned* voices);
 
 typedef struct zantor_pass_length {
+    uint32_t size;    /* see Growth above */
     uint64_t samples; /* the length in frames of the tune's sound */
     uint32_t ticks;   /* and in ticks of 1/50 second */
     int complete;     /* 0 when the cap of one hour cut it: the passes last longer */
 } zantor_pass_length;
 
+/* clang-format off */
+#define ZANTOR_PASS_LENGTH_INIT { sizeof(zantor_pass_length), 0, 0, 0 }
+/* clang-format on */
+
 /* The length of `passes` passes of the tune: from its start up to the first tick at which every
  * voice has gone from its last sequence row back to row 0 `passes` times, at most one hour.
- * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. The measure follows the sequence
- * and the patterns alone (where a pass ends depends on nothing else), allocates nothing and takes
+ * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. A `length` whose size is below
+ * its first version gives ZANTOR_ERROR_STRUCT_SIZE. The measure follows the sequence and the
+ * patterns alone (where a pass ends depends on nothing else), allocates nothing and takes
  * microseconds for any module. Does not move the tune. */
 ZANTOR_API zantor_status zantor_measure_passes(const zantor_tune* tune, uint32_t passes,
                                                zantor_pass_length* length);
@@ -202,14 +266,20 @@ typedef struct zantor_voice_view {
 } zantor_voice_view;
 
 typedef struct zantor_tick_view {
+    uint32_t size;  /* see Growth above */
     uint16_t speed; /* ticks a pattern row */
     zantor_voice_view voices[4];
 } zantor_tick_view;
 
+/* clang-format off */
+#define ZANTOR_TICK_VIEW_INIT { sizeof(zantor_tick_view), 0, { { 0, 0, 0, 0 } } }
+/* clang-format on */
+
 /* What the tick that governs frame `sample` left of each voice, for a status display that
  * shows what is heard now, behind what has been rendered. Only the last five seconds or so of
  * ticks rendered are kept: a sample outside them gets the nearest one kept; before the first
- * render everything is 0. */
+ * render everything is 0. A `view` whose size is below its first version gives
+ * ZANTOR_ERROR_STRUCT_SIZE. */
 ZANTOR_API zantor_status zantor_tick_view_at(const zantor_tune* tune, uint64_t sample,
                                              zantor_tick_view* view);
 
@@ -226,6 +296,7 @@ typedef struct zantor_sample_slot {
 /* What a module holds and what its tune reaches. Each `_used` array holds 1 for a number used and
  * 0 for one not used. */
 typedef struct zantor_summary {
+    uint32_t size;            /* see Growth above */
     uint32_t sequence_length; /* bytes, as the header gives it */
     uint32_t rows;            /* whole sequence rows that play, at most 5041 */
     uint8_t initial_speed;    /* ticks a row at the start */
@@ -237,8 +308,14 @@ typedef struct zantor_summary {
     uint8_t waveforms_used[80]; /* played by a frequency sequence the tune reaches */
 } zantor_summary;
 
+/* clang-format off */
+#define ZANTOR_SUMMARY_INIT                                                                  \
+    { sizeof(zantor_summary), 0, 0, 0, { 0 }, { 0 }, { 0 }, { { 0, 0, 0, 0, 0, 0, { 0 } } }, \
+      { 0 }, { 0 } }
+/* clang-format on */
+
 /* Fills *summary, or gives ZANTOR_ERROR_NO_MEMORY when the memory to examine the module cannot be
- * had. */
+ * had, ZANTOR_ERROR_STRUCT_SIZE for a summary whose size is below its first version. */
 ZANTOR_API zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary);
 
 /* The limits of a well-formed module that the tune's file breaks: *count is how many (0 for a

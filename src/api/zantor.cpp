@@ -2,15 +2,18 @@
 // check. No exception leaves it and no call trusts its pointers.
 #include "zantor/zantor.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "analysis/module_analysis.h"
 #include "analysis/module_limits.h"
+#include "api/c_enum.h"
+#include "api/names.h"
+#include "api/sized_struct.h"
 #include "length/pass_length.h"
 #include "playback/playback.h"
 
@@ -56,29 +59,28 @@ struct OutputChoice {
     zantor::HifiFormat format;
 };
 
-// A C caller may put any number in an enumeration's field: it is read as the number it holds.
-template <typename Enumeration>
-std::underlying_type_t<Enumeration> NumberIn(const Enumeration& field) {
-    std::underlying_type_t<Enumeration> number;
-    std::memcpy(&number, &field, sizeof number);
-    return number;
-}
-
-OutputChoice OutputChoiceOf(const zantor_output_format* format) {
-    if (format == nullptr || NumberIn(format->sound) == ZANTOR_SOUND_EXACT) {
+// `format` holds at least its first version.
+OutputChoice OutputChoiceOf(const zantor_output_format* given) {
+    if (given == nullptr) {
         return {.valid = true, .hifi = false, .format = {}};
     }
-    const auto filter = NumberIn(format->filter);
-    if (NumberIn(format->sound) != ZANTOR_SOUND_HIFI || filter < ZANTOR_FILTER_NONE ||
-        filter > ZANTOR_FILTER_A1200_LED) {
+    const zantor_output_format format = zantor::ReadSized(*given);
+    if (zantor::NumberIn(format.sound) == ZANTOR_SOUND_EXACT) {
+        return {.valid = true, .hifi = false, .format = {}};
+    }
+    const zantor::FilterName* filter = zantor::FilterOfNumber(zantor::NumberIn(format.filter));
+    if (zantor::NumberIn(format.sound) != ZANTOR_SOUND_HIFI || filter == nullptr) {
         return {.valid = false, .hifi = false, .format = {}};
     }
-    const zantor::HifiFormat hifi{.rate = format->rate,
-                                  .channels = format->channels,
-                                  .separation = format->separation,
-                                  .filter = static_cast<zantor::HifiFilter>(filter)};
+    const zantor::HifiFormat hifi{.rate = format.rate,
+                                  .channels = format.channels,
+                                  .separation = format.separation,
+                                  .filter = filter->hifi};
     return {.valid = zantor::HifiFormatValid(hifi), .hifi = true, .format = hifi};
 }
+
+// zantor_render_float converts the 16-bit samples through a block this large on the stack.
+constexpr std::size_t kFloatBlockSamples = 2048;
 
 template <std::size_t N>
 void CopyBits(const std::bitset<N>& bits, std::uint8_t* out, std::size_t first, std::size_t count) {
@@ -116,6 +118,12 @@ const char* zantor_status_message(zantor_status status) {
             return "a pointer the call needs is null";
         case ZANTOR_ERROR_OUT_OF_RANGE:
             return "a number is outside the range the call takes";
+        case ZANTOR_ERROR_STRUCT_SIZE:
+            return "a struct's size field is less than its first version";
+        case ZANTOR_ERROR_CANNOT_READ:
+            return "the file cannot be opened or read";
+        case ZANTOR_ERROR_UNKNOWN_NAME:
+            return "the name names none of the things the call takes";
     }
     return "unknown error";
 }
@@ -132,6 +140,9 @@ zantor_status zantor_open_with(const void* data, std::size_t size,
     *tune = nullptr;
     if (data == nullptr && size > 0) {
         return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (format != nullptr && !zantor::SizeHolds(*format, zantor::kOutputFormatFirstSize)) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
     }
     const OutputChoice output = OutputChoiceOf(format);
     if (!output.valid) {
@@ -208,6 +219,41 @@ zantor_status zantor_render(zantor_tune* tune, std::int16_t* buffer, std::size_t
     return ZANTOR_OK;
 }
 
+zantor_status zantor_render_float(zantor_tune* tune, float* buffer, std::size_t count,
+                                  std::size_t* written) {
+    if (written != nullptr) {
+        *written = 0;
+    }
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (buffer == nullptr && count > 0) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (count > 0x7FFFFFFF) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    const std::size_t channels = zantor::PlaybackChannels(tune->playback);
+    std::array<std::int16_t, kFloatBlockSamples> block;
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t ask = std::min(count - done, block.size() / channels);
+        const std::size_t got =
+            zantor::PlaybackRead(tune->playback, std::span(block.data(), ask * channels));
+        for (std::size_t i = 0; i < got * channels; ++i) {
+            buffer[done * channels + i] = static_cast<float>(block[i]) / 32768.0f;
+        }
+        done += got;
+        if (got < ask) {
+            break;
+        }
+    }
+    if (written != nullptr) {
+        *written = done;
+    }
+    return ZANTOR_OK;
+}
+
 zantor_status zantor_set_length(zantor_tune* tune, std::uint64_t samples,
                                 std::uint64_t fade_samples) {
     if (tune == nullptr) {
@@ -221,6 +267,17 @@ zantor_status zantor_set_length(zantor_tune* tune, std::uint64_t samples,
 
 std::uint64_t zantor_position(const zantor_tune* tune) {
     return tune == nullptr ? 0 : tune->playback.position;
+}
+
+zantor_status zantor_position_of(const zantor_tune* tune, std::uint64_t* position) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (position == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    *position = tune->playback.position;
+    return ZANTOR_OK;
 }
 
 zantor_status zantor_seek(zantor_tune* tune, std::uint64_t position) {
@@ -249,6 +306,17 @@ unsigned zantor_mutes(const zantor_tune* tune) {
     return tune == nullptr ? 0 : tune->playback.mutedVoices;
 }
 
+zantor_status zantor_mutes_of(const zantor_tune* tune, unsigned* voices) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (voices == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    *voices = tune->playback.mutedVoices;
+    return ZANTOR_OK;
+}
+
 zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passes,
                                     zantor_pass_length* length) {
     if (tune == nullptr) {
@@ -257,14 +325,19 @@ zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passe
     if (length == nullptr) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
+    if (!zantor::SizeHolds(*length, zantor::kPassLengthFirstSize)) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
+    }
     if (passes < 1 || passes > kMaxPasses) {
         return ZANTOR_ERROR_OUT_OF_RANGE;
     }
     const zantor::PassLength measured =
         zantor::MeasurePasses(tune->Image(), passes, zantor::kHourInTicks);
-    length->ticks = measured.ticks;
-    length->samples = zantor::PlaybackFramesOfTicks(tune->playback, measured.ticks);
-    length->complete = measured.complete ? 1 : 0;
+    zantor_pass_length full{};
+    full.ticks = measured.ticks;
+    full.samples = zantor::PlaybackFramesOfTicks(tune->playback, measured.ticks);
+    full.complete = measured.complete ? 1 : 0;
+    zantor::WriteSized(full, *length);
     return ZANTOR_OK;
 }
 
@@ -276,12 +349,17 @@ zantor_status zantor_tick_view_at(const zantor_tune* tune, std::uint64_t sample,
     if (view == nullptr) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
-    const zantor::TickView tick = zantor::TickViewAt(tune->playback, sample);
-    view->speed = tick.speed;
-    for (std::size_t v = 0; v < tick.voices.size(); ++v) {
-        view->voices[v] = {tick.voices[v].sequenceRow, tick.voices[v].patternRow,
-                           tick.voices[v].volume, tick.voices[v].on ? 1 : 0};
+    if (!zantor::SizeHolds(*view, zantor::kTickViewFirstSize)) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
     }
+    const zantor::TickView tick = zantor::TickViewAt(tune->playback, sample);
+    zantor_tick_view full{};
+    full.speed = tick.speed;
+    for (std::size_t v = 0; v < tick.voices.size(); ++v) {
+        full.voices[v] = {tick.voices[v].sequenceRow, tick.voices[v].patternRow,
+                          tick.voices[v].volume, tick.voices[v].on ? 1 : 0};
+    }
+    zantor::WriteSized(full, *view);
     return ZANTOR_OK;
 }
 
@@ -292,22 +370,25 @@ zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary
     if (summary == nullptr) {
         return ZANTOR_ERROR_NULL_POINTER;
     }
+    if (!zantor::SizeHolds(*summary, zantor::kSummaryFirstSize)) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
+    }
     zantor::ModuleAnalysis analysis;
     try {
         analysis = zantor::AnalyseModule(tune->Image());
     } catch (const std::bad_alloc&) {
         return ZANTOR_ERROR_NO_MEMORY;
     }
-    *summary = zantor_summary{};
-    summary->sequence_length = analysis.sequenceLength;
-    summary->rows = analysis.rows;
-    summary->initial_speed = analysis.initialSpeed;
-    CopyBits(analysis.patternsUsed, summary->patterns_used, 0, 256);
-    CopyBits(analysis.volumeSequencesUsed, summary->volume_sequences_used, 0, 256);
-    CopyBits(analysis.frequencySequencesUsed, summary->frequency_sequences_used, 0, 256);
+    zantor_summary full{};
+    full.sequence_length = analysis.sequenceLength;
+    full.rows = analysis.rows;
+    full.initial_speed = analysis.initialSpeed;
+    CopyBits(analysis.patternsUsed, full.patterns_used, 0, 256);
+    CopyBits(analysis.volumeSequencesUsed, full.volume_sequences_used, 0, 256);
+    CopyBits(analysis.frequencySequencesUsed, full.frequency_sequences_used, 0, 256);
     for (std::size_t i = 0; i < analysis.slots.size(); ++i) {
         const zantor::SampleSlotInfo& slot = analysis.slots[i];
-        zantor_sample_slot& out = summary->slots[i];
+        zantor_sample_slot& out = full.slots[i];
         out.offset = slot.offset;
         out.length = slot.length;
         out.repeat_start = slot.repeatStart;
@@ -317,9 +398,10 @@ zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary
         CopyBits(analysis.packEntriesUsed[i], out.pack_entries_used, 0, 256);
     }
     for (std::size_t w = 0; w < analysis.waveLengths.size(); ++w) {
-        summary->wave_lengths[w] = analysis.waveLengths[w];
+        full.wave_lengths[w] = analysis.waveLengths[w];
     }
-    CopyBits(analysis.instrumentsUsed, summary->waveforms_used, 10, 80);
+    CopyBits(analysis.instrumentsUsed, full.waveforms_used, 10, 80);
+    zantor::WriteSized(full, *summary);
     return ZANTOR_OK;
 }
 

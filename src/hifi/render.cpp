@@ -37,7 +37,7 @@ float LevelAt(const MixerChannel& registers, std::uint32_t position) {
                               static_cast<std::int32_t>(registers.volume));
 }
 
-// One channel's steps in a block, placed as they come and added in batches, in their order.
+// Steps into one buffer of differences, placed as they come and added in batches, in their order.
 struct StepBatch {
     float* differences;
     std::uint32_t count;
@@ -49,19 +49,35 @@ void AddBatch(const HifiState& state, StepBatch& batch) {
     batch.count = 0;
 }
 
+[[gnu::always_inline]] inline void AddStep(const HifiState& state, StepBatch& batch, double at,
+                                           float height) {
+    batch.steps[batch.count++] = PlaceStep(at, height);
+    if (batch.count == batch.steps.size()) {
+        AddBatch(state, batch);
+    }
+}
+
+// One channel's steps in a heard block: to its side's differences, and with a filter to the
+// differences half a frame later too.
+struct ChannelSteps {
+    StepBatch levels;
+    StepBatch halfway;
+    bool filtered;
+};
+
 // Moves a voice to `level` at `at` frames into the block, by a band-limited step when the block
-// is heard (when there is a batch to take it).
+// is heard (when there are `steps` to take it).
 [[gnu::always_inline]] inline void MoveLevel(HifiState& state, std::size_t channel, double at,
-                                             float level, StepBatch* batch) {
+                                             float level, ChannelSteps* steps) {
     HifiVoice& voice = state.voices[channel];
     if (level == voice.level) {
         return;
     }
     const float height = level - voice.level;
-    if (batch != nullptr) {
-        batch->steps[batch->count++] = PlaceStep(at, height);
-        if (batch->count == batch->steps.size()) {
-            AddBatch(state, *batch);
+    if (steps != nullptr) {
+        AddStep(state, steps->levels, at, height);
+        if (steps->filtered) {
+            AddStep(state, steps->halfway, at + 0.5, height);
         }
     }
     state.trueLevel[kSideOfChannel[channel]] += height;
@@ -69,14 +85,14 @@ void AddBatch(const HifiState& state, StepBatch& batch) {
 }
 
 // One channel over a block of n frames: a byte fetched at every period's end, its level held
-// until the next; the latched segment taken over where a segment ends. Its steps go to `batch`
+// until the next; the latched segment taken over where a segment ends. Its steps go to `steps`
 // when the block is heard.
 void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_t n,
-                 StepBatch* batch) {
+                 ChannelSteps* steps) {
     MixerChannel& registers = tune.mixerChannels[channel];
     HifiVoice& voice = state.voices[channel];
     if (registers.active == 0 || voice.silentThisTick) {
-        MoveLevel(state, channel, 0.0, 0.0f, batch);
+        MoveLevel(state, channel, 0.0, 0.0f, steps);
         voice.untilFetch = 0.0;
         return;
     }
@@ -85,7 +101,7 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
         // held (none when that segment is empty) until a period is written.
         MoveLevel(state, channel, 0.0,
                   registers.currentLength == 0 ? 0.0f : LevelAt(registers, registers.position),
-                  batch);
+                  steps);
         voice.untilFetch = 0.0;
         return;
     }
@@ -109,13 +125,13 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
                 registers.position = 0;
                 registers.step = 0;
                 voice.silentThisTick = true;
-                MoveLevel(state, channel, untilFetch * state.framesPerClock, 0.0f, batch);
+                MoveLevel(state, channel, untilFetch * state.framesPerClock, 0.0f, steps);
                 voice.untilFetch = 0.0;
                 return;
             }
         }
         MoveLevel(state, channel, untilFetch * state.framesPerClock, LevelAt(registers, position),
-                  batch);
+                  steps);
         position += kOneByte;
         untilFetch += period;
     }
@@ -124,33 +140,33 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
 }
 
 // Sums both sides' differences into their levels, the two running sums side by side so that
-// neither waits on the other's additions.
-void SumSides(HifiState& state, double (*levels)[kHifiBlock], std::uint32_t n) {
-    const float* const left = state.differences[0].data();
-    const float* const right = state.differences[1].data();
-    double summedLeft = state.summed[0];
-    double summedRight = state.summed[1];
+// neither waits on the other's additions, and moves the steps' tails to the front.
+void SumDifferences(HifiDifferences& differences, std::array<double, 2>& summed,
+                    const std::array<double, 2>& trueLevel, double (*levels)[kHifiBlock],
+                    std::uint32_t n) {
+    const float* const left = differences[0].data();
+    const float* const right = differences[1].data();
+    double sumLeft = summed[0];
+    double sumRight = summed[1];
     for (std::uint32_t k = 0; k < n; ++k) {
-        summedLeft += left[k];
-        summedRight += right[k];
-        levels[0][k] = summedLeft;
-        levels[1][k] = summedRight;
+        sumLeft += left[k];
+        sumRight += right[k];
+        levels[0][k] = sumLeft;
+        levels[1][k] = sumRight;
     }
-}
-
-// Moves a side's steps' tails past the block to the front, for the next block.
-void CarryTails(HifiState& state, std::size_t side, std::uint32_t n) {
-    float* const differences = state.differences[side].data();
-    std::memmove(differences, differences + n, kStepTaps * sizeof(float));
-    std::fill(differences + kStepTaps, differences + kStepTaps + n, 0.0f);
-    // The differences are floats: whatever their sum misses of the true level is put back here,
-    // a tiny fraction of a level at a time, so that it can never build up. The true level is a sum
-    // of whole numbers, exact in a double.
-    double tail = 0.0;
-    for (std::size_t k = 0; k < kStepTaps; ++k) {
-        tail += differences[k];
+    for (std::size_t side = 0; side < 2; ++side) {
+        float* const tails = differences[side].data();
+        std::memmove(tails, tails + n, kStepTaps * sizeof(float));
+        std::fill(tails + kStepTaps, tails + kStepTaps + n, 0.0f);
+        // The differences are floats: whatever their sum misses of the true level is put back
+        // here, a tiny fraction of a level at a time, so that it can never build up. The true
+        // level is a sum of whole numbers, exact in a double.
+        double tail = 0.0;
+        for (std::size_t k = 0; k < kStepTaps; ++k) {
+            tail += tails[k];
+        }
+        summed[side] = trueLevel[side] - tail;
     }
-    state.summed[side] = state.trueLevel[side] - tail;
 }
 
 // Puts a side at rest at its true level, as after a silent block: no steps in flight, the
@@ -158,20 +174,28 @@ void CarryTails(HifiState& state, std::size_t side, std::uint32_t n) {
 void SettleSides(HifiState& state) {
     for (std::size_t side = 0; side < 2; ++side) {
         state.differences[side].fill(0.0f);
-        state.summed[side] = state.trueLevel[side];
+        state.halfwayDifferences[side].fill(0.0f);
+        state.summed[side] = state.halfwaySummed[side] = state.trueLevel[side];
         OutputFiltersSettle(state.filters[side], state.trueLevel[side]);
     }
 }
 
 // One block of n frames into `out`, or moved on silently when out is null.
 void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t n) {
-    StepBatch batch;
-    batch.count = 0;
+    // Both sides' filters are alike.
+    const bool filtered = state.filters[0].on;
+    ChannelSteps steps;
+    steps.levels.count = 0;
+    steps.halfway.count = 0;
+    steps.filtered = filtered;
     for (std::size_t channel = 0; channel < 4; ++channel) {
-        batch.differences = state.differences[kSideOfChannel[channel]].data();
-        PlayChannel(tune, state, channel, n, out != nullptr ? &batch : nullptr);
+        const std::size_t side = kSideOfChannel[channel];
+        steps.levels.differences = state.differences[side].data();
+        steps.halfway.differences = state.halfwayDifferences[side].data();
+        PlayChannel(tune, state, channel, n, out != nullptr ? &steps : nullptr);
         if (out != nullptr) {
-            AddBatch(state, batch);
+            AddBatch(state, steps.levels);
+            AddBatch(state, steps.halfway);
         }
     }
     if (out == nullptr) {
@@ -179,10 +203,13 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t 
         return;
     }
     double levels[2][kHifiBlock];
-    SumSides(state, levels, n);
-    for (std::size_t side = 0; side < 2; ++side) {
-        CarryTails(state, side, n);
-        OutputFiltersRun(state.filters[side], levels[side], n);
+    SumDifferences(state.differences, state.summed, state.trueLevel, levels, n);
+    if (filtered) {
+        double halfway[2][kHifiBlock];
+        SumDifferences(state.halfwayDifferences, state.halfwaySummed, state.trueLevel, halfway, n);
+        for (std::size_t side = 0; side < 2; ++side) {
+            OutputFiltersRun(state.filters[side], halfway[side], levels[side], n);
+        }
     }
     // The output's levels in the order of its samples, then the samples.
     double mixed[2 * kHifiBlock];
@@ -241,7 +268,7 @@ void Run(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames) 
 
 bool HifiFormatValid(const HifiFormat& format) {
     return format.rate >= kHifiLowestRate && format.rate <= kHifiHighestRate &&
-           (format.channels == 1 || format.channels == 2) && format.separation <= 100 &&
+           (format.channels == 1 || (format.channels == 2 && format.separation <= 100)) &&
            format.filter <= HifiFilter::a1200Led;
 }
 
@@ -251,6 +278,9 @@ void HifiInit(HifiState& state, const HifiFormat& format) {
     state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
     state.stepTable = &BandLimitedStepTable();
     state.kernels = &FastestHifiKernels();
+    // Both sides' filters are alike: designed once.
+    OutputFiltersInit(state.filters[0], format.filter, format.rate);
+    state.filters[1] = state.filters[0];
     HifiReset(state);
 }
 
@@ -261,12 +291,16 @@ void HifiReset(HifiState& state) {
     for (auto& side : state.differences) {
         side.fill(0.0f);
     }
+    for (auto& side : state.halfwayDifferences) {
+        side.fill(0.0f);
+    }
     state.summed = {};
+    state.halfwaySummed = {};
     state.trueLevel = {};
     state.keptFrames = 0;
     state.keptTaken = 0;
     for (OutputFilters& filters : state.filters) {
-        OutputFiltersInit(filters, state.format.filter, state.format.rate);
+        OutputFiltersClear(filters);
     }
 }
 

@@ -38,26 +38,29 @@ ModuleImage LoadFileImage(const wchar_t* path) {
     const ReadOnlyFile file(path);
     LARGE_INTEGER size{};
     if (file.handle() == INVALID_HANDLE_VALUE || GetFileSizeEx(file.handle(), &size) == 0 ||
-        size.QuadPart <= 0) {
-        return {};
+        size.QuadPart < 0) {
+        return FailedImage(LoadFailure::cannotRead);
+    }
+    if (size.QuadPart == 0) {
+        return FailedImage(LoadFailure::empty);
     }
     // One ReadFile call takes a 32-bit count; a larger file would not fit a 32-bit program's
     // memory anyway.
     const auto bytes = static_cast<std::uint64_t>(size.QuadPart);
     if (bytes > std::numeric_limits<DWORD>::max() ||
         bytes > std::numeric_limits<std::size_t>::max()) {
-        return {};
+        return FailedImage(LoadFailure::noMemory);
     }
     const auto length = static_cast<DWORD>(bytes);
     ModuleImage image;
     image.bytes.reset(new (std::nothrow) std::uint8_t[length]);
     if (!image.bytes) {
-        return {};
+        return FailedImage(LoadFailure::noMemory);
     }
     DWORD read = 0;
     // A short read is a failure: a half-loaded module would play the missing part as silence.
     if (ReadFile(file.handle(), image.bytes.get(), length, &read, nullptr) == 0 || read != length) {
-        return {};
+        return FailedImage(LoadFailure::cannotRead);
     }
     image.size = length;
     return image;

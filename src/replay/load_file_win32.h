@@ -7,9 +7,9 @@
 namespace zantor {
 
 // Reads the whole file at path into one new block, as LoadFileImage(const char*) does. Returns
-// an image without bytes (none) when the file can't be opened, is empty, is larger than one read
-// can take or memory can address, can't be allocated, or reads short. Defined only in the
-// Windows build (load_file_win32.cpp).
+// an image without bytes (none) when the file can't be opened or reads short (cannotRead), is
+// empty (empty), or is larger than one read can take or memory can address, or can't be
+// allocated (noMemory). Defined only in the Windows build (load_file_win32.cpp).
 ModuleImage LoadFileImage(const wchar_t* path);
 
 }  // namespace zantor

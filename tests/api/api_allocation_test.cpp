@@ -116,11 +116,22 @@ std::vector<AllocatingCall> AllocatingCalls(const std::vector<std::uint8_t>& mod
              zantor_close(&opened);
              return status;
          }},
+        {"zantor_open_file",
+         [](zantor_tune*, bool& outputsAsSaid) {
+             zantor_tune* opened = nullptr;
+             const zantor_status status = zantor_open_file(DEMO_MODULE, nullptr, &opened);
+             outputsAsSaid = (status == ZANTOR_OK) == (opened != nullptr);
+             zantor_close(&opened);
+             return status;
+         }},
         {"zantor_summary_of",
          [](zantor_tune* tune, bool& outputsAsSaid) {
              zantor_summary summary = Marked<zantor_summary>();
+             summary.size = sizeof summary;
              const zantor_status status = zantor_summary_of(tune, &summary);
-             outputsAsSaid = status == ZANTOR_OK ? summary.rows == 8 : HoldsOnlyMarker(summary);
+             outputsAsSaid = status == ZANTOR_OK
+                                 ? summary.rows == 8
+                                 : HoldsOnlyMarker(summary.rows) && HoldsOnlyMarker(summary.slots);
              return status;
          }},
         {"zantor_limit_count",

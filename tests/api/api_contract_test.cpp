@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "builder/module_builder.h"
+#include "c_caller.h"
 #include "replay/module_format.h"
 #include "zantor/zantor.h"
 
@@ -120,7 +122,22 @@ std::vector<NoTuneCall> NoTuneCalls() {
          [](zantor_tune* tune) {
              EXPECT_EQ(zantor_set_length(tune, 1000, 100), ZANTOR_ERROR_NULL_HANDLE);
          }},
+        {"zantor_render_float",
+         [](zantor_tune* tune) {
+             std::vector<float> buffer(100, 0.5f);
+             std::size_t written = 99;
+             EXPECT_EQ(zantor_render_float(tune, buffer.data(), buffer.size(), &written),
+                       ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_EQ(written, 0u);
+             EXPECT_EQ(buffer, std::vector<float>(100, 0.5f));
+         }},
         {"zantor_position", [](zantor_tune* tune) { EXPECT_EQ(zantor_position(tune), 0u); }},
+        {"zantor_position_of",
+         [](zantor_tune* tune) {
+             auto position = Untouched<std::uint64_t>();
+             EXPECT_EQ(zantor_position_of(tune, &position), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_TRUE(IsUntouched(position));
+         }},
         {"zantor_seek",
          [](zantor_tune* tune) { EXPECT_EQ(zantor_seek(tune, 1000), ZANTOR_ERROR_NULL_HANDLE); }},
         {"zantor_set_mutes",
@@ -128,6 +145,12 @@ std::vector<NoTuneCall> NoTuneCalls() {
              EXPECT_EQ(zantor_set_mutes(tune, 0b0101), ZANTOR_ERROR_NULL_HANDLE);
          }},
         {"zantor_mutes", [](zantor_tune* tune) { EXPECT_EQ(zantor_mutes(tune), 0u); }},
+        {"zantor_mutes_of",
+         [](zantor_tune* tune) {
+             auto voices = Untouched<unsigned>();
+             EXPECT_EQ(zantor_mutes_of(tune, &voices), ZANTOR_ERROR_NULL_HANDLE);
+             EXPECT_TRUE(IsUntouched(voices));
+         }},
         {"zantor_measure_passes",
          [](zantor_tune* tune) {
              auto length = Untouched<zantor_pass_length>();
@@ -231,6 +254,55 @@ std::vector<BadArgumentCall> BadArgumentCalls() {
          [](zantor_tune* tune) {
              for (const unsigned voices : {0x10u, 0x1Fu, UINT_MAX}) {
                  EXPECT_EQ(zantor_set_mutes(tune, voices), ZANTOR_ERROR_OUT_OF_RANGE) << voices;
+             }
+         }},
+        {"zantor_render_float into no buffer, or of -1 or 2^31 samples",
+         [](zantor_tune* tune) {
+             std::size_t written = 99;
+             EXPECT_EQ(zantor_render_float(tune, nullptr, 1, &written), ZANTOR_ERROR_NULL_POINTER);
+             EXPECT_EQ(written, 0u);
+             std::vector<float> buffer(100, 0.5f);
+             for (const std::size_t count : {kMinusOne, std::size_t{0x80000000}}) {
+                 written = 99;
+                 EXPECT_EQ(zantor_render_float(tune, buffer.data(), count, &written),
+                           ZANTOR_ERROR_OUT_OF_RANGE)
+                     << count;
+                 EXPECT_EQ(written, 0u);
+                 EXPECT_EQ(buffer, std::vector<float>(100, 0.5f));
+             }
+         }},
+        {"zantor_position_of and zantor_mutes_of into nothing",
+         [](zantor_tune* tune) {
+             EXPECT_EQ(zantor_position_of(tune, nullptr), ZANTOR_ERROR_NULL_POINTER);
+             EXPECT_EQ(zantor_mutes_of(tune, nullptr), ZANTOR_ERROR_NULL_POINTER);
+         }},
+        {"zantor_measure_passes, zantor_tick_view_at and zantor_summary_of into a struct smaller "
+         "than its first version",
+         [](zantor_tune* tune) {
+             for (const std::uint32_t size : {0u, 4u, 15u}) {
+                 auto length = Untouched<zantor_pass_length>();
+                 length.size = size;
+                 const zantor_pass_length before = length;
+                 EXPECT_EQ(zantor_measure_passes(tune, 1, &length), ZANTOR_ERROR_STRUCT_SIZE)
+                     << size;
+                 EXPECT_EQ(std::memcmp(&length, &before, sizeof length), 0) << size;
+             }
+             for (const std::uint32_t size :
+                  {0u, 4u, std::uint32_t{sizeof(zantor_tick_view) - 1}}) {
+                 auto view = Untouched<zantor_tick_view>();
+                 view.size = size;
+                 const zantor_tick_view before = view;
+                 EXPECT_EQ(zantor_tick_view_at(tune, 0, &view), ZANTOR_ERROR_STRUCT_SIZE) << size;
+                 EXPECT_EQ(std::memcmp(&view, &before, sizeof view), 0) << size;
+             }
+             for (const std::uint32_t size :
+                  {0u, 12u, std::uint32_t{sizeof(zantor_summary) - 80}}) {
+                 auto summary = std::make_unique<zantor_summary>(Untouched<zantor_summary>());
+                 summary->size = size;
+                 const zantor_summary before = *summary;
+                 EXPECT_EQ(zantor_summary_of(tune, summary.get()), ZANTOR_ERROR_STRUCT_SIZE)
+                     << size;
+                 EXPECT_EQ(std::memcmp(summary.get(), &before, sizeof before), 0) << size;
              }
          }},
         {"zantor_measure_passes into no length",
@@ -353,13 +425,13 @@ TEST(ApiContract, AnImageThatIsNotAModuleGivesTheReasonFc14Gives) {
 }
 
 TEST(ApiContract, EveryStatusHasItsSentenceAndAnUnknownOneSaysSo) {
-    for (int status = ZANTOR_OK; status <= ZANTOR_ERROR_OUT_OF_RANGE; ++status) {
+    for (int status = ZANTOR_OK; status <= ZANTOR_ERROR_UNKNOWN_NAME; ++status) {
         const std::string message = zantor_status_message(static_cast<zantor_status>(status));
         EXPECT_FALSE(message.empty() || message == "unknown error" || message.back() == '.')
             << status << ": " << message;
     }
-    // 9 and 15 are the nearest values the enumeration can hold that no status has.
-    for (const int unknown : {9, 15}) {
+    // 12 and 15 are the nearest values the enumeration can hold that no status has.
+    for (const int unknown : {12, 15}) {
         EXPECT_STREQ(zantor_status_message(static_cast<zantor_status>(unknown)), "unknown error");
     }
 }
@@ -469,16 +541,17 @@ TEST(ApiContract, PassesAreMeasuredFromOneToAThousandWithoutMovingTheTune) {
         std::uint32_t passes;
         zantor_pass_length length;
     };
-    for (const Case c : {Case{1, {1477 * kSamplesPerTick, 1477, 1}},
-                         Case{1000, {3600 * 50 * kSamplesPerTick, 3600 * 50, 0}}}) {
-        zantor_pass_length length{};
+    for (const Case c :
+         {Case{1, {sizeof(zantor_pass_length), 1477 * kSamplesPerTick, 1477, 1}},
+          Case{1000, {sizeof(zantor_pass_length), 3600 * 50 * kSamplesPerTick, 3600 * 50, 0}}}) {
+        zantor_pass_length length = ZANTOR_PASS_LENGTH_INIT;
         ASSERT_EQ(zantor_measure_passes(t, c.passes, &length), ZANTOR_OK) << c.passes;
         EXPECT_EQ(length.samples, c.length.samples) << c.passes;
         EXPECT_EQ(length.ticks, c.length.ticks) << c.passes;
         EXPECT_EQ(length.complete, c.length.complete) << c.passes;
     }
     for (const std::uint32_t passes : {0u, 1001u}) {
-        zantor_pass_length length{};
+        zantor_pass_length length = ZANTOR_PASS_LENGTH_INIT;
         EXPECT_EQ(zantor_measure_passes(t, passes, &length), ZANTOR_ERROR_OUT_OF_RANGE) << passes;
     }
     EXPECT_EQ(zantor_position(t), 20000u);
@@ -492,7 +565,7 @@ TEST(ApiContract, PassesAreMeasuredFromOneToAThousandWithoutMovingTheTune) {
 // waveforms 0-2 of 16 words, every limit held.
 TEST(ApiContract, TheDemosSummaryIsWhatFc14InfoPrints) {
     OpenTune tune(DemoModule());
-    auto summary = std::make_unique<zantor_summary>();
+    auto summary = std::make_unique<zantor_summary>(zantor_summary ZANTOR_SUMMARY_INIT);
     ASSERT_EQ(zantor_summary_of(tune.get(), summary.get()), ZANTOR_OK);
     EXPECT_EQ(summary->sequence_length, 8 * fc14::kRowSize);
     EXPECT_EQ(summary->rows, 8u);
@@ -555,6 +628,291 @@ TEST(ApiContract, TheLimitsAreLinesUpToTheCountAndNullPastIt) {
     for (const std::size_t past : {count, count + 1, static_cast<std::size_t>(-1)}) {
         EXPECT_EQ(zantor_limit(tune.get(), past), nullptr) << past;
     }
+}
+
+// A caller built against a later header hands the library structs with fields it does not know:
+// it fills and reads the fields it knows and leaves the rest, past its own struct, alone.
+struct LaterFields {
+    unsigned char bytes[32];
+};
+
+template <typename Struct>
+struct Grown {
+    Struct known;
+    LaterFields later;
+};
+
+template <typename Struct>
+Grown<Struct> GrownStruct() {
+    auto grown = Untouched<Grown<Struct>>();
+    grown.known.size = sizeof grown;
+    return grown;
+}
+
+template <typename Struct>
+bool LaterFieldsUntouched(const Grown<Struct>& grown) {
+    return IsUntouched(grown.later) && grown.known.size == sizeof grown;
+}
+
+TEST(ApiContract, AStructLargerThanTheLibraryKnowsGetsTheFieldsItKnowsAndKeepsTheRest) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    OpenTune tune(demo);
+    ASSERT_EQ(Render(tune.get(), 30000, 16384).size(), 30000u);
+
+    auto length = GrownStruct<zantor_pass_length>();
+    ASSERT_EQ(zantor_measure_passes(tune.get(), 1, &length.known), ZANTOR_OK);
+    EXPECT_EQ(length.known.ticks, 1477u);
+    EXPECT_EQ(length.known.samples, 1477 * kSamplesPerTick);
+    EXPECT_EQ(length.known.complete, 1);
+    EXPECT_TRUE(LaterFieldsUntouched(length));
+
+    zantor_tick_view expected = ZANTOR_TICK_VIEW_INIT;
+    ASSERT_EQ(zantor_tick_view_at(tune.get(), 20000, &expected), ZANTOR_OK);
+    auto view = GrownStruct<zantor_tick_view>();
+    ASSERT_EQ(zantor_tick_view_at(tune.get(), 20000, &view.known), ZANTOR_OK);
+    EXPECT_EQ(view.known.speed, 6);
+    EXPECT_EQ(std::memcmp(view.known.voices, expected.voices, sizeof expected.voices), 0);
+    EXPECT_TRUE(LaterFieldsUntouched(view));
+
+    auto summary = std::make_unique<Grown<zantor_summary>>(GrownStruct<zantor_summary>());
+    ASSERT_EQ(zantor_summary_of(tune.get(), &summary->known), ZANTOR_OK);
+    EXPECT_EQ(summary->known.rows, 8u);
+    EXPECT_EQ(summary->known.slots[1].length, 1214);
+    EXPECT_EQ(summary->known.waveforms_used[2], 1);
+    EXPECT_TRUE(LaterFieldsUntouched(*summary));
+
+    // A format is read as far as the library knows it, whatever lies past that.
+    auto format = GrownStruct<zantor_output_format>();
+    format.known = ZANTOR_OUTPUT_FORMAT_INIT;
+    format.known.size = sizeof format;
+    format.known.rate = 44100;
+    zantor_tune* hifi = nullptr;
+    ASSERT_EQ(zantor_open_with(demo.data(), demo.size(), &format.known, &hifi), ZANTOR_OK);
+    std::uint32_t rate = 0;
+    EXPECT_EQ(zantor_output(hifi, &rate, nullptr), ZANTOR_OK);
+    EXPECT_EQ(rate, 44100u);
+    zantor_close(&hifi);
+}
+
+TEST(ApiContract, AFormatSmallerThanItsFirstVersionOpensNoTune) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    for (const std::uint32_t size : {0u, 1u, std::uint32_t{sizeof(zantor_output_format) - 1}}) {
+        zantor_output_format format = ZANTOR_OUTPUT_FORMAT_INIT;
+        format.size = size;
+        zantor_tune* tune = reinterpret_cast<zantor_tune*>(&format);  // anything but null
+        EXPECT_EQ(zantor_open_with(demo.data(), demo.size(), &format, &tune),
+                  ZANTOR_ERROR_STRUCT_SIZE)
+            << size;
+        EXPECT_EQ(tune, nullptr) << size;
+    }
+    EXPECT_STREQ(zantor_status_message(ZANTOR_ERROR_STRUCT_SIZE),
+                 "a struct's size field is less than its first version");
+}
+
+// The names fc14's options take, the order of the enumerations, and nothing else.
+TEST(ApiContract, TheSoundsAndFiltersAreListedAndParsedByTheirNames) {
+    const std::vector<std::pair<zantor_sound, std::string>> sounds = {{ZANTOR_SOUND_EXACT, "exact"},
+                                                                      {ZANTOR_SOUND_HIFI, "hifi"}};
+    const std::vector<std::pair<zantor_filter, std::string>> filters = {
+        {ZANTOR_FILTER_NONE, "none"},
+        {ZANTOR_FILTER_A500, "a500"},
+        {ZANTOR_FILTER_A1200, "a1200"},
+        {ZANTOR_FILTER_A500_LED, "a500-led"},
+        {ZANTOR_FILTER_A1200_LED, "a1200-led"}};
+    ASSERT_EQ(zantor_sound_count(), sounds.size());
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const auto& [sound, name] = sounds[i];
+        EXPECT_EQ(static_cast<std::size_t>(sound), i);
+        EXPECT_EQ(zantor_sound_name(sound), name);
+        // Parsed into a variable that held another sound.
+        zantor_sound parsed = sounds[(i + 1) % sounds.size()].first;
+        EXPECT_EQ(zantor_sound_from_name(name.c_str(), &parsed), ZANTOR_OK) << name;
+        EXPECT_EQ(parsed, sound) << name;
+    }
+    ASSERT_EQ(zantor_filter_count(), filters.size());
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const auto& [filter, name] = filters[i];
+        EXPECT_EQ(static_cast<std::size_t>(filter), i);
+        EXPECT_EQ(zantor_filter_name(filter), name);
+        zantor_filter parsed = filters[(i + 1) % filters.size()].first;
+        EXPECT_EQ(zantor_filter_from_name(name.c_str(), &parsed), ZANTOR_OK) << name;
+        EXPECT_EQ(parsed, filter) << name;
+    }
+
+    // Numbers that are none, as a C caller may pass them.
+    for (const int number : {-1, 5, 1000}) {
+        EXPECT_EQ(FilterNameOfNumber(number), nullptr) << number;
+    }
+    for (const int number : {-1, 2, 1000}) {
+        EXPECT_EQ(SoundNameOfNumber(number), nullptr) << number;
+    }
+
+    for (const char* unknown : {"", "A500", "a500 ", " a500", "a500led", "hi-fi", "Exact", "led"}) {
+        zantor_sound sound = ZANTOR_SOUND_HIFI;
+        zantor_filter filter = ZANTOR_FILTER_A1200_LED;
+        EXPECT_EQ(zantor_sound_from_name(unknown, &sound), ZANTOR_ERROR_UNKNOWN_NAME) << unknown;
+        EXPECT_EQ(zantor_filter_from_name(unknown, &filter), ZANTOR_ERROR_UNKNOWN_NAME) << unknown;
+        EXPECT_EQ(sound, ZANTOR_SOUND_HIFI) << unknown;
+        EXPECT_EQ(filter, ZANTOR_FILTER_A1200_LED) << unknown;
+    }
+    zantor_sound sound = ZANTOR_SOUND_HIFI;
+    zantor_filter filter = ZANTOR_FILTER_A500;
+    EXPECT_EQ(zantor_sound_from_name(nullptr, &sound), ZANTOR_ERROR_NULL_POINTER);
+    EXPECT_EQ(zantor_sound_from_name("exact", nullptr), ZANTOR_ERROR_NULL_POINTER);
+    EXPECT_EQ(zantor_filter_from_name(nullptr, &filter), ZANTOR_ERROR_NULL_POINTER);
+    EXPECT_EQ(zantor_filter_from_name("none", nullptr), ZANTOR_ERROR_NULL_POINTER);
+    EXPECT_EQ(sound, ZANTOR_SOUND_HIFI);
+    EXPECT_EQ(filter, ZANTOR_FILTER_A500);
+}
+
+// A folder of files for the test, removed when it ends.
+class FileFolder {
+  public:
+    FileFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("zantor-api-test-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~FileFolder() { std::filesystem::remove_all(path_); }
+    FileFolder(const FileFolder&) = delete;
+    FileFolder& operator=(const FileFolder&) = delete;
+
+    // Writes `bytes` to the file `name` (UTF-8) in the folder; its path in UTF-8.
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        const std::filesystem::path file = path_ / std::filesystem::u8path(name);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return Path(name);
+    }
+    std::string Path(const std::string& name) const {
+        return (path_ / std::filesystem::u8path(name)).string();
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+TEST(ApiContract, AFileOpensAsItsBytesDoAndOneThatCannotGivesTheReason) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    const FileFolder folder;
+    OpenTune fromBytes(demo);
+    const std::vector<std::int16_t> expected = Render(fromBytes.get(), 40000, 16384);
+
+    for (const std::string name : {"demo.fc4", "モジュール «ü».fc4"}) {
+        SCOPED_TRACE(name);
+        zantor_tune* tune = nullptr;
+        ASSERT_EQ(zantor_open_file(folder.Write(name, demo).c_str(), nullptr, &tune), ZANTOR_OK);
+        EXPECT_EQ(Render(tune, 40000, 1000), expected);
+        zantor_close(&tune);
+    }
+    zantor_output_format format = ZANTOR_OUTPUT_FORMAT_INIT;
+    format.channels = 1;
+    zantor_tune* fileHifi = nullptr;
+    zantor_tune* bytesHifi = nullptr;
+    ASSERT_EQ(zantor_open_file(folder.Path("demo.fc4").c_str(), &format, &fileHifi), ZANTOR_OK);
+    ASSERT_EQ(zantor_open_with(demo.data(), demo.size(), &format, &bytesHifi), ZANTOR_OK);
+    EXPECT_EQ(Render(fileHifi, 20000, 4096), Render(bytesHifi, 20000, 4096));
+    zantor_close(&fileHifi);
+    zantor_close(&bytesHifi);
+
+    std::vector<std::uint8_t> notAModule = demo;
+    notAModule[3] = '3';
+    zantor_output_format tooSmall = ZANTOR_OUTPUT_FORMAT_INIT;
+    tooSmall.size = 4;
+    struct Case {
+        std::string path;
+        const zantor_output_format* format;
+        zantor_status status;
+    };
+    const Case cases[] = {
+        {folder.Path("missing.fc4"), nullptr, ZANTOR_ERROR_CANNOT_READ},
+        {folder.Path(""), nullptr, ZANTOR_ERROR_CANNOT_READ},  // the folder itself
+        {folder.Write("empty.fc4", {}), nullptr, ZANTOR_ERROR_EMPTY},
+        {folder.Write("fc13.fc4", notAModule), nullptr, ZANTOR_ERROR_NOT_A_MODULE},
+        {folder.Path("demo.fc4"), &tooSmall, ZANTOR_ERROR_STRUCT_SIZE},
+    };
+    for (const Case& c : cases) {
+        zantor_tune* tune = reinterpret_cast<zantor_tune*>(&notAModule);  // anything but null
+        EXPECT_EQ(zantor_open_file(c.path.c_str(), c.format, &tune), c.status) << c.path;
+        EXPECT_EQ(tune, nullptr) << c.path;
+    }
+    EXPECT_STREQ(zantor_status_message(ZANTOR_ERROR_CANNOT_READ),
+                 "the file cannot be opened or read");
+    zantor_tune* tune = reinterpret_cast<zantor_tune*>(&notAModule);
+    EXPECT_EQ(zantor_open_file(nullptr, nullptr, &tune), ZANTOR_ERROR_NULL_POINTER);
+    EXPECT_EQ(tune, nullptr);
+    EXPECT_EQ(zantor_open_file(folder.Path("demo.fc4").c_str(), nullptr, nullptr),
+              ZANTOR_ERROR_NULL_POINTER);
+}
+
+// The float render is the 16-bit one over 32768, in every call size and to the end of a length,
+// in the exact sound and in stereo hi-fi.
+TEST(ApiContract, TheFloatRenderIsTheSixteenBitRenderOver32768) {
+    const std::vector<std::uint8_t> demo = DemoModule();
+    zantor_output_format stereo = ZANTOR_OUTPUT_FORMAT_INIT;
+    stereo.filter = ZANTOR_FILTER_A500;
+    for (const zantor_output_format* format :
+         {static_cast<zantor_output_format*>(nullptr), &stereo}) {
+        SCOPED_TRACE(format == nullptr ? "exact" : "hi-fi stereo");
+        constexpr std::size_t kFrames = 30000;
+        zantor_tune* reference = nullptr;
+        ASSERT_EQ(zantor_open_with(demo.data(), demo.size(), format, &reference), ZANTOR_OK);
+        std::uint32_t channels = 0;
+        ASSERT_EQ(zantor_output(reference, nullptr, &channels), ZANTOR_OK);
+        std::vector<std::int16_t> samples(kFrames * channels);
+        std::size_t written = 0;
+        ASSERT_EQ(zantor_render(reference, samples.data(), kFrames, &written), ZANTOR_OK);
+        ASSERT_EQ(written, kFrames);
+        zantor_close(&reference);
+
+        for (const std::size_t callSize : {1, 441, 2047, 2049, 16384, 30000}) {
+            zantor_tune* tune = nullptr;
+            ASSERT_EQ(zantor_open_with(demo.data(), demo.size(), format, &tune), ZANTOR_OK);
+            ASSERT_EQ(zantor_set_length(tune, kFrames - 7, 0), ZANTOR_OK);
+            std::vector<float> floats((kFrames + callSize) * channels, 2.0f);
+            std::size_t done = 0;
+            while (true) {
+                ASSERT_EQ(
+                    zantor_render_float(tune, floats.data() + done * channels, callSize, &written),
+                    ZANTOR_OK);
+                if (written == 0) {
+                    break;
+                }
+                done += written;
+            }
+            EXPECT_EQ(done, kFrames - 7) << callSize;
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < done * channels; ++i) {
+                wrong += floats[i] != static_cast<float>(samples[i]) / 32768.0f ||
+                         floats[i] < -1.0f || floats[i] >= 1.0f;
+            }
+            EXPECT_EQ(wrong, 0u) << callSize;
+            EXPECT_EQ(floats[done * channels], 2.0f) << "past the end, the buffer is as it was";
+            zantor_close(&tune);
+        }
+    }
+}
+
+TEST(ApiContract, PositionOfAndMutesOfTellWhatPositionAndMutesTell) {
+    OpenTune tune(DemoModule());
+    std::uint64_t position = 99;
+    unsigned voices = 99;
+    ASSERT_EQ(zantor_position_of(tune.get(), &position), ZANTOR_OK);
+    ASSERT_EQ(zantor_mutes_of(tune.get(), &voices), ZANTOR_OK);
+    EXPECT_EQ(position, 0u);
+    EXPECT_EQ(voices, 0u);
+    ASSERT_EQ(Render(tune.get(), 12345, 1000).size(), 12345u);
+    ASSERT_EQ(zantor_set_mutes(tune.get(), 0b1010), ZANTOR_OK);
+    ASSERT_EQ(zantor_position_of(tune.get(), &position), ZANTOR_OK);
+    ASSERT_EQ(zantor_mutes_of(tune.get(), &voices), ZANTOR_OK);
+    EXPECT_EQ(position, 12345u);
+    EXPECT_EQ(voices, 0b1010u);
+    EXPECT_EQ(position, zantor_position(tune.get()));
+    EXPECT_EQ(voices, zantor_mutes(tune.get()));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct Script {
 
 struct Outcome {
     std::vector<std::int16_t> samples;
-    zantor_pass_length pass;
+    zantor_pass_length pass = ZANTOR_PASS_LENGTH_INIT;
     std::uint32_t rows;
 };
 
@@ -90,7 +90,7 @@ Outcome Play(const Script& script) {
     }
     // The services that replay or examine the module on their own, at the same time as well.
     EXPECT_EQ(zantor_measure_passes(tune, 1, &outcome.pass), ZANTOR_OK);
-    zantor_summary summary{};
+    zantor_summary summary = ZANTOR_SUMMARY_INIT;
     EXPECT_EQ(zantor_summary_of(tune, &summary), ZANTOR_OK);
     outcome.rows = summary.rows;
 

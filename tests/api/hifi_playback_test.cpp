@@ -20,7 +20,7 @@ namespace {
 
 zantor_output_format Hifi(std::uint32_t rate, std::uint32_t channels, std::uint32_t separation,
                           zantor_filter filter) {
-    return {ZANTOR_SOUND_HIFI, rate, channels, separation, filter};
+    return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, rate, channels, separation, filter};
 }
 
 // A hi-fi format whose sound and filter fields hold these numbers, as a C caller may write any
@@ -82,7 +82,13 @@ TEST_F(HifiPlaybackTest, OpensTheFormatsInRangeAndReportsTheirOutput) {
          {Case{defaults, ZANTOR_OK, 48000, 2},
           Case{Hifi(8000, 1, 0, ZANTOR_FILTER_A500), ZANTOR_OK, 8000, 1},
           Case{Hifi(192000, 2, 100, ZANTOR_FILTER_A1200_LED), ZANTOR_OK, 192000, 2},
-          Case{{ZANTOR_SOUND_EXACT, 1, 7, 900, ZANTOR_FILTER_NONE}, ZANTOR_OK, 22050, 1},
+          Case{{sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, 1, 7, 900, ZANTOR_FILTER_NONE},
+               ZANTOR_OK,
+               22050,
+               1},
+          // Mono reads no separation, so it takes any.
+          Case{Hifi(44100, 1, 101, ZANTOR_FILTER_NONE), ZANTOR_OK, 44100, 1},
+          Case{Hifi(44100, 1, UINT32_MAX, ZANTOR_FILTER_NONE), ZANTOR_OK, 44100, 1},
           Case{Hifi(7999, 2, 50, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{Hifi(192001, 2, 50, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{Hifi(48000, 3, 50, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
@@ -113,15 +119,26 @@ TEST_F(HifiPlaybackTest, OpensTheFormatsInRangeAndReportsTheirOutput) {
     EXPECT_EQ(rate, ZANTOR_EXACT_RATE);
 }
 
+// Mono is the mix of both sides, which no separation changes: it takes any, and sounds the same.
+TEST_F(HifiPlaybackTest, MonoSoundsTheSameWhateverTheSeparationSays) {
+    Open(Hifi(44100, 1, 0, ZANTOR_FILTER_A500));
+    const std::vector<std::int16_t> reference = Read(30000);
+    ASSERT_NE(reference, std::vector<std::int16_t>(30000, 0));
+    for (const std::uint32_t separation : {50u, 100u, 101u, UINT32_MAX}) {
+        Open(Hifi(44100, 1, separation, ZANTOR_FILTER_A500));
+        EXPECT_EQ(Read(30000), reference) << separation;
+    }
+}
+
 TEST_F(HifiPlaybackTest, APassLastsAsManyTicksAsInTheExactSound) {
     ASSERT_EQ(zantor_open(module_.data(), module_.size(), &tune_), ZANTOR_OK);
-    zantor_pass_length exact{};
+    zantor_pass_length exact = ZANTOR_PASS_LENGTH_INIT;
     ASSERT_EQ(zantor_measure_passes(tune_, 2, &exact), ZANTOR_OK);
     ASSERT_EQ(exact.samples, std::uint64_t{exact.ticks} * ZANTOR_EXACT_RATE / ZANTOR_TICK_RATE);
     for (const std::uint32_t rate : {11025u, 44100u, 48000u}) {
         SCOPED_TRACE(rate);
         Open(Hifi(rate, 2, 50, ZANTOR_FILTER_NONE));
-        zantor_pass_length hifi{};
+        zantor_pass_length hifi = ZANTOR_PASS_LENGTH_INIT;
         ASSERT_EQ(zantor_measure_passes(tune_, 2, &hifi), ZANTOR_OK);
         EXPECT_EQ(hifi.ticks, exact.ticks);
         EXPECT_EQ(hifi.samples, std::uint64_t{exact.ticks} * rate / ZANTOR_TICK_RATE);
@@ -234,7 +251,7 @@ TEST_F(HifiPlaybackTest, TheVoiceViewShowsTheTickOfEachFrame) {
     Read(50 * 441);
     std::vector<zantor_tick_view> exact;
     for (std::uint64_t tick = 0; tick < 45; ++tick) {
-        zantor_tick_view view{};
+        zantor_tick_view view = ZANTOR_TICK_VIEW_INIT;
         ASSERT_EQ(zantor_tick_view_at(tune_, tick * 441 + 220, &view), ZANTOR_OK);
         exact.push_back(view);
     }
@@ -242,7 +259,7 @@ TEST_F(HifiPlaybackTest, TheVoiceViewShowsTheTickOfEachFrame) {
     Read(44100);
     for (std::uint64_t tick = 0; tick < 45; ++tick) {
         for (const std::uint64_t frame : {tick * 882, tick * 882 + 881}) {
-            zantor_tick_view view{};
+            zantor_tick_view view = ZANTOR_TICK_VIEW_INIT;
             ASSERT_EQ(zantor_tick_view_at(tune_, frame, &view), ZANTOR_OK);
             EXPECT_EQ(view.speed, exact[tick].speed);
             for (std::size_t v = 0; v < 4; ++v) {

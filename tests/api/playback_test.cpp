@@ -65,7 +65,7 @@ class PlaybackTest : public ::testing::Test {
     }
 
     zantor_tick_view TickViewAt(std::uint64_t sample) const {
-        zantor_tick_view view{};
+        zantor_tick_view view = ZANTOR_TICK_VIEW_INIT;
         EXPECT_EQ(zantor_tick_view_at(tune_, sample, &view), ZANTOR_OK);
         return view;
     }

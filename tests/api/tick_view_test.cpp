@@ -150,7 +150,7 @@ TEST_P(TickViewTest, EveryFrameShowsTheTickThatGovernsIt) {
             while (governing + 1 < ticks.size() && ticks[governing + 1].firstFrame <= frame) {
                 ++governing;
             }
-            zantor_tick_view view{};
+            zantor_tick_view view = ZANTOR_TICK_VIEW_INIT;
             ASSERT_EQ(zantor_tick_view_at(tune_, frame, &view), ZANTOR_OK);
             const TickRecord& tick = ticks[governing];
             const std::array<std::uint8_t, 4> volumes = {
@@ -171,7 +171,8 @@ TEST_P(TickViewTest, EveryFrameShowsTheTickThatGovernsIt) {
 }
 
 zantor_output_format Hifi(std::uint32_t rate, std::uint32_t channels) {
-    return {ZANTOR_SOUND_HIFI, rate, channels, 50, ZANTOR_FILTER_NONE};
+    return {
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, rate, channels, 50, ZANTOR_FILTER_NONE};
 }
 
 // Four of the exact sound's calls, from the start and from inside the second; at 11025 Hz a tick

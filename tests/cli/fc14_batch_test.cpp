@@ -296,25 +296,68 @@ TEST_F(Fc14Batch, InputsThatWouldWriteOneFileAreRefusedBeforeAnyIsWritten) {
     }
 }
 
-// An output already there is kept and told of, and the batch goes on; --force replaces it.
-TEST_F(Fc14Batch, AnOutputAlreadyThereIsKeptUnlessForced) {
+// An output already there is kept and the batch goes on; the summary counts the kept ones,
+// --verbose names each, and --force replaces them.
+TEST_F(Fc14Batch, AnOutputAlreadyThereIsKeptAndCountedUnlessForced) {
     WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
     WriteAll(dir_ / "lib" / "two.fc4", ToneModule(2));
     WriteAll(dir_ / "out" / "one.wav", "kept");
     const std::vector<std::string> batch = {"render",    Path("lib"), "--recursive", "-d",
                                             Path("out"), "--samples", "100"};
+    const std::string named =
+        "fc14: " + Path("out/one.wav") + " is already there; --force replaces it\n";
     const Outcome kept = Fc14(batch);
     EXPECT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(ReadAll(dir_ / "out" / "one.wav"), "kept");
     EXPECT_EQ(fs::file_size(dir_ / "out" / "two.wav"), 244u);
-    EXPECT_EQ(Count(kept.err,
-                    "fc14: " + Path("out/one.wav") + " is already there; --force replaces it\n"),
-              1u)
+    EXPECT_EQ(Count(kept.err, "already there"), 1u) << kept.err;
+    EXPECT_EQ(Count(kept.err, "fc14: 1 written, 0 skipped, 0 failed; 0:00 of sound, in "), 1u)
         << kept.err;
+    EXPECT_TRUE(kept.err.ends_with("; 1 already there, --force replaces it\n")) << kept.err;
+
+    // A run again keeps both, and says so in its summary alone.
+    const Outcome again = Fc14(batch);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Count(again.err, "\n"), 1u) << again.err;
+    EXPECT_TRUE(again.err.ends_with("; 2 already there, --force replaces them\n")) << again.err;
+    std::vector<std::string> verbose = batch;
+    verbose.push_back("--verbose");
+    const Outcome told = Fc14(verbose);
+    EXPECT_EQ(Count(told.err, named), 1u) << told.err;
+    EXPECT_EQ(Count(told.err, "fc14: " + Path("out/two.wav") + " is already there"), 1u)
+        << told.err;
+
     std::vector<std::string> forced = batch;
     forced.push_back("--force");
-    EXPECT_EQ(Fc14(forced).status, 0);
+    const Outcome replaced = Fc14(forced);
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_EQ(Count(replaced.err, "already there"), 0u) << replaced.err;
     EXPECT_EQ(fs::file_size(dir_ / "out" / "one.wav"), 244u);
+}
+
+// A collection named the Amiga way, with the format's mark before the title, renders every
+// file: each output keeps the whole name and adds the format's extension, where a module's own
+// extension gives way to it.
+TEST_F(Fc14Batch, PrefixStyleNamesRenderEveryFile) {
+    const std::map<std::string, unsigned> modules = {
+        {"FC14.alpha", 1}, {"FC14.beta", 2}, {"fc.title", 3}, {"tune.fc4", 4}, {"old.FC", 5}};
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, number] : modules) {
+        WriteAll(dir_ / "lib" / name, ToneModule(number));
+        const Outcome single =
+            Fc14({"render", Path("lib/" + name), "-o", Path("single.wav"), "--samples", "2000"});
+        ASSERT_EQ(single.status, 0) << single.err;
+        const std::string output = name.ends_with(".fc4") || name.ends_with(".FC")
+                                       ? name.substr(0, name.rfind('.'))
+                                       : name;
+        expected[output + ".wav"] = ReadAll(dir_ / "single.wav");
+    }
+    WriteAll(dir_ / "lib" / "readme.txt", "the disk's notes\n");
+    const Outcome batch =
+        Fc14({"render", Path("lib"), "--recursive", "-d", Path("out"), "--samples", "2000"});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(Tree(dir_ / "out"), expected);
+    EXPECT_EQ(Count(batch.err, "fc14: 5 written, 1 skipped, 0 failed"), 1u) << batch.err;
 }
 
 // Off a terminal, each file written is one plain line and the summary ends it; --quiet leaves
@@ -491,42 +534,181 @@ TEST_F(Fc14Batch, InfoJsonListsEveryFileWithItsSha256OrWhyItCannotBeRead) {
     EXPECT_EQ(text["error"], Path("lib/notes.txt") + ": not a Future Composer 1.4 module");
 }
 
+// info on several files or a folder, without --json, reads them as play does: one line for each
+// module in the order of the files (a folder's own files, its subfolders with --recursive), with
+// one pass, the limits broken and the name; a file that is no module is told on standard error.
+TEST_F(Fc14Batch, InfoListsOneLinePerModuleOfTheFilesOrFolders) {
+    MakeCollection();
+    const auto lineOf = [this](const std::string& file) {
+        const Outcome alone = Fc14({"info", "--json", Path(file)});
+        const nlohmann::json object = nlohmann::json::parse(alone.out);
+        const std::size_t broken = object["limits"].size();
+        std::string length = object["pass"]["text"];
+        length.insert(0, 6 - length.size(), ' ');
+        std::string form = broken == 0 ? "well formed" : std::to_string(broken) + " limit broken";
+        form.resize(16, ' ');
+        return length + "  " + form + "  " + Path(file) + "\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> listed;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"lib"}, {"lib/one.fc4", "lib/two.fc4"}, 0},
+        {{"lib", "--recursive"},
+         {"lib/disk 2/damaged.fc4", "lib/disk 2/deep/four", "lib/disk 2/three.FC14", "lib/one.fc4",
+          "lib/two.fc4"},
+         0},
+        {{"lib/two.fc4", "lib/disk 2/damaged.fc4", "lib/one.fc4"},
+         {"lib/two.fc4", "lib/disk 2/damaged.fc4", "lib/one.fc4"},
+         0},
+        {{"lib/one.fc4", "lib/notes.txt", "-j", "1"}, {"lib/one.fc4"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"info"};
+        for (const std::string& arg : c.args) {
+            args.push_back(arg.starts_with("lib") ? Path(arg) : arg);
+        }
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        const Outcome run = Fc14(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::string expected;
+        for (const std::string& file : c.listed) {
+            expected += lineOf(file);
+        }
+        EXPECT_EQ(run.out, expected);
+        const bool folder = c.args[0] == "lib";
+        EXPECT_EQ(Count(run.err, Path("lib/notes.txt") + ": not a Future Composer 1.4 module"),
+                  folder || c.status != 0 ? 1u : 0u)
+            << run.err;
+        EXPECT_EQ(Count(run.err, " read " + Path("")), 0u) << "the listing is the file's line";
+    }
+    // --json on a folder without --recursive: the folder's own files, as the listing has them.
+    const Outcome json = Fc14({"info", "--json", Path("lib")});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const nlohmann::json list = nlohmann::json::parse(json.out);
+    ASSERT_EQ(list.size(), 3u) << json.out;
+    EXPECT_EQ(list[0]["file"], Path("lib/notes.txt"));
+    EXPECT_EQ(list[1]["file"], Path("lib/one.fc4"));
+    EXPECT_EQ(list[2]["file"], Path("lib/two.fc4"));
+}
+
+// info --json on one file that is no module, or cannot be read, still gives one object: the
+// entry a batch gives it, with its error; the line goes to standard error and the status is 1.
+TEST_F(Fc14Batch, InfoJsonOnANonModuleGivesAnObjectWithItsError) {
+    MakeCollection();
+    const std::string notes = Path("lib/notes.txt");
+    const Outcome text = Fc14({"info", "--json", notes});
+    EXPECT_EQ(text.status, 1);
+    const std::string error = notes + ": not a Future Composer 1.4 module";
+    EXPECT_EQ(nlohmann::json::parse(text.out), (nlohmann::json{{"file", notes},
+                                                               {"size", fs::file_size(notes)},
+                                                               {"sha256", Sha256Sum(notes)},
+                                                               {"error", error}}));
+    EXPECT_EQ(text.err, "fc14: " + error + "\n");
+    const std::string missing = Path("missing.fc4");
+    const Outcome gone = Fc14({"info", "--json", missing});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(
+        nlohmann::json::parse(gone.out),
+        (nlohmann::json{{"file", missing},
+                        {"error", "cannot read " + missing + ": No such file or directory"}}));
+    const Outcome plain = Fc14({"info", notes});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.out, "") << "the text has no entry for what is no module";
+}
+
+// A named pipe or a link to a device in a folder is passed by unread, with a line and, in JSON,
+// an entry that says what it is.
+TEST_F(Fc14Batch, PipesAndDevicesInAFolderArePassedByWithALine) {
+    WriteAll(dir_ / "lib" / "one.fc4", ToneModule(1));
+    ASSERT_EQ(mkfifo((dir_ / "lib" / "pipe.fc4").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir_ / "lib" / "null.fc4");
+    const std::vector<std::string> lines = {
+        "fc14: " + Path("lib/null.fc4") + ": a device, not a file to read; skipped\n",
+        "fc14: " + Path("lib/pipe.fc4") + ": a named pipe, not a file to read; skipped\n"};
+    const Outcome info = Fc14({"info", "--json", "--recursive", "-j", "1", Path("lib")});
+    EXPECT_EQ(info.status, 0);
+    const nlohmann::json entries = nlohmann::json::parse(info.out);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]["error"], "a device, not a file to read");
+    EXPECT_EQ(entries[2]["error"], "a named pipe, not a file to read");
+    const Outcome render = Fc14(
+        {"render", "-d", Path("out"), "--recursive", "-j", "1", "--seconds", "1", Path("lib")});
+    EXPECT_EQ(render.status, 0);
+    for (const std::string& line : lines) {
+        EXPECT_NE(info.err.find(line), std::string::npos) << info.err;
+        EXPECT_NE(render.err.find(line), std::string::npos) << render.err;
+    }
+    EXPECT_EQ(Tree(dir_ / "out").size(), 1u);
+}
+
 // Ctrl-C or a request to end, with several files being written at once, keeps the files already
-// complete, leaves nothing of the ones being written, and ends as that signal ends a program.
+// complete, leaves nothing of the ones being written, says how far it came, and ends as that
+// signal ends a program. SIGKILL, which nothing can catch, leaves nothing either, on the
+// machine's temporary folder and on a tmpfs alike, once a first file is complete.
 TEST_F(Fc14Batch, AnInterruptedBatchLeavesOnlyCompleteFiles) {
     for (unsigned i = 0; i < 8; ++i) {
         fs::copy_file(DEMO_MODULE, dir_ / ("tune" + std::to_string(i) + ".fc4"));
     }
     const std::uintmax_t complete = 44 + 2 * std::uintmax_t{22050} * 1200;
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const fs::path out = dir_ / ("out" + std::to_string(signal));
-        std::vector<std::string> args = {"render"};
-        for (unsigned i = 0; i < 8; ++i) {
-            args.push_back(Path("tune" + std::to_string(i) + ".fc4"));
-        }
-        args.insert(args.end(), {"-d", out.string(), "-j", "3", "--seconds", "1200"});
-        const pid_t batch = Start(args);
-        // Waits until three temporary files are being written at once.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::size_t writing = 0;
-        while (writing < 3 && std::chrono::steady_clock::now() < end) {
-            writing = 0;
-            std::error_code racing;
-            for (const fs::directory_entry& entry : fs::directory_iterator(out, racing)) {
-                writing += entry.path().filename().string().starts_with(".fc14-") &&
-                           entry.file_size(racing) > 0;
+    std::vector<fs::path> folders = {dir_};
+    const fs::path shared = "/dev/shm/fc14-batch-" + std::to_string(getpid());
+    if (fs::is_directory("/dev/shm")) {
+        fs::remove_all(shared);
+        folders.push_back(shared);
+    }
+    for (const fs::path& folder : folders) {
+        for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+            SCOPED_TRACE(folder.string() + " " + std::to_string(signal));
+            const fs::path out = folder / ("out" + std::to_string(signal));
+            fs::create_directories(out);
+            std::vector<std::string> args = {"render"};
+            for (unsigned i = 0; i < 8; ++i) {
+                args.push_back(Path("tune" + std::to_string(i) + ".fc4"));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_EQ(writing, 3u);
-        kill(batch, signal);
-        EXPECT_EQ(Wait(batch), 128 + signal);
-        for (const auto& [name, bytes] : Tree(out)) {
-            EXPECT_TRUE(name.ends_with(".wav")) << name;
-            EXPECT_EQ(bytes.size(), complete) << name;
+            args.insert(args.end(), {"-d", out.string(), "-j", "3", "--seconds", "1200"});
+            const pid_t batch = Start(args);
+            // Waits until three files are being written at once, and for SIGKILL until one is
+            // complete too.
+            const auto oneDone = [&] {
+                std::error_code racing;
+                for (const fs::directory_entry& entry : fs::directory_iterator(out, racing)) {
+                    if (entry.path().extension() == ".wav") {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            const auto ready = [&] {
+                return (signal != SIGKILL || oneDone()) &&
+                       FilesBeingWritten(batch, out) >= (signal == SIGKILL ? 1u : 3u);
+            };
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!ready() && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_TRUE(ready());
+            kill(batch, signal);
+            EXPECT_EQ(Wait(batch), 128 + signal);
+            const std::map<std::string, std::string> written = Tree(out);
+            for (const auto& [name, bytes] : written) {
+                EXPECT_TRUE(name.ends_with(".wav")) << name;
+                EXPECT_EQ(bytes.size(), complete) << name;
+            }
+            if (signal != SIGKILL) {
+                // Three were at work; the others were written or not started.
+                const std::size_t done = written.size();
+                const std::string stopped = "fc14: stopped: " + std::to_string(done) +
+                                            " written, " + std::to_string(8 - 3 - done) +
+                                            " not started\n";
+                EXPECT_TRUE(ReadAll(dir_ / "stderr").ends_with(stopped))
+                    << ReadAll(dir_ / "stderr");
+            }
         }
     }
+    fs::remove_all(shared);
 }
 
 }  // namespace

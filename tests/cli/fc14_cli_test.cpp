@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -185,7 +187,7 @@ class Fc14Cli : public ::testing::Test {
 TEST_F(Fc14Cli, HelpAndVersionSucceed) {
     const Outcome help = Fc14("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("fc14 render IN -o OUT.wav"), std::string::npos);
+    EXPECT_NE(help.out.find("fc14 render IN [-o OUT.wav"), std::string::npos);
     const Outcome version = Fc14("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fc14 ", 0), 0u);
@@ -201,7 +203,7 @@ TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
     };
     const std::vector<Case> cases = {
         {"render --help",
-         "usage: fc14 render IN -o OUT.wav",
+         "usage: fc14 render IN [-o OUT.wav",
          {"-o OUT", "--raw", "--seconds S", "--samples N", "--loops N", "--mute VOICES",
           "--fade S"}},
         {"render " + Path("tune.fc4") + " --fast -h", "usage: fc14 render", {}},
@@ -231,7 +233,7 @@ TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
     const std::vector<std::pair<std::string, std::string>> mistakes = {
         {"", ""},
         {"dance", ""},
-        {"render " + tune, "render"},
+        {"render -", "render"},
         {"render -o " + Path("a.wav"), "render"},
         {render + " --samples 10 --loops 2", "render"},
         {render + " --loops 0", "render"},
@@ -245,7 +247,6 @@ TEST_F(Fc14Cli, UsageMistakesFailWithOneLineThatPointsToTheHelp) {
         {"info", "info"},
         {"info --json", "info"},
         {"info --jsn " + tune, "info"},
-        {"info " + tune + " " + tune, "info"},
         {"info --json --json " + tune, "info"},
         {"play", "play"},
         {"play " + tune + " -o " + Path("a.wav"), "play"},
@@ -507,34 +508,36 @@ TEST_F(Fc14Cli, TheWrittenFileKeepsItsModeOrTakesTheUmasks) {
 }
 
 // Ctrl-C or the system's request to end, in the middle of a long render, leaves neither the
-// temporary file nor the target, and the program ends as that signal ends a program.
+// temporary file nor the target, and the program ends as that signal ends a program. SIGKILL,
+// which nothing can catch, leaves nothing either, on the machine's temporary folder and on a
+// tmpfs alike, and a file the render was to replace stays whole.
 TEST_F(Fc14Cli, ASignalledRenderLeavesNothingBehind) {
-    const std::set<std::string> before = Listing();
-    // True once a file the render made in the folder holds bytes; gives up after ten seconds.
-    const auto waitForWriting = [&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            std::error_code racing;  // the file may go while it is looked at
-            for (const fs::directory_entry& entry : fs::directory_iterator(dir_, racing)) {
-                const std::string name = entry.path().filename().string();
-                if (!before.contains(name) && name != "stdout" && name != "stderr" &&
-                    entry.file_size(racing) > 0) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    };
-    for (const int signal : {SIGINT, SIGTERM}) {
-        const pid_t render = Start("render " + std::string(DEMO_MODULE) + " -o " +
-                                   Path("long.wav") + " --seconds 3000");
-        ASSERT_GT(render, 0);
-        EXPECT_TRUE(waitForWriting()) << "signal " << signal;
-        kill(render, signal);
-        EXPECT_EQ(Wait(render), 128 + signal) << "signal " << signal;
-        EXPECT_EQ(Listing(), before) << "signal " << signal;
+    std::vector<fs::path> folders = {dir_};
+    const fs::path shared = "/dev/shm/fc14-cli-" + std::to_string(getpid());
+    if (fs::is_directory("/dev/shm")) {
+        fs::remove_all(shared);
+        fs::create_directories(shared);
+        folders.push_back(shared);
     }
+    for (const fs::path& folder : folders) {
+        std::ofstream(folder / "kept.wav", std::ios::binary) << "the file before";
+        const std::set<std::string> before = Listing(folder.string());
+        for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+            for (const char* target : {"long.wav", "kept.wav"}) {
+                SCOPED_TRACE(folder.string() + " " + target + " " + std::to_string(signal));
+                const pid_t render = Start("render " + std::string(DEMO_MODULE) + " -o " +
+                                           (folder / target).string() + " --seconds 3000");
+                ASSERT_GT(render, 0);
+                EXPECT_TRUE(WaitFor([&] { return FilesBeingWritten(render, folder) > 0; },
+                                    std::chrono::seconds(20)));
+                kill(render, signal);
+                EXPECT_EQ(Wait(render), 128 + signal);
+                EXPECT_EQ(Listing(folder.string()), before);
+                EXPECT_EQ(ReadAll(folder / "kept.wav"), "the file before");
+            }
+        }
+    }
+    fs::remove_all(shared);
 }
 
 // Binary samples would garble a terminal: -o - on one is refused with a hint, and nothing
@@ -612,8 +615,11 @@ TEST_F(Fc14Cli, LengthOptionsGiveTheirSampleCounts) {
         std::size_t samples;
     };
     const std::vector<Case> cases = {
-        {"", 98 * 441},           {"--loops 2", 194 * 441},
-        {"--seconds 1.5", 33075}, {"--samples 16385", 16385},
+        {"", 98 * 441},
+        {"--loops 2", 194 * 441},
+        {"--seconds 1.5", 33075},
+        {"--seconds 0:01.5", 33075},
+        {"--samples 16385", 16385},
         {"--samples 0", 0},
     };
     for (const Case& c : cases) {
@@ -793,6 +799,32 @@ TEST_F(Fc14Cli, NamesAreShownWithoutTheirControlCharacters) {
                               Path(shown + "-damaged.fc4") + "\n");
     const Outcome unknown = Fc14("info --\x1b[2J " + quoted(name + ".fc4"));
     EXPECT_EQ(unknown.err, "fc14: unknown option --?[2J; see fc14 info --help\n");
+}
+
+// A name that is no UTF-8 is given exactly: JSON's readable "file" shows U+FFFD, so two names
+// that differ there read alike, and "file_bytes" tells them apart; text shows such a byte as
+// \xHH, in info's text and in every message alike.
+TEST_F(Fc14Cli, NamesThatAreNoUtf8AreGivenExactly) {
+    const std::string latin = Path("caf\xe9.fc4");
+    const std::string other = Path("caf\xe8.fc4");
+    fs::copy_file(dir_ / "tune.fc4", latin);
+    fs::copy_file(dir_ / "tune.fc4", other);
+    const Outcome batch = Fc14("info --json --quiet '" + latin + "' '" + other + "'");
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const nlohmann::json entries = nlohmann::json::parse(batch.out);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["file"], Path("caf\xef\xbf\xbd.fc4"));
+    EXPECT_EQ(entries[1]["file"], entries[0]["file"]);
+    EXPECT_EQ(entries[0]["file_bytes"], Path("caf\\xe9.fc4"));
+    EXPECT_EQ(entries[1]["file_bytes"], Path("caf\\xe8.fc4"));
+    const Outcome plain = Fc14("info --json '" + Path("tune.fc4") + "'");
+    EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("file_bytes")) << plain.out;
+
+    const Outcome text = Fc14("info '" + latin + "'");
+    EXPECT_EQ(text.out.rfind("file: " + Path("caf\\xe9.fc4") + " (", 0), 0u) << text.out;
+    const Outcome missing = Fc14("render '" + Path("gone\xff.fc4") + "' -o " + Path("o.wav"));
+    EXPECT_EQ(missing.err,
+              "fc14: cannot read " + Path("gone\\xff.fc4") + ": No such file or directory\n");
 }
 
 // A file that breaks limits of the format is played and rendered as it is, with one line that
@@ -1025,6 +1057,45 @@ TEST_F(Fc14Cli, TheOutputTypeFollowsTheNameOrTheFormat) {
     EXPECT_EQ(piped.out.substr(0, 4), "RIFF");
 }
 
+// Without -o a render goes beside its module, wherever fc14 runs, under the module's name with
+// the format's extension in place of a module's own or after a prefix-style name; it is the
+// very file -o writes.
+TEST_F(Fc14Cli, RenderWithoutANameWritesBesideTheModule) {
+    fs::create_directories(dir_ / "mods");
+    fs::create_directories(dir_ / "elsewhere");
+    WriteAll(dir_ / "mods" / "tune.fc4", OneRowModule());
+    WriteAll(dir_ / "mods" / "FC14.alpha", OneRowModule());
+    struct Case {
+        std::string input;
+        std::string options;
+        std::string output;
+    };
+    for (const Case& c :
+         {Case{"tune.fc4", "", "tune.wav"}, Case{"FC14.alpha", "", "FC14.alpha.wav"},
+          Case{"tune.fc4", " --format flac", "tune.flac"},
+          Case{"FC14.alpha", " --raw", "FC14.alpha.raw"}}) {
+        SCOPED_TRACE(c.input + c.options);
+        const std::string render =
+            "render " + Path("mods/" + c.input) + " --samples 1000" + c.options;
+        const Outcome run = Fc14(render, "cd " + Path("elsewhere") + " && ");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Listing("elsewhere").empty());
+        const std::string written = ReadAll(dir_ / "mods" / c.output);
+        ASSERT_EQ(Fc14(render + " -o " + Path("named" + c.output)).status, 0);
+        EXPECT_EQ(written, ReadAll(dir_ / ("named" + c.output)));
+        EXPECT_FALSE(written.empty());
+        fs::remove(dir_ / "mods" / c.output);
+    }
+    EXPECT_EQ(Listing("mods"), (std::set<std::string>{"tune.fc4", "FC14.alpha"}));
+    // Where the name cannot be written, the reason, and where to turn.
+    fs::create_directories(dir_ / "mods" / "tune.wav");
+    const Outcome blocked = Fc14("render " + Path("mods/tune.fc4"));
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.err, "fc14: cannot write " + Path("mods/tune.wav") +
+                               ": Is a directory; -o names another place\n");
+}
+
 TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
     struct Case {
         std::string options;
@@ -1032,7 +1103,12 @@ TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
     };
     for (const Case& c : {Case{"--hifi --samples 1000", 48000, 2, 1000},
                           Case{"--hifi --rate 44100 --seconds 0.5", 44100, 2, 22050},
-                          Case{"--hifi --rate 96000 --mono --seconds 0.25", 96000, 1, 24000}}) {
+                          Case{"--hifi --rate 96000 --mono --seconds 0.25", 96000, 1, 24000},
+                          // An option of the hi-fi sound asks for it without --hifi.
+                          Case{"--rate 44100 --seconds 0:00.5", 44100, 2, 22050},
+                          Case{"--mono --samples 1000", 48000, 1, 1000},
+                          Case{"--filter a500 --samples 1000", 48000, 2, 1000},
+                          Case{"--stereo 100 --samples 1000", 48000, 2, 1000}}) {
         SCOPED_TRACE(c.options);
         ASSERT_EQ(
             Fc14("render " + Path("tune.fc4") + " -o " + Path("h.wav") + " " + c.options).status,
@@ -1051,8 +1127,6 @@ TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
 TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
     const std::string render = "render " + Path("tune.fc4") + " -o " + Path("o.wav") + " ";
     for (const auto& [options, message] : std::vector<std::pair<std::string, std::string>>{
-             {"--rate 44100", "--rate goes with --hifi"},
-             {"--mono", "--mono goes with --hifi"},
              {"--hifi --rate 7999", "--rate needs a whole number of Hz from 8000 to 192000"},
              {"--hifi --rate 192001", "--rate needs a whole number of Hz from 8000 to 192000"},
              {"--hifi --stereo 101", "--stereo needs a separation in per cent from 0 to 100"},
@@ -1065,5 +1139,212 @@ TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.rfind("fc14: " + message, 0), 0u) << run.err;
         EXPECT_FALSE(fs::exists(dir_ / "o.wav"));
+    }
+}
+
+// Inputs that never end, or that are far larger than any module or list, are refused by their
+// size or their kind with one line, and never fill the memory: each case runs under a limit of
+// its address space, which the unbounded reads of before ran into.
+TEST_F(Fc14Cli, EndlessAndHugeInputsAreRefusedWithOneLine) {
+    fs::create_symlink("/dev/zero", dir_ / "zero.m3u");
+    fs::create_symlink("/dev/urandom", dir_ / "random.m3u");
+    {
+        std::ofstream(dir_ / "big.fc4", std::ios::binary) << "FC14";
+        std::ofstream(dir_ / "big.m3u", std::ios::binary) << "tune.fc4\n";
+    }
+    fs::resize_file(dir_ / "big.fc4", std::uintmax_t{2} << 30);  // sparse: takes no disk
+    fs::resize_file(dir_ / "big.m3u", std::uintmax_t{3} << 30);
+    const std::string limit = "ulimit -v 1000000; ";
+    const std::string endless = limit + "(printf FC14; cat /dev/zero) | ";
+    const std::string moduleLimit = "a module is at most 16 MiB, 16777216 bytes)\n";
+    const std::string pipeTooLarge =
+        "fc14: standard input: too large for a Future Composer 1.4 module (more than 16777216 "
+        "bytes; " +
+        moduleLimit;
+    const std::string bigTooLarge = "fc14: " + Path("big.fc4") +
+                                    ": too large for a Future Composer 1.4 module (2147483648 "
+                                    "bytes; " +
+                                    moduleLimit;
+    struct Case {
+        std::string args;
+        std::string prefix;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"play " + Path("zero.m3u"), limit,
+         "fc14: cannot read " + Path("zero.m3u") + ": not a regular file or a pipe\n"},
+        {"play " + Path("random.m3u"), limit,
+         "fc14: cannot read " + Path("random.m3u") + ": not a regular file or a pipe\n"},
+        {"play " + Path("big.m3u"), limit,
+         "fc14: " + Path("big.m3u") +
+             ": too large for a list (3221225472 bytes; a list is at most 16 MiB, 16777216 "
+             "bytes)\n"},
+        {"info -", endless, pipeTooLarge},
+        {"render - -o " + Path("out.wav"), endless, pipeTooLarge},
+        {"play -", endless, pipeTooLarge},
+        {"info " + Path("big.fc4"), limit, bigTooLarge},
+        {"render " + Path("big.fc4") + " -o " + Path("out.wav"), limit, bigTooLarge},
+        {"info --json --quiet " + Path("big.fc4") + " " + Path("tune.fc4"), limit, bigTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix + c.args);
+        const Outcome run = Fc14(c.args, c.prefix);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(fs::exists(dir_ / "out.wav"));
+    }
+    // A named pipe given as a list that never ends is read no further than a list may be. (The
+    // writer may come late, after fc14 has said that it waits.)
+    ASSERT_EQ(mkfifo((dir_ / "endless.m3u").c_str(), 0600), 0);
+    const Outcome endlessList = Fc14("play " + Path("endless.m3u"),
+                                     limit + "cat /dev/zero >" + Path("endless.m3u") + " & ");
+    EXPECT_EQ(endlessList.status, 1);
+    EXPECT_TRUE(endlessList.err.ends_with(
+        "fc14: " + Path("endless.m3u") +
+        ": too large for a list (more than 16777216 bytes; a list is at most 16 MiB, 16777216 "
+        "bytes)\n"))
+        << endlessList.err;
+    // A batch's entry of a file too large tells its size, and its digest is not read either.
+    const Outcome batch =
+        Fc14("info --json --quiet " + Path("big.fc4") + " " + Path("tune.fc4"), limit);
+    const nlohmann::json entries = nlohmann::json::parse(batch.out);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["size"], std::uintmax_t{2} << 30);
+    EXPECT_FALSE(entries[0].contains("sha256"));
+    EXPECT_TRUE(entries[1].contains("sha256"));
+}
+
+// A list is read line by line: a line longer than any path is left out and named, cut short,
+// and the entries around it still play.
+TEST_F(Fc14Cli, AnOverlongListEntryIsNamedCutShortAndLeftOut) {
+    const std::string longLine(std::size_t{10} << 20, 'x');
+    { std::ofstream(dir_ / "long.m3u", std::ios::binary) << "missing.fc4\n" << longLine << "\n"; }
+    const Outcome run = Fc14("play --quiet " + Path("long.m3u"), "ulimit -v 1000000; ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "fc14: " + Path("long.m3u") + ", line 2: an entry longer than 4096 bytes, " +
+                           "left out: " + longLine.substr(0, 60) + "...\nfc14: cannot read " +
+                           Path("missing.fc4") + ": No such file or directory\n");
+}
+
+// Every wait for input ends on SIGINT, SIGTERM and SIGHUP with the status a shell gives a program
+// ended by that signal: in fc14 play a named pipe given as a list, which is said to be waited
+// for as a named pipe module is, such a module, and a pipe on standard input that nothing is
+// written to; in info and in a render's batch a named pipe module. Nothing would ever end these
+// waits but the signal.
+TEST_F(Fc14Cli, SignalsEndEveryWaitForInput) {
+    const fs::path list = dir_ / "list.m3u";
+    const fs::path module = dir_ / "pipe.fc4";
+    const fs::path silent = dir_ / "silent";
+    for (const fs::path& pipe : {list, module, silent}) {
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    }
+    // A writer that never writes keeps the pipe on standard input open.
+    const int writer = open(silent.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const auto saysItWaits = [&](pid_t) {
+        return ReadAll(dir_ / "stderr").find("fc14: waiting for a program to write to ") !=
+               std::string::npos;
+    };
+    // Once fc14 holds the pipe as its standard input, it waits in its read.
+    const auto readsSilentPipe = [&](pid_t pid) {
+        std::error_code gone;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/0", gone) == silent &&
+               ReadAll("/proc/" + std::to_string(pid) + "/comm") == "fc14\n";
+    };
+    struct Stage {
+        std::string args;
+        std::string prefix;
+        std::function<bool(pid_t)> waiting;
+    };
+    const std::vector<Stage> stages = {
+        {"play " + list.string(), "", saysItWaits},
+        {"play " + module.string(), "", saysItWaits},
+        {"play -", "exec <" + silent.string() + "; ", readsSilentPipe},
+        {"info " + module.string(), "", saysItWaits},
+        {"render " + module.string() + " -d " + Path("out"), "", saysItWaits},
+    };
+    for (const Stage& stage : stages) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(stage.args + " " + std::to_string(signal));
+            fs::remove(dir_ / "stderr");
+            const pid_t fc14 = Start(stage.args, stage.prefix);
+            EXPECT_TRUE(WaitFor([&] { return stage.waiting(fc14); }, std::chrono::seconds(20)))
+                << ReadAll(dir_ / "stderr");
+            kill(fc14, signal);
+            EXPECT_EQ(Wait(fc14), 128 + signal) << ReadAll(dir_ / "stderr");
+        }
+    }
+    close(writer);
+}
+
+// A list of a hundred thousand names that are not there goes by as fast as the failed opens:
+// each is named once, and the player ends long before the deadline (at the pace of one name
+// every 10 ms it would take a quarter of an hour).
+TEST_F(Fc14Cli, AListOfMissingNamesIsGoneThroughAtOnce) {
+    {
+        std::ofstream list(dir_ / "missing.m3u", std::ios::binary);
+        for (int i = 0; i < 100000; ++i) {
+            list << "gone-" << i << ".fc4\n";
+        }
+    }
+    Background play({"play", "--quiet", Path("missing.m3u")}, dir_ / "stdout", dir_ / "stderr");
+    EXPECT_EQ(play.Wait(std::chrono::seconds(120)), 1);
+    const std::string err = ReadAll(dir_ / "stderr");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 100000);
+    EXPECT_EQ(
+        err.rfind("fc14: cannot read " + Path("gone-0.fc4") + ": No such file or directory\n", 0),
+        0u);
+}
+
+// A signal ends the run through a long list of names that are not there between two of them,
+// not after the last: the player has named only some of the million when it ends.
+TEST_F(Fc14Cli, ASignalEndsARunOfMissingNamesAtOnce) {
+    constexpr int kNames = 1000000;
+    {
+        std::ofstream list(dir_ / "missing.m3u", std::ios::binary);
+        for (int i = 0; i < kNames; ++i) {
+            list << "g" << i << "\n";
+        }
+    }
+    const auto named = [&] {
+        const std::string err = ReadAll(dir_ / "stderr");
+        return std::count(err.begin(), err.end(), '\n');
+    };
+    const pid_t play = Start("play --quiet " + Path("missing.m3u"));
+    EXPECT_TRUE(WaitFor([&] { return named() >= 1000; }, std::chrono::seconds(60)));
+    kill(play, SIGTERM);
+    EXPECT_EQ(Wait(play), 128 + SIGTERM);
+    EXPECT_LT(named(), kNames);
+}
+
+// The 4 GB of a WAV file's data chunk limit WAV alone: the same length in raw samples or FLAC is
+// rendered, and the refusal of a WAV names WAV and the formats that take it.
+TEST_F(Fc14Cli, TheWavLimitIsWavsAlone) {
+    const std::string longest =
+        "render " + Path("tune.fc4") + " --hifi --rate 192000 --samples 1073741823 ";
+    const Outcome wav = Fc14(longest + "-o " + Path("o.wav"));
+    EXPECT_EQ(wav.status, 2);
+    EXPECT_EQ(wav.err,
+              "fc14: the length is longer than a WAV file holds at 192000 Hz in stereo (at "
+              "most 1073741814 frames); raw samples and FLAC take it (--format raw or "
+              "flac); see fc14 render --help\n");
+    EXPECT_FALSE(fs::exists(dir_ / "o.wav"));
+    for (const char* format : {"raw", "flac"}) {
+        SCOPED_TRACE(format);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t render = Start(longest + "--format " + format + " -o -", "", pipe[1]);
+        close(pipe[1]);
+        // The render goes on as long as its reader does: a first block of it is enough.
+        std::string got;
+        std::array<char, 4096> block{};
+        ssize_t n = 0;
+        while (got.size() < 65536 && (n = read(pipe[0], block.data(), block.size())) > 0) {
+            got.append(block.data(), static_cast<std::size_t>(n));
+        }
+        close(pipe[0]);
+        EXPECT_GE(got.size(), 65536u) << ReadAll(dir_ / "stderr");
+        kill(render, SIGTERM);
+        Wait(render);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,30 @@ inline pid_t StartFc14(const std::vector<std::string>& args, const std::string& 
         _exit(127);
     }
     return pid;
+}
+
+// How many files directly in `folder` the process `pid` holds open beyond its standard streams,
+// with bytes in them: the files it writes there, named or not (an unnamed one reads as
+// "folder/#123 (deleted)").
+inline std::size_t FilesBeingWritten(pid_t pid, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    // A file may be open on more than one descriptor (an unnamed output and the stream that
+    // writes it), so the files are counted, not the descriptors.
+    std::set<fs::path> writing;
+    std::error_code racing;  // a descriptor may close while it is looked at
+    const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, racing)) {
+        const std::string number = entry.path().filename().string();
+        if (number == "0" || number == "1" || number == "2") {
+            continue;
+        }
+        const fs::path file = fs::read_symlink(entry.path(), racing);
+        if (!racing && file.parent_path() == folder && fs::file_size(entry.path(), racing) > 0 &&
+            !racing) {
+            writing.insert(file);
+        }
+    }
+    return writing.size();
 }
 
 // A new empty folder for the running test: `prefix`, the test's name and the process id, since

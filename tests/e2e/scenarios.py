@@ -462,6 +462,21 @@ def scenario_fc14_japanese_names(config):
                      "the files and SHA-256 that info --json lists")
 
 
+def scenario_library_open_file(config):
+    """zantor_open_file in a Windows program opens a module whose name lies outside the ANSI code
+    page by its UTF-8 path, as its bytes play, and cannot read a missing file or a path that is
+    no UTF-8."""
+    module = "C:\\曲集\\日本の曲.fc4"
+    with PlayerRun(config, "library_open_file") as run:
+        path = run.unix_path(module)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        shutil.copyfile(config.demo, path)
+        code, output = run.session.run([config.open_file, module], seconds=60)
+        expect_equal(code, 0, f"exit code of zantor-open-file.exe ({output})")
+        expect(f"zantor_open_file: {module} plays as its bytes do" in output,
+               f"zantor-open-file.exe says:\n{output}")
+
+
 def scenario_fc14_ctrl_c(config):
     """Ctrl-C during a long render of fc14.exe, as Wine delivers a terminal's SIGINT: the
     program ends with 130, its temporary file is gone and the earlier output is as it was."""
@@ -491,6 +506,38 @@ def scenario_fc14_ctrl_c(config):
             expect(out.read() == earlier, "Ctrl-C changed the earlier output")
 
 
+def scenario_fc14_batch_ctrl_c(config):
+    """Ctrl-C during a batch of fc14.exe: it ends with 130, leaves nothing of the file being
+    written, and says how far it came."""
+    with PlayerRun(config, "fc14_batch_ctrl_c") as run:
+        batch = run.unix_path("C:\\batch")
+        os.makedirs(batch)
+        for number in range(3):
+            shutil.copy(config.demo, os.path.join(batch, f"tune{number}.fc4"))
+        folder = run.unix_path("C:\\batch\\out")
+        child = run.session.start(
+            [fc14_exe(config), "render", "C:\\batch\\tune0.fc4", "C:\\batch\\tune1.fc4",
+             "C:\\batch\\tune2.fc4", "-d", "C:\\batch\\out", "-j", "1", "--seconds", "36000"],
+            "fc14")
+        deadline = time.monotonic() + 60
+        while not (os.path.isdir(folder) and
+                   [entry for entry in os.scandir(folder) if entry.stat().st_size > 1 << 20]):
+            expect(child.poll() is None, f"fc14.exe ended with {child.poll()} before Ctrl-C")
+            expect(time.monotonic() < deadline, "fc14.exe wrote no temporary file within 60 s")
+            time.sleep(0.05)
+        os.kill(child.pid, signal.SIGINT)
+        try:
+            code = child.wait(30)
+        except subprocess.TimeoutExpired:
+            raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
+        expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C in a batch")
+        expect_equal(os.listdir(folder), [], "the output folder after Ctrl-C")
+        with open(run.session.log_path("fc14"), errors="replace") as log:
+            said = log.read()
+        expect("fc14: stopped: 0 written, 2 not started\n" in said,
+               f"fc14.exe did not say how far the batch came:\n{said}")
+
+
 SCENARIOS = {
     "start": scenario_start,
     "play": scenario_play,
@@ -504,7 +551,9 @@ SCENARIOS = {
     "screenshots": scenario_screenshots,
     "fc14_batch": scenario_fc14_batch,
     "fc14_japanese_names": scenario_fc14_japanese_names,
+    "library_open_file": scenario_library_open_file,
     "fc14_ctrl_c": scenario_fc14_ctrl_c,
+    "fc14_batch_ctrl_c": scenario_fc14_batch_ctrl_c,
 }
 
 
@@ -547,6 +596,8 @@ def main():
     parser.add_argument("--zantor", required=True)
     parser.add_argument("--driver", required=True)
     parser.add_argument("--fc14", required=True)
+    parser.add_argument("--open-file", required=True,
+                        help="zantor-open-file.exe, the library's file calls in a program")
     parser.add_argument("--demo", required=True, help="the demo module")
     parser.add_argument("--work", required=True, help="folder for the runs' prefixes and logs")
     parser.add_argument("--out", required=True, help="folder for the screenshots")

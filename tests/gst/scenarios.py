@@ -253,6 +253,22 @@ def passes(suite):
             raise GstFailure(f"passes=0 ended after {len(sound)} samples")
         same_sound(sound[:len(reference)], reference, "the first three passes of passes=0")
 
+    # The endless tune is replayed to the place sought and only so far: a seek past that is
+    # refused, and the stream goes on where it was, never from elsewhere.
+    with gst.Pipeline(f"filesrc location={suite.demo} ! zantordec passes=0 ! "
+                      f"{gst.SINK}") as pipeline:
+        pipeline.preroll()
+        far = 100000 * Gst.SECOND
+        if pipeline.pipeline.seek(1.0, Gst.Format.TIME, Gst.SeekFlags.FLUSH, Gst.SeekType.SET,
+                                  far, Gst.SeekType.NONE, -1):
+            raise GstFailure("passes=0: a seek to 100000 s, past where the tune can be "
+                             "replayed to, was taken")
+        sound = pipeline.pull(limit=RATE)
+        if pipeline.first_pts >= Gst.SECOND:
+            raise GstFailure(f"passes=0: after a refused seek the stream went on from "
+                             f"{pipeline.first_pts} ns, not from where it was")
+        same_sound(sound, reference[:len(sound)], "the sound after a refused seek")
+
 
 def streams(suite):
     """The title is the stream's own or the file's name, the codec and the duration are told,

@@ -50,18 +50,18 @@ struct Golden {
 // none to full. The hashes are the renderer's samples before its kernels were vectorised; when
 // one changes, the commit that changes it says why.
 constexpr Golden kGoldens[] = {
-    {1, {48000, 2, 50, HifiFilter::none}, 0x1F7E3141B7D98140ull},
-    {1, {44100, 2, 100, HifiFilter::a500Led}, 0x6CBA68208C193916ull},
-    {1, {8000, 1, 0, HifiFilter::a1200}, 0xF551516A91603A6Dull},
-    {1, {192000, 2, 30, HifiFilter::a500}, 0xBA7FF3522E0A2C8Dull},
-    {1, {22050, 2, 0, HifiFilter::a1200Led}, 0x71643EC8A9AA335Dull},
-    {1, {11025, 2, 50, HifiFilter::none}, 0xD2E929255FA24B1Dull},
-    {2, {48000, 2, 50, HifiFilter::none}, 0x97F16997AEE53215ull},
-    {2, {44100, 2, 100, HifiFilter::a500Led}, 0x1BA470A5EBDCBAB3ull},
-    {2, {8000, 1, 0, HifiFilter::a1200}, 0xC80FD2A24B80F6D8ull},
-    {2, {192000, 2, 30, HifiFilter::a500}, 0x4544BBCD68ABC1C6ull},
-    {2, {22050, 2, 0, HifiFilter::a1200Led}, 0xBFF1DDCAEF3AE167ull},
-    {2, {11025, 2, 50, HifiFilter::none}, 0x9D0EEA1137F0131Aull},
+    {1, {48000, 2, 50, HifiFilter::none}, 0xE8C009397EAC8125ull},
+    {1, {44100, 2, 100, HifiFilter::a500Led}, 0x62414545EDC7A783ull},
+    {1, {8000, 1, 0, HifiFilter::a1200}, 0x54B6794C17691565ull},
+    {1, {192000, 2, 30, HifiFilter::a500}, 0xE27F5C596D22490Bull},
+    {1, {22050, 2, 0, HifiFilter::a1200Led}, 0xD49D0B3B35C5479Bull},
+    {1, {11025, 2, 50, HifiFilter::none}, 0x964A2E101B977C30ull},
+    {2, {48000, 2, 50, HifiFilter::none}, 0x60B174211B6A253Bull},
+    {2, {44100, 2, 100, HifiFilter::a500Led}, 0x76CBEE0515D5CC16ull},
+    {2, {8000, 1, 0, HifiFilter::a1200}, 0x3470F0FEB5F09063ull},
+    {2, {192000, 2, 30, HifiFilter::a500}, 0xD9AC29D58823D474ull},
+    {2, {22050, 2, 0, HifiFilter::a1200Led}, 0x4CF9D3CE6F9BD01Full},
+    {2, {11025, 2, 50, HifiFilter::none}, 0x83CA9AF4017B7AC5ull},
 };
 
 TEST(HifiKernels, EverySetRendersTheSameSamples) {

@@ -85,7 +85,7 @@ TEST_F(FileFailures, EachNamesTheFileAndTheReasonAndLeavesNothingBehind) {
 
     fs::create_directory(dir_ / "folder.fc4");
     MakeSocket(dir_ / "socket.fc4");
-    // Sparse: it takes no room on the disk, but no machine's memory holds it. It begins as a
+    // Sparse: it takes no room on the disk, and is far larger than any module. It begins as a
     // module does, so that only its size stands in the way; the one of zeros is no module, and
     // is told so from its first bytes, never read whole.
     {
@@ -116,7 +116,10 @@ TEST_F(FileFailures, EachNamesTheFileAndTheReasonAndLeavesNothingBehind) {
         cannotRead(dir_ / "socket.fc4", "not a regular file or a pipe"),
         cannotRead("/dev/zero", "not a regular file or a pipe"),
         cannotRead("/dev/null", "not a regular file or a pipe"),
-        cannotRead(dir_ / "huge.fc4", "the whole file could not be read into memory"),
+        // Refused by its size, unread: no module comes near 16 MiB.
+        Case{dir_ / "huge.fc4", "fc14: " + (dir_ / "huge.fc4").string() +
+                                    ": too large for a Future Composer 1.4 module (2199023255552 "
+                                    "bytes; a module is at most 16 MiB, 16777216 bytes)\n"},
         noModule(dir_ / "zeros.fc4"),
         noModule(shortRead),
     };
@@ -126,9 +129,11 @@ TEST_F(FileFailures, EachNamesTheFileAndTheReasonAndLeavesNothingBehind) {
         for (const std::string& arguments :
              {"info '" + c.file.string() + "'",
               "render '" + c.file.string() + "' -o '" + (dir_ / "out.wav").string() + "'"}) {
+            if (fs::is_directory(c.file) && arguments.starts_with("info")) {
+                continue;  // info lists a folder's files, as play plays them
+            }
             const Outcome run = RunFc14(arguments);
             EXPECT_EQ(run.status, 1) << arguments;
-            // The sanitizer build may warn first that it could not allocate the block.
             EXPECT_TRUE(run.output.ends_with(expected)) << arguments << "\n" << run.output;
             EXPECT_EQ(run.output.find("fc14:"), run.output.size() - expected.size()) << run.output;
             EXPECT_EQ(Listing(dir_), inputs) << arguments;

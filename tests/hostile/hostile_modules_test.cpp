@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SeedModule, testing::ValuesIn(fc14hostile::Seed
 // ten seconds of them here), and under the sanitizer build without a read outside memory.
 TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
     constexpr std::uint64_t kMostTicks = 10 * kTickRate;
-    const zantor_output_format hifi = {ZANTOR_SOUND_HIFI, 44100, 2, 30, ZANTOR_FILTER_A500_LED};
+    const zantor_output_format hifi = {
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 44100, 2, 30, ZANTOR_FILTER_A500_LED};
     std::vector<CorpusModule> modules = fc14hostile::BrokenModules();
     const std::vector<CorpusModule> seeds = fc14hostile::SeedModules();
     modules.insert(modules.end(), seeds.begin(), seeds.end());
@@ -199,7 +200,7 @@ TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
         zantor_tune* tune = nullptr;
         ASSERT_EQ(zantor_open_with(module.bytes.data(), module.bytes.size(), &hifi, &tune),
                   ZANTOR_OK);
-        zantor_pass_length pass{};
+        zantor_pass_length pass = ZANTOR_PASS_LENGTH_INIT;
         ASSERT_EQ(zantor_measure_passes(tune, 1, &pass), ZANTOR_OK);
         const std::uint64_t ticks = std::min<std::uint64_t>(pass.ticks, kMostTicks);
         const std::uint64_t frames = ticks * 44100 / kTickRate;

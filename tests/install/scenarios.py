@@ -1,14 +1,13 @@
-"""The installed library as its users get it: a release build installed into a staging prefix
-and packed as a .deb, then programs of someone else's built against the staged tree through
-pkg-config and through find_package(zantor), in C and in C++, and the package's contents, its
-fc14, man page and bash completion. `stage` makes the tree and the package; every other scenario
-examines them.
+"""The installed library as its users get it: a release build installed into a staging prefix,
+then programs of someone else's built against the staged tree through pkg-config and through
+find_package(zantor), in C and in C++, and the installed fc14, its man page and bash completion.
+`stage` makes the tree; every other scenario examines it.
 
     scenarios.py --source DIR --work DIR --demo examples/demo.fc4 SCENARIO
 """
 
 import argparse
-import glob
+import ctypes
 import os
 import re
 import shutil
@@ -16,7 +15,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-# What a Debian user, a pkg-config user and a CMake user must find under the prefix.
+# What a pkg-config user, a CMake user and a desktop must find under the prefix.
 INSTALLED_FILES = [
     "bin/fc14",
     "include/zantor/zantor.h",
@@ -28,13 +27,20 @@ INSTALLED_FILES = [
     "lib/cmake/zantor/zantorConfigVersion.cmake",
     "lib/cmake/zantor/zantorTargets.cmake",
     "share/man/man1/fc14.1",
+    "share/man/man3/zantor.3",
     "share/bash-completion/completions/fc14",
+    "share/applications/fc14.desktop",
+    "share/icons/hicolor/scalable/apps/fc14.svg",
+    "share/metainfo/org.example.zantor.fc14.metainfo.xml",
+    "share/mime/packages/zantor.xml",
     "share/doc/zantor/README.md",
     "share/doc/zantor/LICENSE",
     "share/doc/zantor/examples/render_wav.c",
 ]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS",
                 "FILES", "EXAMPLES", "SEE ALSO"]
+LIBRARY_MAN_SECTIONS = ["NAME", "LIBRARY", "SYNOPSIS", "DESCRIPTION", "RETURN VALUE",
+                        "ATTRIBUTES", "VERSIONS", "EXAMPLES", "FILES", "SEE ALSO"]
 # The compilers of a consumer of the pkg-config file, for each language, with its warnings.
 COMPILERS = {
     "C": ["cc", "-x", "c", "-std=c11"],
@@ -42,6 +48,8 @@ COMPILERS = {
 }
 WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
 CONSUMER = Path(__file__).resolve().parent / "consumer"
+# The header as 1.1.0 released it: what programs built against 1.1 were linked to.
+OLD_HEADER = Path(__file__).resolve().parent.parent / "abi" / "zantor-1.1.0.h"
 
 
 class Failure(Exception):
@@ -74,17 +82,11 @@ class Layout:
         self.demo = Path(args.demo).resolve()
         self.build = self.work / "build"
         self.stage = self.work / "stage"
-        self.package = self.work / "package"
         self.consumers = self.work / "consumers"
 
     def header_version(self):
         text = (self.stage / "include/zantor/zantor.h").read_text()
         return re.search(r'#define ZANTOR_VERSION_STRING "([^"]+)"', text).group(1)
-
-    def deb(self):
-        debs = glob.glob(str(self.package / "zantor_*.deb"))
-        expect(len(debs) == 1, f"expected one zantor_*.deb in {self.package}, found {debs}")
-        return Path(debs[0])
 
 
 def dynamic_needs(program):
@@ -113,8 +115,6 @@ def stage(layout):
     run(["cmake", "--preset", "package", "-B", str(layout.build)], cwd=layout.source)
     run(["cmake", "--build", str(layout.build), "-j2"])
     run(["cmake", "--install", str(layout.build), "--prefix", str(layout.stage)])
-    run(["cpack", "--config", str(layout.build / "CPackConfig.cmake"), "-B",
-         str(layout.package)])
 
 
 def files(layout):
@@ -131,7 +131,9 @@ def files(layout):
 
 
 def exports(layout):
-    """The shared library is libzantor.so.1 and exports exactly the functions of its header."""
+    """The shared library is libzantor.so.1 and exports exactly the functions of its header: those
+    of 1.1 at the version ZANTOR_1 they had, the rest at ZANTOR_1.2, and the four whose structs
+    grew in 1.2 at both, the current one the default."""
     library = layout.stage / "lib/libzantor.so.1"
     soname = re.findall(r"SONAME\s+(\S+)", run(["objdump", "-p", str(library)]).stdout)
     expect(soname == ["libzantor.so.1"], f"{library} has the SONAME {soname}")
@@ -139,12 +141,23 @@ def exports(layout):
                               (layout.stage / "include/zantor/zantor.h").read_text()))
     expect(len(declared) > 10, f"found only {sorted(declared)} in the header")
     symbols = run(["nm", "-D", "--defined-only", str(library)]).stdout.split("\n")
-    # One line per symbol, "address type name@@version"; the version node ZANTOR_1 is the one
-    # name that is not a function.
-    exported = {line.split()[2].split("@")[0] for line in symbols if line.strip()}
-    expect(exported - {"ZANTOR_1"} == declared,
-           f"exported but not declared: {sorted(exported - declared - {'ZANTOR_1'})}; "
-           f"declared but not exported: {sorted(declared - exported)}")
+    # One line per symbol, "address type name@@version" (@@ for the default version, @ for an
+    # older one); the version nodes are the names that are not functions.
+    versions = {"ZANTOR_1", "ZANTOR_1.2"}
+    exported = {(*line.split()[2].replace("@@", "@").split("@"), "@@" in line)
+                for line in symbols if line.strip() and line.split()[2] not in versions}
+    names = {name for name, _, _ in exported}
+    expect(names == declared,
+           f"exported but not declared: {sorted(names - declared)}; "
+           f"declared but not exported: {sorted(declared - names)}")
+    old = set(re.findall(r"ZANTOR_API\s[^;]*?\b(zantor_\w+)\(", OLD_HEADER.read_text()))
+    grown = {"zantor_open_with", "zantor_measure_passes", "zantor_tick_view_at",
+             "zantor_summary_of"}
+    expected = {(name, "ZANTOR_1", name not in grown) for name in old} | \
+        {(name, "ZANTOR_1.2", True) for name in (declared - old) | grown}
+    expect(exported == expected,
+           f"exported at versions they should not have: {sorted(exported - expected)}; "
+           f"missing: {sorted(expected - exported)}")
 
 
 def pkg_config(layout):
@@ -207,56 +220,90 @@ def cmake_package(layout):
             print(f"{build.name}/{program.name}: {report}")
 
 
-def deb(layout):
-    package = layout.deb()
+def man_page(layout):
+    """fc14's man page shows without warnings, has the usual sections, names this version and
+    every option that fc14 --help gives."""
     version = layout.header_version()
-    fields = {name: run(["dpkg-deb", "-f", str(package), name]).stdout.strip()
-              for name in ("Package", "Version", "Depends")}
-    expect(fields["Package"] == "zantor" and fields["Version"] == version,
-           f"{package} is {fields['Package']} {fields['Version']}")
-    for runtime in ("libc6", "libstdc++6", "libsdl2-2.0-0"):
-        expect(re.search(rf"(^|, ){re.escape(runtime)}\b", fields["Depends"]),
-               f"Depends: {fields['Depends']} does not name {runtime}")
-    # The GStreamer plugin, where it is built, is a package of its own: zantor needs no GStreamer.
-    expect("gstreamer" not in fields["Depends"],
-           f"zantor depends on GStreamer: {fields['Depends']}")
-    plugins = list(layout.stage.glob("lib/**/libgstzantor.so"))
-    if plugins:
-        plugin_package = layout.package / f"gstreamer1.0-zantor_{package.name.split('_', 1)[1]}"
-        expect(plugin_package.exists(), f"the plugin {plugins[0]} is in no package")
-        plugin_files = run(["dpkg-deb", "-c", str(plugin_package)]).stdout
-        expect("/libgstzantor.so" in plugin_files, f"{plugin_package} holds no libgstzantor.so")
-
-    listing = run(["dpkg-deb", "-c", str(package)]).stdout
-    held = {line.split()[5].removeprefix("./usr/") for line in listing.splitlines()}
-    missing = [f for f in INSTALLED_FILES if f not in held]
-    expect(not missing, f"{package} does not hold {missing}")
-
-    root = layout.work / "deb-root"
-    shutil.rmtree(root, ignore_errors=True)
-    run(["dpkg", "-x", str(package), str(root)])
-    out = run([str(root / "usr/bin/fc14"), "--version"]).stdout
-    expect(out == f"fc14 {version}\n", f"the package's fc14 --version says {out!r}")
-    soname = run(["objdump", "-p", str(root / "usr/lib/libzantor.so.1")]).stdout
-    expect("SONAME               libzantor.so.1" in soname, "the package's library has no SONAME")
-    for binary in ("usr/bin/fc14", f"usr/lib/libzantor.so.{version}"):
-        kind = run(["file", "-b", str(root / binary)]).stdout
-        expect(kind.startswith("ELF") and kind.rstrip().endswith(", stripped"),
-               f"the package's {binary} is not a stripped ELF file: {kind}")
-
-    man_page = root / "usr/share/man/man1/fc14.1"
-    page = run(["man", "--warnings", "-l", str(man_page)],
+    page_file = layout.stage / "share/man/man1/fc14.1"
+    page = run(["man", "--warnings", "-l", str(page_file)],
                env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
-    expect(page.stderr == "", f"man -l {man_page} warns:\n{page.stderr}")
+    expect(page.stderr == "", f"man -l {page_file} warns:\n{page.stderr}")
     text = page.stdout
     missing = [s for s in MAN_SECTIONS if not re.search(rf"^{s}$", text, re.MULTILINE)]
     expect(not missing, f"the man page has no section {missing}:\n{text}")
     expect(f"zantor {version}" in text, f"the man page is not of version {version}")
     options = text[text.index("\nOPTIONS\n"):text.index("\nEXIT STATUS\n")]
     help_options = set(re.findall(r"(?<![\w-])(-[a-z]|--[a-z]+)\b",
-                                  fc14_help(root / "usr/bin/fc14")))
+                                  fc14_help(layout.stage / "bin/fc14")))
     missing = [o for o in sorted(help_options) if not re.search(rf"(?<![\w-]){o}\b", options)]
     expect(not missing, f"fc14 --help lists options the man page's OPTIONS lack: {missing}")
+    # --filter's entry names the filters the library has, and no other.
+    entry = re.search(r"^ {7}--filter F\n(.*?)\n {7}-", options, re.MULTILINE | re.DOTALL)
+    expect(entry, "the man page's OPTIONS have no --filter F")
+    named = re.findall(r"\b(none|a\d+(?:-led)?)\b", entry.group(1))
+    _, filters = library_names(layout)
+    expect(sorted(set(named)) == sorted(filters),
+           f"the man page's --filter names {sorted(set(named))}, the library {filters}")
+
+
+def library_names(layout):
+    """The names of the sounds and of the filters, as the staged library lists them."""
+    library = ctypes.CDLL(str(layout.stage / "lib/libzantor.so.1"))
+    library.zantor_sound_name.restype = ctypes.c_char_p
+    library.zantor_filter_name.restype = ctypes.c_char_p
+    sounds = [library.zantor_sound_name(i).decode() for i in range(library.zantor_sound_count())]
+    filters = [library.zantor_filter_name(i).decode()
+               for i in range(library.zantor_filter_count())]
+    return sounds, filters
+
+
+def library_manual(layout):
+    """man 3 zantor: shown without a warning, naming every function and status of the installed
+    header and every filter and sound of the installed library, with an example that builds
+    through pkg-config and prints what the page says it prints."""
+    page_file = layout.stage / "share/man/man3/zantor.3"
+    page = run(["man", "--warnings", "-l", str(page_file)],
+               env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
+    expect(page.stderr == "", f"man -l {page_file} warns:\n{page.stderr}")
+    text = page.stdout
+    missing = [s for s in LIBRARY_MAN_SECTIONS if not re.search(rf"^{s}$", text, re.MULTILINE)]
+    expect(not missing, f"the library's man page has no section {missing}:\n{text}")
+    version = layout.header_version()
+    expect(f"zantor {version}" in text, f"the library's man page is not of version {version}")
+
+    header = (layout.stage / "include/zantor/zantor.h").read_text()
+    synopsis = text[text.index("\nSYNOPSIS\n"):text.index("\nDESCRIPTION\n")]
+    functions = set(re.findall(r"ZANTOR_API\s[^;]*?\b(zantor_\w+)\(", header))
+    missing = sorted(f for f in functions if not re.search(rf"\b{f}\(", synopsis))
+    expect(not missing, f"the library's man page's SYNOPSIS lacks {missing}")
+    returns = text[text.index("\nRETURN VALUE\n"):text.index("\nATTRIBUTES\n")]
+    statuses = set(re.findall(r"^\s+(ZANTOR_(?:OK|ERROR_\w+)) = ", header, re.MULTILINE))
+    missing = sorted(s for s in statuses if s not in returns)
+    expect(not missing, f"the library's man page's RETURN VALUE lacks {missing}")
+
+    # The names the page lists, as the installed library gives them.
+    sounds, filters = library_names(layout)
+    names = sounds + filters
+    description = text[text.index("\nDESCRIPTION\n"):text.index("\nRETURN VALUE\n")]
+    listed = re.search(r"as a user types them\s+\(([^)]*)\)", description)
+    expect(listed, "the library's man page lists no names of sounds and filters")
+    expect(re.split(r"[,;]\s+", " ".join(listed.group(1).split())) == names,
+           f"the library's man page lists the names ({listed.group(1)}), the library {names}")
+
+    source = page_file.read_text()
+    blocks = re.findall(r"^\.EX\n(.*?)^\.EE\n", source, re.MULTILINE | re.DOTALL)
+    expect(len(blocks) == 2, "the library's man page has not a program and how to run it")
+    program = blocks[0].replace("\\e", "\\").replace("\\-", "-")
+    expected = blocks[1].strip().split("\n")[-1]
+    folder = layout.consumers / "manual"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "second.c").write_text(program)
+    env = dict(os.environ, PKG_CONFIG_PATH=str(layout.stage / "lib/pkgconfig"),
+               LD_LIBRARY_PATH=str(layout.stage / "lib"))
+    flags = run(["pkg-config", "--cflags", "--libs", "zantor"], env=env).stdout.split()
+    run(COMPILERS["C"] + WARNINGS + ["second.c", "-o", "second"] + flags, cwd=folder)
+    out = run(["./second", str(layout.demo)], cwd=folder, env=env).stdout
+    expect(out == expected + "\n", f"the man page's example printed {out!r}, not {expected!r}")
 
 
 def fc14_help(fc14):
@@ -311,6 +358,7 @@ def completion(layout):
         (["fc14", "render", "song.fc4", "-d", ""], {"my songs"}),
         (["fc14", "render", "song.fc4", "--format", ""], {"wav", "flac", "raw"}),
         (["fc14", "render", "song.fc4", "--filter", "a5"], {"a500", "a500-led"}),
+        (["fc14", "render", "song.fc4", "--filter", ""], set(library_names(layout)[1])),
         (["fc14", "render", "song.fc4", "-j", ""], set()),
         (["fc14", "play", "song.fc4", "--mute", ""], set()),
         (["fc14", "tune", ""], set()),
@@ -329,8 +377,9 @@ SCENARIOS = {
     "exports": exports,
     "pkg_config": pkg_config,
     "readme_example": readme_example,
+    "library_manual": library_manual,
     "cmake_package": cmake_package,
-    "deb": deb,
+    "man_page": man_page,
     "completion": completion,
 }
 

@@ -1,8 +1,8 @@
 # Checks the release zip: it holds the two programs, the user guide, the README, the licence and
-# the demo module in the version's folder and nothing else, and the files taken from the
-# repository are the repository's own.
+# the demo module in the version's folder and nothing else, the files taken from the repository
+# are the repository's own, and the guide names the version.
 #
-# cmake -DPACKAGE=zip -DFOLDER=name -DSOURCE_DIR=repository -DWORK=folder -P this
+# cmake -DPACKAGE=zip -DFOLDER=name -DVERSION=x.y.z -DSOURCE_DIR=repository -DWORK=folder -P this
 cmake_minimum_required(VERSION 3.25)
 
 function(fail message)
@@ -49,3 +49,9 @@ foreach(file IN LISTS from_repository)
     fail("its ${name} is not the repository's ${file}")
   endif()
 endforeach()
+
+file(STRINGS ${WORK}/${FOLDER}/ZANTOR.DOC title LIMIT_COUNT 1)
+string(STRIP "${title}" title)
+if(NOT title STREQUAL "ZANTOR ${VERSION}")
+  fail("its guide ZANTOR.DOC begins \"${title}\", not \"ZANTOR ${VERSION}\"")
+endif()

@@ -98,6 +98,7 @@ def display(setting):
         first = run.wait_block("the file line", lambda block: True)
         expect((first.name, first.index, first.count) == ("demo.fc4", 1, 1),
                f"the file line names {first.name} ({first.index} of {first.count})", run)
+        expect(first.sound == "exact 22050 Hz mono", f"the file line says {first.sound!r}", run)
         expect(first.keys == status_block.KEY_LINE, f"the key line is {first.keys!r}", run)
         run.wait_for("the cursor hidden while playing", lambda: not run.terminal.cursor_visible())
         expect(run.raw_keys(), "keys are not read raw and without echo while playing", run)
@@ -136,7 +137,7 @@ def narrow(setting):
     width = 40
     with TerminalRun(os.path.join(setting.work, "run"), setting.fc14,
                      [setting.demo, "--seconds", "2"], width=width) as run:
-        file_line = "demo.fc4  (1 of 1)"
+        file_line = "demo.fc4  (1 of 1)  exact 22050 Hz mono"  # 39 columns: it just fits
         redraws = []
 
         def watch():
@@ -472,6 +473,60 @@ def gapless(setting):
            f"the block never named some file: it named {sorted({i for _, i, _ in seen})}")
 
 
+def other_players_keys(setting):
+    """The keys other terminal players use act as fc14's own: m mutes every voice and gives
+    them back, 9 and 0 step the volume, the up and down arrows seek a minute, > and < go to
+    the next and previous file; each at once, as the capture shows."""
+    note = setting.seed("seed-one-note.fc4")
+    options = ["--seconds", "150"]
+    full = setting.render(setting.demo, *options)
+    silent = setting.render(setting.demo, *options, "--mute", "1,2,3,4")
+    minute = 60 * streams.RATE
+
+    def passes(number):
+        return lambda block: block.passes is not None and block.passes[0] == number
+
+    steps = [
+        ("m", "every voice muted", silent, streams.same_place,
+         lambda block: block.voices == ["muted"] * 4),
+        ("m", "the voices back", full, streams.same_place,
+         lambda block: "muted" not in block.voices),
+        ("9", "the volume 90%", scaled(full, 90), streams.same_place,
+         lambda block: block.volume == 90),
+        ("0", "the volume 100%", full, streams.same_place, lambda block: block.volume == 100),
+        ("Up", "a minute on", full, lambda end: end + minute, passes(3)),
+        ("Down", "a minute back", full, lambda end: max(0, end - minute), passes(1)),
+    ]
+    pieces = [Piece("the demo", full)]
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14,
+                     [setting.demo, note, *options]) as run:
+        run.wait_block("0:01 heard", at_second("demo.fc4", 1, 1))
+        for key, what, reference, resume, shown in steps:
+            run.wait_for("half a second more of sound",
+                         lambda: run.captured() >= pieces[-1].after + streams.RATE // 2)
+            pressed = run.press(key)
+            run.wait_block(what, shown)
+            pieces.append(Piece(what, reference, resume, after=pressed, before=run.settled()))
+        pressed = run.press(">")
+        run.wait_block("the next file after >",
+                       lambda block: (block.name, block.index) == ("seed-one-note.fc4", 2))
+        pieces.append(Piece("the next file", setting.render(note, *options), gap=True,
+                            after=pressed, before=run.settled()))
+        pressed = run.press("<")
+        run.wait_block("the demo again after <",
+                       lambda block: (block.name, block.index) == ("demo.fc4", 1))
+        pieces.append(Piece("the demo after <", full, gap=True, after=pressed,
+                            before=run.settled()))
+        run.press("q")
+        expect(run.wait_exit() == 0, "q did not end fc14 with status 0", run)
+        run.check_terminal_restored()
+        capture = run.capture
+    spans = check_sound(capture, pieces, to_end=False)
+    muted = spans[1]
+    expect(muted.length >= streams.CONFIRM,
+           f"only {muted.length} samples were heard with every voice muted")
+
+
 def volume(setting):
     """--volume and the keys + and - scale what reaches the device, at once; the block shows
     the volume."""
@@ -507,6 +562,22 @@ def hifi(setting):
     expect(out.count(b"playing ") == 2, f"stdout was {out!r}")
     check_joined(capture, [("the note", setting.render(note, "--seconds", "2", *sound)),
                            ("the waveforms", setting.render(waves, "--seconds", "2", *sound))])
+
+
+def hifi_display(setting):
+    """With --hifi the file line says which hi-fi sound plays, and that is what the device
+    gets."""
+    options = ["--seconds", "2", "--hifi", "--rate", "44100", "--stereo", "100",
+               "--filter", "a500-led"]
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14,
+                     [setting.demo, *options]) as run:
+        first = run.wait_block("the file line", lambda block: True)
+        expect(first.sound == "hi-fi 44100 Hz stereo 100, filter a500-led",
+               f"the file line says {first.sound!r}", run)
+        run.wait_for("fc14 to end", lambda: os.path.exists(os.path.join(run.work, "status")))
+        expect(run.wait_exit() == 0, "fc14 did not end with status 0", run)
+        capture = run.capture
+    check_sound(capture, [Piece("demo", setting.render(setting.demo, *options))], to_end=True)
 
 
 def piped(setting):
@@ -695,8 +766,8 @@ def nothing_playable(setting):
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     display, narrow, pause, switch, seek, mute, quit_keys, suspend, background,
-    signals_before_start, gapless, volume, piped, hifi, bad_file, no_device, playlists, repeat,
-    nothing_playable]}
+    signals_before_start, gapless, volume, other_players_keys, piped, hifi, hifi_display, bad_file,
+    no_device, playlists, repeat, nothing_playable]}
 
 
 def main():

@@ -63,7 +63,7 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         std::string problem;
     };
     const std::string voices = "--mute needs voice numbers from 1 to 4, each once, such as 1,3";
-    const std::string seconds = "a number of seconds from 0 to 97391";
+    const std::string seconds = "a time from 0 to 97391 seconds: S, S.s, M:SS or H:MM:SS";
     const std::vector<Case> cases = {
         {"play", {"a.fc4", "--mute", "5"}, voices},
         {"play", {"a.fc4", "--mute", "0"}, voices},
@@ -101,7 +101,7 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
          {"tunes", "--recursive", "-o", "x.wav"},
          "render writes several modules only into a folder: give -d OUTDIR"},
         {"render", {"a.fc4", "-o", "x.wav", "-d", "out"}, "give only one of -o OUT and -d OUTDIR"},
-        {"render", {"a.fc4"}, "render needs -o OUT, or -d OUTDIR for a batch"},
+        {"render", {"-"}, "render of standard input needs -o OUT"},
         {"render", {"a.fc4", "-d", ""}, "-d needs a folder"},
         {"render", {"a.fc4", "-d", "out", "--format", "mp3"}, "--format needs wav, flac or raw"},
         {"render",
@@ -115,10 +115,17 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
          "-j needs a whole number of files from 1 to 256"},
         {"render",
          {"a.fc4", "-o", "x.wav", "-j", "2"},
-         "-j is for a batch: render -d OUTDIR, or info --json on several files"},
+         "-j is for a batch: render -d OUTDIR, or info on several files"},
         {"render",
          {"a.fc4", "-o", "x.wav", "--force"},
-         "--force is for a batch: render -d OUTDIR, or info --json on several files"},
+         "--force is for a batch: render -d OUTDIR, or info on several files"},
+        {"render",
+         {"a.fc4", "--verbose"},
+         "--verbose is for a batch: render -d OUTDIR, or info on several files"},
+        {"render",
+         {"a.fc4", "-d", "out", "--verbose", "--quiet"},
+         "give only one of --quiet and --verbose"},
+        {"info", {"a.fc4", "b.fc4", "--verbose"}, "unknown option --verbose"},
         {"render",
          {"a.fc4", "-", "-d", "out"},
          "standard input (-) can only be the one input, not part of a batch"},
@@ -134,8 +141,6 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"info", {"--json", "a.fc4", "--json"}, "--json is given twice"},
         {"info", {"--jsn", "a.fc4"}, "unknown option --jsn"},
         {"info", {"a.fc4", "--seconds", "3"}, "unknown option --seconds"},
-        {"info", {"a.fc4", "b.fc4"}, "info on several files needs --json"},
-        {"info", {"tunes", "--recursive"}, "info on several files needs --json"},
         {"info", {"--json"}, "info needs an input file"},
         {"render", {"a.fc4", "-o", "x.wav", "--json"}, "unknown option --json"},
         {"play",
@@ -150,7 +155,6 @@ TEST(CommandLine, MistakesAreNamedInOneSentence) {
         {"render", {"a.fc4", "-o", "x.wav", "--volume", "50"}, "unknown option --volume"},
         {"render", {"a.fc4", "-o", "x.wav", "--shuffle"}, "unknown option --shuffle"},
         {"render", {"a.fc4", "-o", "x.wav", "--repeat"}, "unknown option --repeat"},
-        {"info", {"a.fc4", "--recursive"}, "info on several files needs --json"},
     };
     for (const Case& c : cases) {
         std::string line = c.command;
@@ -219,7 +223,7 @@ TEST(CommandLine, HelpIsAskedForAnywhereAndWinsOverMistakes) {
 TEST(CommandLine, RangeMessagesNameTheTrueLimits) {
     const std::string problem =
         Parse("render", {"a.fc4", "-o", "x.wav", "--seconds", "-1"}).problem;
-    const std::string prefix = "--seconds needs a number of seconds from 0 to ";
+    const std::string prefix = "--seconds needs a time from 0 to ";
     ASSERT_EQ(problem.rfind(prefix, 0), 0u) << problem;
     const std::uint64_t limit = std::stoull(problem.substr(prefix.size()));
     EXPECT_LE(limit * kSampleRate, kMaxSamples);
@@ -240,6 +244,118 @@ TEST(CommandLine, RangeMessagesNameTheTrueLimits) {
     EXPECT_EQ(
         Parse("render", {"a.fc4", "-o", "x.wav", "--samples", std::to_string(kMaxSamples)}).problem,
         "");
+}
+
+// --seconds and --fade take a time as people write it; anything that is not one of its forms is
+// refused whole, never read in part.
+TEST(CommandLine, TimesAreTakenAsPeopleWriteThem) {
+    struct Case {
+        std::string text;
+        std::optional<std::uint64_t> samples;  // none: refused
+    };
+    const std::vector<Case> cases = {
+        {"90", 90 * kSampleRate},
+        {"1.5", 33075},
+        {".5", 11025},
+        {"5.", 5 * kSampleRate},
+        {"1:30", 90 * kSampleRate},
+        {"0:00.1", 2205},
+        {"1:30.5", 90 * kSampleRate + 11025},
+        {"90:00", 5400 * kSampleRate},
+        {"1:02:03", 3723 * kSampleRate},
+        {"27:03:11", 97391 * kSampleRate},
+        {"27:03:12", std::nullopt},
+        {"1:5", std::nullopt},
+        {"1:60", std::nullopt},
+        {"1:60:00", std::nullopt},
+        {"1:02:03:04", std::nullopt},
+        {"1:", std::nullopt},
+        {":30", std::nullopt},
+        {"1::30", std::nullopt},
+        {"1:30:", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {".", std::nullopt},
+        {"", std::nullopt},
+        {"1.2.3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (const std::string option : {"--seconds", "--fade"}) {
+            const Parsed parsed = Parse("render", {"a.fc4", "-o", "x.wav", option, c.text});
+            SCOPED_TRACE(option + " '" + c.text + "'");
+            if (!c.samples) {
+                EXPECT_EQ(
+                    parsed.problem,
+                    option + " needs a time from 0 to 97391 seconds: S, S.s, M:SS or H:MM:SS");
+                continue;
+            }
+            ASSERT_EQ(parsed.problem, "");
+            EXPECT_EQ(option == "--seconds" ? parsed.request.samples.value_or(0)
+                                            : parsed.request.fadeSamples,
+                      *c.samples);
+        }
+    }
+    // In the hi-fi sound a time counts its frames.
+    const Parsed hifi = Parse("play", {"a.fc4", "--hifi", "--seconds", "1:00", "--fade", "0:01.5"});
+    ASSERT_EQ(hifi.problem, "");
+    EXPECT_EQ(hifi.request.samples, std::optional<std::uint64_t>(60 * 48000));
+    EXPECT_EQ(hifi.request.fadeSamples, 72000u);
+}
+
+// Each option of the hi-fi sound asks for it: --hifi itself may be left out.
+TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
+    struct Case {
+        std::vector<std::string> options;
+        std::uint32_t rate, channels, separation;
+        zantor_filter filter;
+    };
+    const std::vector<Case> cases = {
+        {{"--rate", "44100"}, 44100, 2, ZANTOR_HIFI_DEFAULT_SEPARATION, ZANTOR_FILTER_NONE},
+        {{"--stereo", "100"}, ZANTOR_HIFI_DEFAULT_RATE, 2, 100, ZANTOR_FILTER_NONE},
+        {{"--mono"},
+         ZANTOR_HIFI_DEFAULT_RATE,
+         1,
+         ZANTOR_HIFI_DEFAULT_SEPARATION,
+         ZANTOR_FILTER_NONE},
+        {{"--filter", "a500", "--seconds", "2"},
+         ZANTOR_HIFI_DEFAULT_RATE,
+         2,
+         ZANTOR_HIFI_DEFAULT_SEPARATION,
+         ZANTOR_FILTER_A500},
+        {{"--hifi", "--rate", "96000", "--mono"},
+         96000,
+         1,
+         ZANTOR_HIFI_DEFAULT_SEPARATION,
+         ZANTOR_FILTER_NONE},
+    };
+    for (const std::string command : {"render", "play"}) {
+        for (const Case& c : cases) {
+            std::vector<std::string> args = {"a.fc4"};
+            if (command == "render") {
+                args.insert(args.end(), {"-o", "x.wav"});
+            }
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            const Parsed parsed = Parse(command, args);
+            SCOPED_TRACE(command + " " + c.options[0]);
+            ASSERT_EQ(parsed.problem, "");
+            EXPECT_TRUE(parsed.request.hifi);
+            const zantor_output_format sound = fc14tool::OutputFormatOf(parsed.request);
+            EXPECT_EQ(sound.sound, ZANTOR_SOUND_HIFI);
+            EXPECT_EQ(sound.rate, c.rate);
+            EXPECT_EQ(sound.channels, c.channels);
+            EXPECT_EQ(sound.separation, c.separation);
+            EXPECT_EQ(sound.filter, c.filter);
+        }
+    }
+    const Parsed filtered =
+        Parse("render", {"a.fc4", "-o", "x.wav", "--filter", "a500", "--seconds", "2"});
+    EXPECT_EQ(filtered.request.samples, std::optional<std::uint64_t>(2 * ZANTOR_HIFI_DEFAULT_RATE));
+    EXPECT_FALSE(Parse("render", {"a.fc4", "-o", "x.wav"}).request.hifi);
 }
 
 TEST(CommandLine, AFixedLengthMakesTheFadeUsableEvenWhereLoopsWouldNotBe) {

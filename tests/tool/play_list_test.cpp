@@ -100,6 +100,29 @@ TEST_F(PlayListFiles, WhatGivesNothingToPlayIsNamedOnceAndAFileIsKeptAsGiven) {
                   "cannot read " + Path("lists/gone.m3u") + ": No such file or directory"}));
 }
 
+// A list is read in blocks: an entry that crosses from one block into the next is one entry,
+// a line longer than a path is named cut short, and a stop asked for ends the expansion there.
+TEST_F(PlayListFiles, ListLinesAreWholeAcrossBlocksAndTooLongOnesAreNamed) {
+    const std::string comment = "#" + std::string(65530, 'c') + "\n";  // ends near a block's end
+    Write("lists/blocks.m3u",
+          comment + "../tunes/a.fc4\n" + std::string(5000, 'x') + "\n../tunes/b.fc4");
+    const PlayList list = ExpandPlayList({Path("lists/blocks.m3u")}, false);
+    EXPECT_EQ(list.files, (std::vector<std::string>{Path("lists") + "/../tunes/a.fc4",
+                                                    Path("lists") + "/../tunes/b.fc4"}));
+    EXPECT_EQ(list.problems,
+              (std::vector<std::string>{Path("lists/blocks.m3u") +
+                                        ", line 3: an entry longer than 4096 bytes, left out: " +
+                                        std::string(60, 'x') + "..."}));
+    EXPECT_FALSE(list.stopped);
+
+    const fc14tool::ExpansionHooks stop{.say = [](const std::string&) {},
+                                        .stopAsked = [] { return true; }};
+    const PlayList stopped = ExpandPlayList({Path("tunes"), Path("lists/blocks.m3u")}, false, stop);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.files.empty());
+    EXPECT_TRUE(stopped.problems.empty());
+}
+
 TEST(PlayListShuffle, ASeedGivesOneOrderOfTheSameFilesAndSeedsGiveAllOrders) {
     const std::vector<std::string> files = {"a", "b", "c", "d"};
     std::set<std::vector<std::string>> orders;

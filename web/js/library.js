@@ -88,6 +88,13 @@ class Library {
                                                    String.fromCharCode(...text);
     }
 
+    // Sets the size field of the struct `name` at `at` to the size this library gave it, so that
+    // the library reads and fills all of it. Returns `at`.
+    sized(name, at) {
+        this.view().setUint32(at + this.at(`${name}.size`), this.at(name), true);
+        return at;
+    }
+
     check(status, call) {
         if (status !== OK) {
             throw new Error(`${call}: ${this.statusMessage(status)}`);
@@ -122,6 +129,7 @@ class Library {
         const at = this.scratch + 8;
         const field = (name, value) =>
             view.setUint32(at + this.at(`zantor_output_format.${name}`), value, true);
+        this.sized('zantor_output_format', at);
         field('sound', SOUND_HIFI);
         field('rate', rate);
         field('channels', channels);
@@ -176,7 +184,9 @@ class Library {
 
     measurePasses(tune, passes) {
         this.check(
-            this.c.zantor_measure_passes(tune, passes, this.scratch), 'zantor_measure_passes');
+            this.c.zantor_measure_passes(
+                tune, passes, this.sized('zantor_pass_length', this.scratch)),
+            'zantor_measure_passes');
         const view = this.view();
         const at = (field) => this.scratch + this.at(`zantor_pass_length.${field}`);
         return {
@@ -189,7 +199,9 @@ class Library {
     // What the tick that governs sample `sample` left of each voice.
     tickViewAt(tune, sample) {
         this.check(
-            this.c.zantor_tick_view_at(tune, BigInt(sample), this.scratch), 'zantor_tick_view_at');
+            this.c.zantor_tick_view_at(
+                tune, BigInt(sample), this.sized('zantor_tick_view', this.scratch)),
+            'zantor_tick_view_at');
         const view = this.view();
         const voicesAt = this.scratch + this.at('zantor_tick_view.voices');
         const voiceSize = this.at('zantor_voice_view');
@@ -210,7 +222,9 @@ class Library {
     }
 
     summaryOf(tune) {
-        this.check(this.c.zantor_summary_of(tune, this.scratch), 'zantor_summary_of');
+        this.check(
+            this.c.zantor_summary_of(tune, this.sized('zantor_summary', this.scratch)),
+            'zantor_summary_of');
         const view = this.view();
         const bytes = this.bytes();
         const field = (name) => this.scratch + this.at(`zantor_summary.${name}`);

@@ -23,12 +23,15 @@ struct Place {
     }
 
 constexpr Place kPlaces[] = {
+    ZANTOR_SIZE(zantor_output_format),
+    ZANTOR_FIELD(zantor_output_format, size),
     ZANTOR_FIELD(zantor_output_format, sound),
     ZANTOR_FIELD(zantor_output_format, rate),
     ZANTOR_FIELD(zantor_output_format, channels),
     ZANTOR_FIELD(zantor_output_format, separation),
     ZANTOR_FIELD(zantor_output_format, filter),
     ZANTOR_SIZE(zantor_pass_length),
+    ZANTOR_FIELD(zantor_pass_length, size),
     ZANTOR_FIELD(zantor_pass_length, samples),
     ZANTOR_FIELD(zantor_pass_length, ticks),
     ZANTOR_FIELD(zantor_pass_length, complete),
@@ -38,6 +41,7 @@ constexpr Place kPlaces[] = {
     ZANTOR_FIELD(zantor_voice_view, volume),
     ZANTOR_FIELD(zantor_voice_view, on),
     ZANTOR_SIZE(zantor_tick_view),
+    ZANTOR_FIELD(zantor_tick_view, size),
     ZANTOR_FIELD(zantor_tick_view, speed),
     ZANTOR_FIELD(zantor_tick_view, voices),
     ZANTOR_SIZE(zantor_sample_slot),
@@ -49,6 +53,7 @@ constexpr Place kPlaces[] = {
     ZANTOR_FIELD(zantor_sample_slot, played),
     ZANTOR_FIELD(zantor_sample_slot, pack_entries_used),
     ZANTOR_SIZE(zantor_summary),
+    ZANTOR_FIELD(zantor_summary, size),
     ZANTOR_FIELD(zantor_summary, sequence_length),
     ZANTOR_FIELD(zantor_summary, rows),
     ZANTOR_FIELD(zantor_summary, initial_speed),

@@ -11,7 +11,36 @@ namespace fc14tool {
 
 namespace fs = std::filesystem;
 
-std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursive,
+namespace {
+
+// Why an entry of a folder that is no regular file or folder is passed by.
+std::string PassedBy(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo:
+            return "a named pipe";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::not_found:
+            return "a link to nothing";
+        default:
+            return "no regular file";
+    }
+}
+
+}  // namespace
+
+std::string FolderNeedsRecursive(const std::string& input) {
+    return input + " is a folder; give --recursive to go through the modules in it";
+}
+
+std::string PassedByLine(const BatchInput& file) {
+    return file.path + ": " + file.passedBy + ", not a file to read; skipped";
+}
+
+std::string ListBatchInputs(const std::vector<std::string>& inputs, FolderReading folders,
                             std::vector<BatchInput>& files) {
     for (const std::string& input : inputs) {
         std::error_code notFolder;
@@ -21,24 +50,30 @@ std::string ListBatchInputs(const std::vector<std::string>& inputs, bool recursi
             files.push_back({input, NameOf(folder.filename()), true});
             continue;
         }
-        if (!recursive) {
-            return input + " is a folder; give --recursive to go through the modules in it";
+        if (folders == FolderReading::refused) {
+            return FolderNeedsRecursive(input);
         }
         std::vector<BatchInput> found;
         std::error_code unreadable;
         for (fs::recursive_directory_iterator entry(folder, unreadable), end;
              !unreadable && entry != end; entry.increment(unreadable)) {
             std::error_code gone;
-            if (NameOf(entry->path().filename()).starts_with('.')) {
+            const bool hidden = NameOf(entry->path().filename()).starts_with('.');
+            if ((hidden || folders == FolderReading::ownFiles) && entry->is_directory(gone)) {
+                entry.disable_recursion_pending();
+            }
+            if (hidden) {
                 // Hidden, as fc14 play leaves them out too; a batch's own temporary files are.
-                if (entry->is_directory(gone)) {
-                    entry.disable_recursion_pending();
-                }
                 continue;
             }
-            if (entry->is_regular_file(gone)) {
+            const fs::file_type type = entry->status(gone).type();
+            if (type == fs::file_type::regular) {
                 found.push_back({NameOf(entry->path()),
                                  NameOf(entry->path().lexically_relative(folder)), false});
+            } else if (!gone && type != fs::file_type::directory) {
+                found.push_back({NameOf(entry->path()),
+                                 NameOf(entry->path().lexically_relative(folder)), false,
+                                 PassedBy(type)});
             }
         }
         if (unreadable) {

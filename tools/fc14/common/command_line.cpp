@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string_view>
 
+#include "file_names.h"
 #include "sound_writer.h"
+#include "time_text.h"
 
 namespace fc14tool {
 
@@ -36,11 +38,8 @@ constexpr OptionRule kOptionRules[] = {
     {"-j", true, true, false, true},          {"--force", false, true, false, false},
     {"--hifi", false, true, true, false},     {"--rate", true, true, true, false},
     {"--stereo", true, true, true, false},    {"--mono", false, true, true, false},
-    {"--filter", true, true, true, false},
+    {"--filter", true, true, true, false},    {"--verbose", false, true, false, false},
 };
-
-// The names --filter takes, in the order of zantor_filter.
-constexpr std::string_view kFilterNames[] = {"none", "a500", "a1200", "a500-led", "a1200-led"};
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
     for (const OptionRule& rule : kOptionRules) {
@@ -67,15 +66,24 @@ std::optional<std::uint64_t> ParseCount(std::string_view text) {
     return value;
 }
 
-// Seconds as samples, from 0 to the longest render in whole seconds; none for anything else.
-std::optional<std::uint64_t> ParseSeconds(const std::string& text) {
-    char* end = nullptr;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(seconds >= 0) ||
-        seconds > static_cast<double>(kMaxSeconds)) {
+// A time from 0 to the longest render in whole seconds; none for anything else.
+std::optional<double> ParseSeconds(const std::string& text) {
+    const std::optional<double> seconds = ParseTime(text);
+    if (!seconds || *seconds > static_cast<double>(kMaxSeconds)) {
         return std::nullopt;
     }
+    return seconds;
+}
+
+// The samples of the exact sound that `seconds` last.
+std::uint64_t ExactSamples(double seconds) {
     return static_cast<std::uint64_t>(std::llround(seconds * kSampleRate));
+}
+
+// What --seconds and --fade take, for the message of a time they cannot.
+std::string TimeRange(const std::string& option) {
+    return option + " needs a time from 0 to " + std::to_string(kMaxSeconds) +
+           " seconds: S, S.s, M:SS or H:MM:SS";
 }
 
 // "1,3" as the bits of voices 0 and 2; a voice named twice is a slip, not a wish.
@@ -100,25 +108,17 @@ std::optional<std::uint8_t> ParseVoices(std::string_view text) {
 // Reads an option of the hi-fi sound or the output type; returns the problem, or nothing.
 std::string ReadSoundOption(const std::string& option, const std::string& value, Request& request) {
     if (option == "--format") {
-        std::string names;
-        for (std::size_t i = 0; i < kSoundFormats.size(); ++i) {
-            if (kSoundFormats[i] == value) {
-                request.format = value;
-                return {};
-            }
-            names += (i == 0                          ? ""
-                      : i + 1 == kSoundFormats.size() ? " or "
-                                                      : ", ") +
-                     std::string(kSoundFormats[i]);
+        if (std::find(kSoundFormats.begin(), kSoundFormats.end(), value) != kSoundFormats.end()) {
+            request.format = value;
+            return {};
         }
-        return "--format needs " + names;
+        return "--format needs " +
+               ChoiceOf(std::vector<std::string>(kSoundFormats.begin(), kSoundFormats.end()));
     }
     if (option == "--filter") {
-        const auto* found = std::find(std::begin(kFilterNames), std::end(kFilterNames), value);
-        if (found == std::end(kFilterNames)) {
-            return "--filter needs none, a500, a1200, a500-led or a1200-led";
+        if (zantor_filter_from_name(value.c_str(), &request.filter) != ZANTOR_OK) {
+            return "--filter needs " + ChoiceOf(FilterNames());
         }
-        request.filter = static_cast<zantor_filter>(found - std::begin(kFilterNames));
         return {};
     }
     const auto number = ParseCount(value);
@@ -172,12 +172,12 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         return {};
     }
     if (option == "--fade") {
-        const auto samples = ParseSeconds(value);
-        if (!samples) {
-            return "--fade needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
+        const auto parsed = ParseSeconds(value);
+        if (!parsed) {
+            return TimeRange(option);
         }
-        request.fadeSamples = *samples;
-        fadeSeconds = std::strtod(value.c_str(), nullptr);
+        request.fadeSamples = ExactSamples(*parsed);
+        fadeSeconds = *parsed;
         return {};
     }
     if (option == "--volume") {
@@ -197,11 +197,12 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
     }
     lengthGiven = true;
     if (option == "--seconds") {
-        request.samples = ParseSeconds(value);
-        seconds = std::strtod(value.c_str(), nullptr);
-        return request.samples
-                   ? std::string()
-                   : "--seconds needs a number of seconds from 0 to " + std::to_string(kMaxSeconds);
+        seconds = ParseSeconds(value);
+        if (!seconds) {
+            return TimeRange(option);
+        }
+        request.samples = ExactSamples(*seconds);
+        return {};
     }
     if (option == "--samples") {
         request.samples = ParseCount(value);
@@ -236,20 +237,23 @@ void SetFlag(const std::string& option, Request& request) {
         request.repeat = true;
     } else if (option == "--recursive") {
         request.recursive = true;
+    } else if (option == "--verbose") {
+        request.verbose = true;
     } else {
         request.json = true;
     }
 }
 
-// The options of the hi-fi sound go with --hifi, and its lengths in seconds count its frames.
+// An option of the hi-fi sound asks for it, --hifi or not, and its lengths in seconds count its
+// frames.
 std::string CheckSound(Request& request, const std::set<std::string>& given,
                        const std::optional<double>& seconds, double fadeSeconds) {
     if (given.contains("--stereo") && given.contains("--mono")) {
         return "give only one of --stereo and --mono";
     }
     for (const char* option : {"--rate", "--stereo", "--mono", "--filter"}) {
-        if (given.contains(option) && !request.hifi) {
-            return std::string(option) + " goes with --hifi";
+        if (given.contains(option)) {
+            request.hifi = true;
         }
     }
     if (!request.hifi) {
@@ -260,10 +264,6 @@ std::string CheckSound(Request& request, const std::set<std::string>& given,
         request.samples = static_cast<std::uint64_t>(std::llround(*seconds * rate));
     }
     request.fadeSamples = static_cast<std::uint64_t>(std::llround(fadeSeconds * rate));
-    if (request.samples && *request.samples * request.channels > kMaxSamples) {
-        return "the length is longer than a WAV file holds at " + std::to_string(request.rate) +
-               " Hz";
-    }
     return {};
 }
 
@@ -315,20 +315,22 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     if (renders && !request.output.empty() && !request.outputFolder.empty()) {
         return "give only one of -o OUT and -d OUTDIR";
     }
-    if (renders && request.output.empty() && request.outputFolder.empty()) {
-        return "render needs -o OUT, or -d OUTDIR for a batch";
+    if (renders && request.output.empty() && request.outputFolder.empty() &&
+        request.inputs[0] == "-") {
+        return "render of standard input needs -o OUT";
     }
     if (renders && request.outputFolder.empty() &&
         (request.inputs.size() > 1 || request.recursive)) {
         return "render writes several modules only into a folder: give -d OUTDIR";
     }
-    if (request.command == "info" && IsBatch(request) && !request.json) {
-        return "info on several files needs --json";
+    if (given.contains("--quiet") && given.contains("--verbose")) {
+        return "give only one of --quiet and --verbose";
     }
-    if ((renders || request.command == "info") && !IsBatch(request) &&
-        (given.contains("-j") || given.contains("--force"))) {
-        return std::string(given.contains("-j") ? "-j" : "--force") +
-               " is for a batch: render -d OUTDIR, or info --json on several files";
+    for (const char* option : {"-j", "--force", "--verbose"}) {
+        if ((renders || request.command == "info") && !IsBatch(request) && given.contains(option)) {
+            return std::string(option) +
+                   " is for a batch: render -d OUTDIR, or info on several files";
+        }
     }
     if (IsBatch(request) && request.command != "play" &&
         std::find(request.inputs.begin(), request.inputs.end(), "-") != request.inputs.end()) {
@@ -343,18 +345,56 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     return CheckSound(request, given, seconds, fadeSeconds);
 }
 
+std::string WavLengthProblem(const Request& request) {
+    const zantor_output_format sound = OutputFormatOf(request);
+    if (!request.samples || *request.samples * sound.channels <= kMaxSamples) {
+        return {};
+    }
+    return "the length is longer than a WAV file holds at " + std::to_string(sound.rate) + " Hz" +
+           (sound.channels == 2 ? " in stereo" : "") + " (at most " +
+           std::to_string(kMaxSamples / sound.channels) +
+           " frames); raw samples and FLAC take it (--format raw or flac)";
+}
+
+std::vector<std::string> FilterNames() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < zantor_filter_count(); ++i) {
+        names.emplace_back(zantor_filter_name(static_cast<zantor_filter>(i)));
+    }
+    return names;
+}
+
+std::string ChoiceOf(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return text;
+}
+
 zantor_output_format OutputFormatOf(const Request& request) {
     if (!request.hifi) {
-        return {ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0, ZANTOR_FILTER_NONE};
+        return {sizeof(zantor_output_format),
+                ZANTOR_SOUND_EXACT,
+                ZANTOR_EXACT_RATE,
+                1,
+                0,
+                ZANTOR_FILTER_NONE};
     }
-    return {ZANTOR_SOUND_HIFI, request.rate, request.channels, request.separation, request.filter};
+    return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, request.rate, request.channels,
+            request.separation,           request.filter};
 }
 
 bool IsBatch(const Request& request) {
     if (request.command == "render") {
         return !request.outputFolder.empty();
     }
-    return request.command == "info" && (request.inputs.size() > 1 || request.recursive);
+    // A folder is read as play reads it: its files, one after another.
+    std::error_code notFolder;
+    return request.command == "info" &&
+           (request.inputs.size() > 1 || request.recursive ||
+            (request.inputs.size() == 1 && request.inputs[0] != "-" &&
+             std::filesystem::is_directory(PathOf(request.inputs[0]), notFolder)));
 }
 
 std::uint64_t RequestedSamples(const Request& request, const zantor_tune* tune) {

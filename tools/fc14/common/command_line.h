@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tool_tune.h"
 
 namespace fc14tool {
 
-// The largest data chunk a RIFF file can describe, and so the longest render.
+// The largest data chunk a RIFF file can describe in samples, and so the longest render in frames.
 inline constexpr std::uint64_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
 // The longest render in whole seconds, the largest number --seconds and --fade take.
 inline constexpr std::uint64_t kMaxSeconds = kMaxSamples / kSampleRate;
@@ -40,6 +41,7 @@ struct Request {
     std::uint32_t separation = ZANTOR_HIFI_DEFAULT_SEPARATION;
     zantor_filter filter = ZANTOR_FILTER_NONE;
     bool quiet = false;                 // no status or progress output
+    bool verbose = false;               // render only: a batch names each output it keeps
     bool json = false;                  // info only: one JSON object instead of the text
     std::uint32_t volume = 100;         // play only: percent of the sound at the device
     bool shuffle = false;               // play only: the files in a random order
@@ -48,7 +50,8 @@ struct Request {
     bool help = false;                  // the command's help asked for; nothing else is read
 };
 
-// Whether the request is a batch: render into a folder, or info on several inputs or folders.
+// Whether the request is a batch: render into a folder, or info on several inputs, a folder or
+// --recursive.
 bool IsBatch(const Request& request);
 
 // Reads the arguments after the command word into `request`, whose command is already set.
@@ -56,6 +59,14 @@ bool IsBatch(const Request& request);
 // command does not take, or one given twice, is wrong; -h or --help anywhere asks for the help
 // alone (request.help), whatever else is there.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
+
+// Why a WAV file cannot hold the length the request asks for (its data chunk counts bytes in 32
+// bits), or "" when it can; raw samples and FLAC have no such limit.
+std::string WavLengthProblem(const Request& request);
+// The names --filter takes, as the library gives them, in the order of zantor_filter.
+std::vector<std::string> FilterNames();
+// Names as a sentence gives a choice of them: "a, b or c".
+std::string ChoiceOf(const std::vector<std::string>& names);
 
 // The sound the request asks for, as the library takes it.
 zantor_output_format OutputFormatOf(const Request& request);

@@ -33,8 +33,12 @@ int OpenInput(const std::string& path, InputFile& input);
 
 // Reads up to `count` bytes into `into`: returns how many (0 at the end), or -1 with errno set.
 // A named pipe that nothing has been written to is waited for; `waiting` is called once when
-// nothing at all has come for a second, so that the user can be told what fc14 waits for.
+// nothing at all has come for a second, so that the user can be told what fc14 waits for. A
+// signal that cuts a wait short ends the read, with -1 and EINTR, once `stopAsked` (when given)
+// says so; without it, or while it says no, the read goes on. `stopAsked` is asked with every
+// signal held back, and the wait lets them in again at once, so that none comes unseen in between.
 long ReadInput(InputFile& input, std::uint8_t* into, std::size_t count,
-               const std::function<void()>& waiting);
+               const std::function<void()>& waiting,
+               const std::function<bool()>& stopAsked = nullptr);
 
 }  // namespace fc14tool

@@ -5,21 +5,22 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <limits>
 #include <memory>
 #include <new>
 
 #include "input_file.h"
 #include "replay/module_format.h"
+#include "replay/module_size_limit.h"
 
 namespace fc14tool {
 
 namespace {
 
 constexpr std::size_t kHeadSize = std::size(zantor::fc14::kModuleMagic);
-constexpr std::size_t kFirstPipeBlock = std::size_t{64} * 1024;
+// One byte past the largest module: the read that brings it tells a module too large.
+constexpr std::size_t kMostHeld = std::size_t{ZANTOR_MODULE_SIZE_LIMIT} + 1;
 
-// The bytes read so far, in one block that grows as a pipe brings more.
+// The bytes read so far, in one block.
 struct Bytes {
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t size = 0;
@@ -42,20 +43,11 @@ bool Reserve(Bytes& bytes, std::size_t capacity) {
 
 enum class ReadResult { done, failed, outOfMemory };
 
-// Reads until the input ends, or until `limit` bytes are held; errno tells why a read failed.
-ReadResult ReadUntil(InputFile& input, Bytes& bytes, std::size_t limit,
-                     const std::function<void()>& waiting) {
-    while (bytes.size < limit) {
-        if (bytes.size == bytes.capacity) {
-            // More than was foreseen: a pipe, or a file that grew. The block doubles.
-            const std::size_t most = std::numeric_limits<std::size_t>::max();
-            if (bytes.capacity > most / 2 ||
-                !Reserve(bytes, std::max(kFirstPipeBlock, 2 * bytes.capacity))) {
-                return ReadResult::outOfMemory;
-            }
-        }
-        const long got = ReadInput(input, bytes.data.get() + bytes.size,
-                                   std::min(limit, bytes.capacity) - bytes.size, waiting);
+// Reads until the input ends or the block is full; errno tells why a read failed.
+ReadResult ReadUntilFull(InputFile& input, Bytes& bytes, const std::function<void()>& waiting) {
+    while (bytes.size < bytes.capacity) {
+        const long got =
+            ReadInput(input, bytes.data.get() + bytes.size, bytes.capacity - bytes.size, waiting);
         if (got < 0) {
             return ReadResult::failed;
         }
@@ -67,35 +59,80 @@ ReadResult ReadUntil(InputFile& input, Bytes& bytes, std::size_t limit,
     return ReadResult::done;
 }
 
+// Reads the rest of a module whose first bytes are held, up to one byte past the largest one. A
+// regular file gets a block one byte larger than the file, so that the read which finds the end
+// needs no larger one; a pipe, or a file that grew, gets the largest block at once, whose pages
+// the system gives only as bytes fill them, so that what is held is never copied.
+ReadResult ReadRest(InputFile& input, Bytes& bytes, const std::function<void()>& waiting) {
+    std::size_t capacity = kMostHeld;
+    if (input.kind == InputKind::regular && input.size < kMostHeld) {
+        capacity = static_cast<std::size_t>(input.size) + 1;
+    }
+    while (bytes.size == bytes.capacity && bytes.capacity < kMostHeld) {
+        if (!Reserve(bytes, std::max(capacity, bytes.capacity + 1))) {
+            return ReadResult::outOfMemory;
+        }
+        capacity = kMostHeld;
+        if (const ReadResult read = ReadUntilFull(input, bytes, waiting);
+            read != ReadResult::done) {
+            return read;
+        }
+    }
+    return ReadResult::done;
+}
+
+// Why a module of `size` bytes (more than that, where `more`) is refused as too large.
+std::string TooLarge(const std::string& name, std::uint64_t size, bool more) {
+    return name + ": too large for a Future Composer 1.4 module (" + (more ? "more than " : "") +
+           std::to_string(size) +
+           " bytes; a module is at most " ZANTOR_MODULE_SIZE_LIMIT_TEXT ", " +
+           std::to_string(ZANTOR_MODULE_SIZE_LIMIT) + " bytes)";
+}
+
 }  // namespace
 
 std::string InputName(const std::string& path) {
     return path == "-" ? "standard input" : path;
 }
 
-std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
-                                       const std::function<void(const std::string&)>& say,
-                                       const zantor_output_format* format, bool* notAModule) {
-    const std::string name = InputName(path);
-    const std::string cannotRead = "cannot read " + name + ": ";
-    InputFile input;
+bool OpenModuleInput(const std::string& path, InputFile& input, std::string& error) {
+    const std::string cannotRead = "cannot read " + InputName(path) + ": ";
     if (OpenInput(path, input) == 0) {
         error = cannotRead + std::strerror(errno);
-        return std::nullopt;
+        return false;
     }
     if (input.kind == InputKind::directory) {
         error = cannotRead + std::strerror(EISDIR);
-        return std::nullopt;
+        return false;
     }
     if (input.kind == InputKind::other) {
         error = cannotRead + "not a regular file or a pipe";
+        return false;
+    }
+    return true;
+}
+
+std::optional<LoadedModule> LoadModule(const std::string& path, std::string& error,
+                                       const std::function<void(const std::string&)>& say,
+                                       const zantor_output_format* format, bool* notAModule) {
+    InputFile input;
+    if (!OpenModuleInput(path, input, error)) {
         return std::nullopt;
     }
+    return LoadOpenedModule(path, input, error, say, format, notAModule);
+}
+
+std::optional<LoadedModule> LoadOpenedModule(const std::string& path, InputFile& input,
+                                             std::string& error,
+                                             const std::function<void(const std::string&)>& say,
+                                             const zantor_output_format* format, bool* notAModule) {
+    const std::string name = InputName(path);
+    const std::string cannotRead = "cannot read " + name + ": ";
     const auto waiting = [&] { say("waiting for a program to write to " + name); };
 
     Bytes bytes;
-    const ReadResult head = Reserve(bytes, kHeadSize) ? ReadUntil(input, bytes, kHeadSize, waiting)
-                                                      : ReadResult::outOfMemory;
+    const ReadResult head =
+        Reserve(bytes, kHeadSize) ? ReadUntilFull(input, bytes, waiting) : ReadResult::outOfMemory;
     if (notAModule != nullptr) {
         *notAModule = head == ReadResult::done &&
                       (bytes.size == 0 || !zantor::fc14::HasMagic({bytes.data.get(), bytes.size}, 0,
@@ -110,22 +147,22 @@ std::optional<LoadedModule> LoadModule(const std::string& path, std::string& err
         error = name + ": " + zantor_status_message(ZANTOR_ERROR_NOT_A_MODULE);
         return std::nullopt;
     }
-    ReadResult rest = head;
-    if (head == ReadResult::done) {
-        // A regular file gets its whole block at once, one byte larger than the file, so that
-        // the read which finds the end needs no larger one.
-        const bool sized = input.size > kHeadSize;
-        rest = sized && (input.size >= std::numeric_limits<std::size_t>::max() ||
-                         !Reserve(bytes, static_cast<std::size_t>(input.size) + 1))
-                   ? ReadResult::outOfMemory
-                   : ReadUntil(input, bytes, std::numeric_limits<std::size_t>::max(), waiting);
+    // A file too large is refused by its size, before its bytes are read.
+    if (head == ReadResult::done && input.size > ZANTOR_MODULE_SIZE_LIMIT) {
+        error = TooLarge(name, input.size, false);
+        return std::nullopt;
     }
+    const ReadResult rest = head == ReadResult::done ? ReadRest(input, bytes, waiting) : head;
     if (rest == ReadResult::failed) {
         error = cannotRead + std::strerror(errno);
         return std::nullopt;
     }
     if (rest == ReadResult::outOfMemory) {
         error = cannotRead + "the whole file could not be read into memory";
+        return std::nullopt;
+    }
+    if (bytes.size > ZANTOR_MODULE_SIZE_LIMIT) {
+        error = TooLarge(name, ZANTOR_MODULE_SIZE_LIMIT, true);
         return std::nullopt;
     }
 

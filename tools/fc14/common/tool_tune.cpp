@@ -14,7 +14,7 @@ std::string Minutes(std::uint64_t samples) {
 }
 
 zantor_pass_length PassLength(const zantor_tune* tune, std::uint32_t passes) {
-    zantor_pass_length length{};
+    zantor_pass_length length = ZANTOR_PASS_LENGTH_INIT;
     zantor_measure_passes(tune, passes, &length);
     return length;
 }

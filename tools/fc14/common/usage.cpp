@@ -11,13 +11,13 @@ namespace fc14tool {
 namespace {
 
 const char* const kRenderSynopsis =
-    "fc14 render IN -o OUT.wav|OUT.flac [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
+    "fc14 render IN [-o OUT.wav|OUT.flac] [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
     "            [--format wav|flac|raw | --raw]";
 const char* const kBatchSynopsis =
     "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|flac|raw]\n"
-    "                   [--quiet] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
+    "                   [--quiet | --verbose] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
 const char* const kInfoSynopsis = "fc14 info [--json] IN";
-const char* const kInfoBatchSynopsis = "fc14 info --json IN... [--recursive] [-j N] [--quiet]";
+const char* const kInfoBatchSynopsis = "fc14 info [--json] IN... [--recursive] [-j N] [--quiet]";
 
 }  // namespace
 
@@ -33,16 +33,20 @@ std::string UsageText() {
            "LENGTH: --seconds S | --samples N | --loops N (default: one pass" +
            kPlayLoopsNote +
            ")\n"
-           "SOUND: --hifi [--rate R] [--stereo SEP | --mono] [--filter F] (default: exact)\n"
+           "SOUND: [--hifi] [--rate R] [--stereo SEP | --mono] [--filter F]; any of them gives\n"
+           "       the hi-fi sound (default: exact)\n"
+           "S, a time for --seconds and --fade: seconds (90, 12.5), M:SS (1:30) or H:MM:SS\n"
            "\n"
            "render  writes 16-bit PCM as a WAV or FLAC file, as the name says (--raw: bare\n"
-           "        little-endian samples; -o -: standard output, WAV). Without a length it\n"
-           "        renders one pass of the tune; --loops N renders N passes; both stop at one\n"
-           "        hour. With -d it renders each module (folders with --recursive) to a file\n"
-           "        of its own.\n" +
+           "        little-endian samples; -o -: standard output, WAV; no -o: beside IN, as\n"
+           "        tune.fc4 gives tune.wav and FC14.alpha FC14.alpha.wav). Without a length\n"
+           "        it renders one pass of the tune; --loops N renders N passes; both stop at\n"
+           "        one hour. With -d it renders each module (folders with --recursive) to a\n"
+           "        file of its own, named the same way.\n" +
            kPlayHelp +
            "info    lists what the module holds and what its tune uses, and how long one pass is\n"
-           "        (--json: the same as one JSON object; for several files, an array).\n"
+           "        (--json: the same as one JSON object). Several files or a folder: one line\n"
+           "        for each module (--json: an array of the objects).\n"
            "IN and FILE may be - (standard input) or a pipe.\n"
            "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n"
            "The exact sound is 22050 Hz mono, sample for sample the format's own player's;\n"
@@ -50,8 +54,16 @@ std::string UsageText() {
 }
 
 std::string SoundOptionLines() {
+    std::string filters;
+    for (const std::string& name : FilterNames()) {
+        filters += (filters.empty() ? "" : ", ") + name;
+        if (name == zantor_filter_name(ZANTOR_FILTER_NONE)) {
+            filters += " (default)";
+        }
+    }
     return "  --hifi         the hi-fi sound instead of the exact one: each channel as the\n"
-           "                 machine plays it, band-limited, voices 1 and 4 left, 2 and 3 right\n"
+           "                 machine plays it, band-limited, voices 1 and 4 left, 2 and 3\n"
+           "                 right; each option below gives it too, without --hifi\n"
            "  --rate R       its rate in Hz, from " +
            std::to_string(ZANTOR_HIFI_LOWEST_RATE) + " to " +
            std::to_string(ZANTOR_HIFI_HIGHEST_RATE) + " (default " +
@@ -62,8 +74,10 @@ std::string SoundOptionLines() {
            std::to_string(ZANTOR_HIFI_DEFAULT_SEPARATION) +
            ")\n"
            "  --mono         one channel, the mix of both sides\n"
-           "  --filter F     the machine's output filters: none (default), a500, a1200,\n"
-           "                 a500-led, a1200-led (with the LED low-pass)\n"
+           "  --filter F     the machine's output filters (-led: with the LED low-pass):\n"
+           "                 " +
+           filters +
+           "\n"
            "                 Lengths in seconds and --samples count frames of the hi-fi sound.\n";
 }
 
@@ -75,11 +89,15 @@ std::string RenderHelp() {
            "RIFF/WAVE or FLAC file: one pass of its tune, unless a length says otherwise. The\n"
            "exact sound is 22050 Hz mono, sample for sample what the format's own player makes;\n"
            "--hifi gives the machine's own two outputs instead.\n"
-           "With -d, renders every module IN to OUTDIR under its own name (tune.fc4 becomes\n"
-           "OUTDIR/tune.wav, or .flac or .raw with --format); a folder keeps its structure there.\n"
+           "Without -o, writes the file beside IN under the name a batch gives it.\n"
+           "With -d, renders every module IN to OUTDIR under its own name: a module's extension\n"
+           "(.fc4, .fc14, .fc) gives way to the format's, .wav, or .flac or .raw with --format,\n"
+           "which any other name gets after it whole (tune.fc4 becomes OUTDIR/tune.wav,\n"
+           "FC14.alpha OUTDIR/FC14.alpha.wav); a folder keeps its structure there.\n"
            "A file in a folder that is no module is skipped; any other that cannot be rendered\n"
            "makes the exit status 1.\n"
-           "  -o OUT         the file to write: OUT.wav or OUT.flac; - for standard output (WAV)\n"
+           "  -o OUT         the file to write: OUT.wav or OUT.flac; - for standard output (WAV);\n"
+           "                 without it, the file beside IN, named as a batch names it\n"
            "  --format T     wav, flac or raw, whatever the name" +
            std::string(FlacAvailable() ? "" : " (this build: wav and raw only)") +
            "; a batch:\n"
@@ -90,8 +108,10 @@ std::string RenderHelp() {
            "  -j N           renders N files at once, from 1 to " +
            std::to_string(kMaxJobs) +
            " (default: one per core)\n"
-           "  --force        replaces the outputs of a batch that are already there\n"
-           "  --quiet        no progress, no summary: only the files that fail are told\n" +
+           "  --force        replaces the outputs of a batch that are already there (without\n"
+           "                 it they are kept, and counted in the summary)\n"
+           "  --quiet        no progress, no summary: only the files that fail are told\n"
+           "  --verbose      names each output of a batch that is kept as well\n" +
            SharedOptionLines("render") + SoundOptionLines() + HelpOptionLine();
 }
 
@@ -100,10 +120,13 @@ std::string InfoHelp() {
            "\n"
            "\n"
            "Lists what the module IN (- for standard input) holds and what its tune uses, how\n"
-           "long one pass is, and each limit of the format the file breaks.\n"
-           "  --json         the same as one JSON object, on one line; for several files or a\n"
-           "                 folder, one array of them, each with the file's SHA-256\n"
-           "  --recursive    goes through the folders among IN, at any depth\n"
+           "long one pass is, and each limit of the format the file breaks. For several files\n"
+           "or a folder (its own files, as play plays them), one line for each module: one\n"
+           "pass, \"well formed\" or the number of limits broken, and the name.\n"
+           "  --json         the same as one JSON object, on one line (for a file that is no\n"
+           "                 module: its name and error); for several files or a folder, one\n"
+           "                 array of them, each with the file's SHA-256\n"
+           "  --recursive    goes through the folders among IN and their subfolders\n"
            "  -j N           reads N files at once, from 1 to " +
            std::to_string(kMaxJobs) +
            " (default: one per core)\n"
@@ -113,8 +136,9 @@ std::string InfoHelp() {
 
 std::string SharedOptionLines(const std::string& command) {
     const std::string seconds = std::to_string(kMaxSeconds);
-    return "  --seconds S    S seconds, from 0 to " + seconds +
-           "\n"
+    return "  --seconds S    a time, from 0 to " + seconds +
+           " seconds: S seconds (12.5), M:SS (1:30)\n"
+           "                 or H:MM:SS\n"
            "  --samples N    N samples, from 0 to " +
            std::to_string(kMaxSamples) + "\n" +
            (command == "play" ? "  --loops N      N passes of each tune, from 0 (for ever) to " +
@@ -122,8 +146,8 @@ std::string SharedOptionLines(const std::string& command) {
                               : "  --loops N      N passes of the tune, from 1 to " +
                                     std::to_string(kMaxLoops) + "; at most one hour\n") +
            "  --mute VOICES  leaves voices out, such as 1,3 (voices 1 to 4, each once)\n"
-           "  --fade S       fades the last S seconds out, from 0 to " +
-           seconds + "\n";
+           "  --fade S       fades the last S out (a time, as for --seconds), up to " +
+           seconds + " s\n";
 }
 
 std::string HelpOptionLine() {

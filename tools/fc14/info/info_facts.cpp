@@ -5,7 +5,11 @@ namespace fc14tool {
 
 InfoFacts GatherInfoFacts(const std::string& path, const LoadedModule& module) {
     zantor_tune* tune = module.tune.get();
-    InfoFacts facts{.path = path, .size = module.size, .summary = {}, .pass = {}, .limits = {}};
+    InfoFacts facts{.path = path,
+                    .size = module.size,
+                    .summary = ZANTOR_SUMMARY_INIT,
+                    .pass = {},
+                    .limits = {}};
     zantor_summary_of(tune, &facts.summary);
     facts.pass = PassLength(tune, 1);
     std::size_t broken = 0;

@@ -1,6 +1,8 @@
 // The JSON of fc14 info, built with nlohmann::json, which does the escaping.
 #include "info_json.h"
 
+#include "printable.h"
+
 namespace fc14tool {
 
 namespace {
@@ -22,6 +24,14 @@ Json Slot(const zantor_sample_slot& slot) {
 
 }  // namespace
 
+Json NamedEntry(const std::string& path) {
+    Json entry = Json{{"file", path}};
+    if (!IsUtf8(path)) {
+        entry["file_bytes"] = ExactBytes(path);
+    }
+    return entry;
+}
+
 Json InfoObject(const InfoFacts& facts) {
     const zantor_summary& summary = facts.summary;
     Json slots = Json::array();
@@ -33,8 +43,8 @@ Json InfoObject(const InfoFacts& facts) {
          UsedNumbers(summary.waveforms_used, std::size(summary.waveforms_used))) {
         waveforms.push_back(Json{{"number", w}, {"length_words", summary.wave_lengths[w]}});
     }
-    return Json{
-        {"file", facts.path},
+    Json object = NamedEntry(facts.path);
+    object.update(Json{
         {"size", facts.size},
         {"rows", summary.rows},
         {"initial_speed", summary.initial_speed},
@@ -52,7 +62,8 @@ Json InfoObject(const InfoFacts& facts) {
         {"waveforms_used", waveforms},
         {"limits", facts.limits},
         {"well_formed", facts.limits.empty()},
-    };
+    });
+    return object;
 }
 
 std::string InfoJsonLine(const Json& object) {

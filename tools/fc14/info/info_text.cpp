@@ -83,6 +83,20 @@ void PrintLimits(const std::vector<std::string>& limits) {
 
 }  // namespace
 
+std::string InfoListLine(const InfoFacts& facts) {
+    // Appended in two steps, as in ListNumbers: GCC 12 for i686 sees a false -Wrestrict in
+    // "literal" + std::string.
+    std::string length = facts.pass.complete != 0 ? "" : ">";
+    length += Minutes(facts.pass.samples);
+    const std::size_t broken = facts.limits.size();
+    const std::string form =
+        broken == 0 ? "well formed"
+                    : std::to_string(broken) + (broken == 1 ? " limit broken" : " limits broken");
+    char columns[64];
+    std::snprintf(columns, sizeof columns, "%6s  %-16s  ", length.c_str(), form.c_str());
+    return columns + Printable(InputName(facts.path));
+}
+
 void PrintInfoText(const InfoFacts& facts) {
     const zantor_summary& summary = facts.summary;
     WriteText(stdout, "file: " + Printable(InputName(facts.path)) + " (" +

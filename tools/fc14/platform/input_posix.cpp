@@ -1,12 +1,15 @@
-// Module input on POSIX systems: a named pipe is opened without blocking, so that one without
-// a writer never hangs the open, and is waited for with poll.
+// Module and list input on POSIX systems: a named pipe is opened without blocking, so that one
+// without a writer never hangs the open, and every input is waited for with ppoll, which a
+// signal cuts short.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 
 #include "input_file.h"
 
@@ -14,7 +17,7 @@ namespace fc14tool {
 
 namespace {
 
-constexpr int kQuietWaitMilliseconds = 1000;
+constexpr int kQuietWaitSeconds = 1;
 
 InputKind KindOf(const struct stat& status) {
     if (S_ISREG(status.st_mode)) {
@@ -70,17 +73,32 @@ int OpenInput(const std::string& path, InputFile& input) {
 }
 
 long ReadInput(InputFile& input, std::uint8_t* into, std::size_t count,
-               const std::function<void()>& waiting) {
+               const std::function<void()>& waiting, const std::function<bool()>& stopAsked) {
     const std::size_t most = count < SSIZE_MAX ? count : SSIZE_MAX;
-    if (!input.byName) {
-        return static_cast<long>(read(input.descriptor, into, most));
-    }
     // A pipe opened without blocking reads as ended until its first writer comes: only poll
-    // tells the end (a writer that has closed it) from a writer not there yet.
+    // tells the end (a writer that has closed it) from a writer not there yet. Any other input
+    // is waited for by its read.
     for (;;) {
+        sigset_t everything;
+        sigset_t before;
+        sigfillset(&everything);
+        pthread_sigmask(SIG_BLOCK, &everything, &before);
+        if (stopAsked && stopAsked()) {
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            errno = EINTR;
+            return -1;
+        }
         pollfd ready{.fd = input.descriptor, .events = POLLIN, .revents = 0};
-        const int polled = poll(&ready, 1, input.waitUntold ? kQuietWaitMilliseconds : -1);
+        const timespec quiet{.tv_sec = kQuietWaitSeconds, .tv_nsec = 0};
+        const int polled =
+            ppoll(&ready, 1, input.byName && input.waitUntold ? &quiet : nullptr, &before);
+        const int pollErrno = errno;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (polled < 0 && pollErrno == EINTR) {
+            continue;
+        }
         if (polled < 0) {
+            errno = pollErrno;
             return -1;
         }
         if (polled == 0) {
@@ -89,7 +107,7 @@ long ReadInput(InputFile& input, std::uint8_t* into, std::size_t count,
             continue;
         }
         const ssize_t got = read(input.descriptor, into, most);
-        if (got < 0 && errno == EAGAIN) {
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
             continue;
         }
         input.waitUntold = false;

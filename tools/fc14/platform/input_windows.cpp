@@ -62,7 +62,8 @@ int OpenInput(const std::string& path, InputFile& input) {
 }
 
 long ReadInput(InputFile& input, std::uint8_t* into, std::size_t count,
-               const std::function<void()>& /*waiting*/) {
+               const std::function<void()>& /*waiting*/,
+               const std::function<bool()>& /*stopAsked*/) {
     const auto most = static_cast<unsigned>(count < INT_MAX ? count : INT_MAX);
     return _read(input.descriptor, into, most);
 }

@@ -1,6 +1,8 @@
 // The POSIX side of a render's output: a device, a pipe or a socket is written in place; a regular
-// file is written to a file of its own, made exclusively beside it, which takes the target's mode
-// and replaces it by a rename once complete, and which Ctrl-C or a request to end removes.
+// file is written to a file of its own beside it, which takes the target's mode and takes the
+// target's place once complete. Where the file system can, that file has no name until then, so
+// that nothing is left behind even by SIGKILL or a power cut; elsewhere it is made exclusively
+// under a hidden name of its own, which Ctrl-C or a request to end removes.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -13,9 +15,11 @@
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "output_file_platform.h"
+#include "unnamed_file.h"
 
 namespace fc14tool {
 
@@ -35,8 +39,9 @@ char pendingPaths[kPendingSlots][kPendingPathSize];
 std::atomic<bool> slotTaken[kPendingSlots];
 std::atomic<const char*> pendingTemporary[kPendingSlots];
 static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
-// What the handler writes to standard error before the program ends: a line to clear.
-std::atomic<const char*> signalNote = nullptr;
+// What the handler writes to standard error before the program ends: a line to clear, a batch's
+// counts.
+std::atomic<SignalNote> signalNote = nullptr;
 // Held while a temporary file is made and published, or renamed or removed and forgotten; the
 // thread that watches for signals in a batch takes it for good before it removes the files.
 std::mutex fileSteps;
@@ -48,8 +53,9 @@ void RemovePendingTemporaries() {
             unlink(path);
         }
     }
-    if (const char* note = signalNote.load()) {
-        const ssize_t ignored = write(STDERR_FILENO, note, std::strlen(note));
+    if (const SignalNote note = signalNote.load()) {
+        char text[kSignalNoteRoom];
+        const ssize_t ignored = write(STDERR_FILENO, text, note(text, sizeof text));
         static_cast<void>(ignored);
     }
 }
@@ -168,6 +174,76 @@ std::string FollowLinks(std::string name, std::string& reason) {
     return {};
 }
 
+// The folder part of `path`, with its last "/", or "" for a name in the working folder.
+std::string FolderOf(const std::string& path) {
+    const std::size_t end = path.rfind('/');
+    return end == std::string::npos ? "" : path.substr(0, end + 1);
+}
+
+// Opens the output as an unnamed file in the target's folder. Returns "" with output.stream and
+// output.unnamed set; "" with neither where the file system makes no unnamed files; or the
+// reason it cannot.
+std::string OpenUnnamedOutput(OutputFile& output, mode_t mode) {
+    const std::string folder = FolderOf(output.replaced);
+    const int handle = OpenUnnamedFile(folder.empty() ? "." : folder, mode);
+    if (handle < 0) {
+        return errno == EOPNOTSUPP || errno == EISDIR ? "" : std::strerror(errno);
+    }
+    // A second descriptor names the file once its stream is closed.
+    output.unnamed = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (output.unnamed < 0 || fchmod(handle, mode) != 0 ||
+        (output.stream = fdopen(handle, "wb")) == nullptr) {
+        const std::string reason = std::strerror(errno);
+        close(handle);
+        if (output.unnamed >= 0) {
+            close(output.unnamed);
+        }
+        output.unnamed = -1;
+        return reason;
+    }
+    return "";
+}
+
+// Names the complete unnamed output: as the target where there is none, else under a hidden name
+// of its own that the rename then puts in the target's place, noted meanwhile for removal on a
+// signal. Returns 0, or -1 with errno set.
+int NameUnnamedOutput(OutputFile& output) {
+    int result = 0;
+    int nameErrno = 0;
+    WithSignalsHeld([&] {
+        result = NameUnnamedFile(output.unnamed, output.replaced);
+        nameErrno = errno;
+    });
+    if (result == 0 || nameErrno != EEXIST) {
+        errno = nameErrno;
+        return result;
+    }
+    constexpr int kNameTries = 100;
+    constexpr std::string_view kLetters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::minstd_rand letters(std::random_device{}());
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        std::string name = FolderOf(output.replaced) + ".fc14-";
+        for (int i = 0; i < 6; ++i) {
+            name += kLetters[letters() % kLetters.size()];
+        }
+        WithSignalsHeld([&] {
+            result = NameUnnamedFile(output.unnamed, name);
+            nameErrno = errno;
+            if (result == 0) {
+                output.pendingSlot = PublishTemporary(name);
+                output.temporary = name;
+            }
+        });
+        if (result == 0 || nameErrno != EEXIST) {
+            errno = nameErrno;
+            return result;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // The mode a plain fopen gives a new file: 0666 less the umask, which can only be read by
 // setting it. Read once, before a batch's threads start, because for that moment the whole
 // process has no umask: a folder another thread made then would be open to all.
@@ -208,13 +284,14 @@ std::string OpenOutputFile(OutputFile& output) {
         return reason;
     }
     const mode_t mode = exists ? target.st_mode & 07777 : NewFileMode();
+    output.replaced = real;
+    RemoveTemporaryOnSignals();
+    if (std::string problem = OpenUnnamedOutput(output, mode); !problem.empty() || output.stream) {
+        return problem;
+    }
     // A short name of its own in the target's folder, so that a rename replaces the target, and
     // a target name as long as the folder allows still leaves room for it.
-    const std::size_t folderEnd = real.rfind('/');
-    output.replaced = real;
-    output.temporary =
-        (folderEnd == std::string::npos ? "" : real.substr(0, folderEnd + 1)) + ".fc14-XXXXXX";
-    RemoveTemporaryOnSignals();
+    output.temporary = FolderOf(real) + ".fc14-XXXXXX";
     int handle = -1;
     int createErrno = 0;
     WithSignalsHeld([&] {
@@ -245,7 +322,19 @@ std::string OpenOutputFile(OutputFile& output) {
     return "";
 }
 
-std::string ReplaceWithTemporary(const OutputFile& output) {
+std::string ReplaceWithTemporary(OutputFile& output) {
+    if (output.unnamed >= 0) {
+        const bool named = NameUnnamedOutput(output) == 0;
+        const int nameErrno = errno;
+        close(output.unnamed);
+        output.unnamed = -1;
+        if (!named) {
+            return std::strerror(nameErrno);
+        }
+        if (output.temporary.empty()) {
+            return "";  // named as the target itself
+        }
+    }
     int renameErrno = 0;
     WithSignalsHeld([&] {
         if (std::rename(output.temporary.c_str(), output.replaced.c_str()) == 0) {
@@ -257,14 +346,21 @@ std::string ReplaceWithTemporary(const OutputFile& output) {
     return renameErrno == 0 ? "" : std::strerror(renameErrno);
 }
 
-void RemoveTemporary(const OutputFile& output) {
+void RemoveTemporary(OutputFile& output) {
+    if (output.unnamed >= 0) {
+        close(output.unnamed);  // the last descriptor of a file with no name: it is gone
+        output.unnamed = -1;
+    }
+    if (output.temporary.empty()) {
+        return;
+    }
     WithSignalsHeld([&] {
         unlink(output.temporary.c_str());
         ForgetTemporary(output.pendingSlot);
     });
 }
 
-void WriteOnSignal(const char* note) {
+void WriteOnSignal(SignalNote note) {
     signalNote = note;
 }
 

@@ -36,8 +36,9 @@ FileSteps fileSteps;
 // The temporary files the handler must remove, one slot for each output open at once (a batch
 // writes one on each of its threads); a free slot is empty. Read and changed holding fileSteps.
 std::vector<std::wstring> pendingTemporaries;
-// What the handler writes to standard error before the program ends: a line to clear.
-std::atomic<const char*> signalNote = nullptr;
+// What the handler writes to standard error before the program ends: a line to clear, a batch's
+// counts.
+std::atomic<SignalNote> signalNote = nullptr;
 
 template <typename Step>
 void WithFileSteps(Step step) {
@@ -69,9 +70,10 @@ BOOL WINAPI RemoveTemporariesAndEnd(DWORD event) {
             DeleteFileW(temporary.c_str());
         }
     }
-    if (const char* note = signalNote.load()) {
+    if (const SignalNote note = signalNote.load()) {
+        char text[kSignalNoteRoom];
         DWORD written = 0;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), note, static_cast<DWORD>(std::strlen(note)),
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(note(text, sizeof text)),
                   &written, nullptr);
     }
     const bool interrupted = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
@@ -164,7 +166,7 @@ std::string OpenOutputFile(OutputFile& output) {
     return "";
 }
 
-std::string ReplaceWithTemporary(const OutputFile& output) {
+std::string ReplaceWithTemporary(OutputFile& output) {
     std::string reason;
     WithFileSteps([&] {
         if (MoveFileExW(WideFromUtf8(output.temporary).c_str(),
@@ -177,7 +179,7 @@ std::string ReplaceWithTemporary(const OutputFile& output) {
     return reason;
 }
 
-void RemoveTemporary(const OutputFile& output) {
+void RemoveTemporary(OutputFile& output) {
     WithFileSteps([&] {
         DeleteFileW(WideFromUtf8(output.temporary).c_str());
         ForgetTemporary(output.pendingSlot);
@@ -190,7 +192,7 @@ void PrepareOutputs() {
     RemoveTemporariesOnConsoleEvents();
 }
 
-void WriteOnSignal(const char* note) {
+void WriteOnSignal(SignalNote note) {
     signalNote = note;
 }
 

@@ -31,7 +31,9 @@ std::string PlayCommandHelp() {
            HelpOptionLine() +
            "On a terminal it shows what plays and takes keys: space pause, n next, p previous,\n"
            "left/right seek 10 s, 1-4 mute a voice, + and - volume, q quit; Ctrl-Z stops it\n"
-           "with the sound paused and the terminal as it was, until fg.\n";
+           "with the sound paused and the terminal as it was, until fg. The keys of other\n"
+           "terminal players work too: > next, < previous, up/down seek a minute, m mutes\n"
+           "every voice (again: gives them back), 0 and 9 volume.\n";
 }
 
 }  // namespace
@@ -42,7 +44,8 @@ const char* const kPlayHelp =
     "play    plays the files, folders and .m3u lists one after another through the default\n"
     "        sound device, exactly as render would write them. On a terminal it shows what\n"
     "        plays and takes keys: space pause, n next, p previous, left/right seek 10 s,\n"
-    "        1-4 mute a voice, + and - volume, q quit.\n";
+    "        1-4 mute a voice, + and - volume, q quit; and > <, up/down (a minute), m (all\n"
+    "        voices), 0 and 9 as other terminal players have them.\n";
 
 int PlayCommand(const std::vector<std::string>& args) {
     return RunCommand("play", args, PlayCommandHelp, PlayFiles);

@@ -42,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kQueueAheadDivisor = 4;
 constexpr std::size_t kQueuePiece = 1024;  // frames
 constexpr std::uint64_t kSeekSeconds = 10;
+constexpr std::uint64_t kLongSeekSeconds = 60;  // the up and down arrows
+constexpr std::uint8_t kAllVoices = 0x0F;
 constexpr int kKeyWaitMilliseconds = 10;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(125);
 // Two device buffers: the one being played and the one SDL may hold ready behind it.
@@ -68,11 +70,14 @@ struct Player {
     std::shared_ptr<Preparation> preparation;  // of the file awaited or the one to follow
     std::shared_ptr<PlayingTune> ready;        // prepared and not in the stream
     std::vector<bool> failed;                  // each is reported once
+    std::size_t failedCount = 0;               // of them, failed
     std::vector<bool> damageTold;              // the files said to be damaged
     bool anyFailed = false;
     bool started = false;                    // the device runs
     std::vector<std::int16_t> firstSamples;  // the queue before the device starts
     std::uint8_t mutedVoices;
+    // The mutes m muted every voice over, which m gives back; none once a voice key changed them.
+    std::optional<std::uint8_t> mutesBeforeAll = std::nullopt;
     std::uint32_t volume;
     bool paused = false;
     // In the background (after bg): the sound goes on, but no key is read and nothing is drawn
@@ -137,28 +142,41 @@ void Prepare(Player& player, std::size_t index) {
 
 enum class Readiness { ready, waiting, failed };
 
+// The result of the preparation of file `index` once it has finished; the file is reported
+// once when it cannot be played. Nothing while there is no such preparation or it goes on.
+std::optional<Readiness> TakePrepared(Player& player, std::size_t index,
+                                      std::shared_ptr<PlayingTune>& tune) {
+    if (!player.preparation || PreparationIndex(*player.preparation) != index) {
+        return std::nullopt;
+    }
+    std::optional<PreparationResult> result = PreparationTake(*player.preparation);
+    if (!result) {
+        return std::nullopt;
+    }
+    player.preparation.reset();
+    if (result->tune) {
+        tune = std::move(result->tune);
+        return Readiness::ready;
+    }
+    player.anyFailed = true;
+    if (!player.failed[index]) {
+        Report(result->error, player.screen);
+        player.failed[index] = true;
+        ++player.failedCount;
+    }
+    return Readiness::failed;
+}
+
 // The tune of file `index` once it is prepared: the one made ready ahead, the result of its
 // preparation, or one still in the stream (the same file again); its preparation is started
-// here where there is none of these.
+// here where there is none of these, and a file that is not there fails at once.
 Readiness ReadyTune(Player& player, std::size_t index, std::shared_ptr<PlayingTune>& tune) {
     if (player.ready && player.ready->index == index) {
         tune = std::move(player.ready);
         return Readiness::ready;
     }
-    if (player.preparation && PreparationIndex(*player.preparation) == index) {
-        if (std::optional<PreparationResult> result = PreparationTake(*player.preparation)) {
-            player.preparation.reset();
-            if (result->tune) {
-                tune = std::move(result->tune);
-                return Readiness::ready;
-            }
-            player.anyFailed = true;
-            if (!player.failed[index]) {
-                Report(result->error, player.screen);
-                player.failed[index] = true;
-            }
-            return Readiness::failed;
-        }
+    if (const std::optional<Readiness> prepared = TakePrepared(player, index, tune)) {
+        return *prepared;
     }
     const auto inStream =
         std::find_if(player.stream.pieces.begin(), player.stream.pieces.end(),
@@ -168,13 +186,13 @@ Readiness ReadyTune(Player& player, std::size_t index, std::shared_ptr<PlayingTu
         return Readiness::ready;
     }
     Prepare(player, index);
-    return Readiness::waiting;
+    return TakePrepared(player, index, tune).value_or(Readiness::waiting);
 }
 
 // The file to try after `index` could not be played, in the direction of travel; none when the
 // list has ended or no file of it can be played.
 std::optional<std::size_t> PastFailed(Player& player, std::size_t index) {
-    if (std::find(player.failed.begin(), player.failed.end(), false) == player.failed.end()) {
+    if (player.failedCount == player.files.size()) {
         return std::nullopt;
     }
     if (player.goingBack && (index > 0 || player.request.repeat)) {
@@ -239,6 +257,9 @@ void Feed(Player& player) {
                 return;
             case Readiness::failed:
                 player.awaited = PastFailed(player, *player.awaited);
+                if (StopSignalStatus() != 0) {
+                    return;  // a long run of files that fail ends on a signal between two
+                }
                 break;
             case Readiness::ready:
                 BeginFeeding(player, std::move(tune));
@@ -314,6 +335,15 @@ void HandleKey(Player& player, PlayerKey key) {
     } else if (key >= PlayerKey::mute1 && key <= PlayerKey::mute4) {
         const auto voice = static_cast<int>(key) - static_cast<int>(PlayerKey::mute1);
         player.mutedVoices = static_cast<std::uint8_t>(player.mutedVoices ^ (1u << voice));
+        player.mutesBeforeAll.reset();
+    } else if (key == PlayerKey::muteAll) {
+        if (player.mutedVoices == kAllVoices) {
+            player.mutedVoices = player.mutesBeforeAll.value_or(0);
+            player.mutesBeforeAll.reset();
+        } else {
+            player.mutesBeforeAll = player.mutedVoices;
+            player.mutedVoices = kAllVoices;
+        }
     }
     std::optional<PlayDeviceHold> hold;
     if (player.started) {
@@ -334,10 +364,11 @@ void HandleKey(Player& player, PlayerKey key) {
         }
         const std::shared_ptr<PlayingTune> tune = piece->tune;
         const std::uint64_t place = TunePlace(*piece, taken);
-        if (key == PlayerKey::forward || key == PlayerKey::back) {
-            const std::uint64_t step = kSeekSeconds * player.rate;
-            const std::uint64_t target =
-                key == PlayerKey::forward ? place + step : place - std::min(place, step);
+        const bool seeksOn = key == PlayerKey::forward || key == PlayerKey::forwardMinute;
+        if (seeksOn || key == PlayerKey::back || key == PlayerKey::backMinute) {
+            const bool minute = key == PlayerKey::forwardMinute || key == PlayerKey::backMinute;
+            const std::uint64_t step = (minute ? kLongSeekSeconds : kSeekSeconds) * player.rate;
+            const std::uint64_t target = seeksOn ? place + step : place - std::min(place, step);
             if (target >= tune->length) {
                 GoTo(player, After(player, tune->index), false);
             } else {
@@ -378,7 +409,8 @@ std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
         .state = state,
         .volume = player.volume,
         .mutedVoices = player.mutedVoices,
-        .tick = {}};
+        .tick = ZANTOR_TICK_VIEW_INIT,
+        .sound = OutputFormatOf(request)};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
     return status;
 }
@@ -555,7 +587,12 @@ int PlayFiles(const Request& request) {
     const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
     const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
 
-    PlayList list = ExpandPlayList(request.inputs, request.recursive);
+    const ExpansionHooks hooks{.say = [&](const std::string& line) { Report(line, screen); },
+                               .stopAsked = [] { return StopSignalStatus() != 0; }};
+    PlayList list = ExpandPlayList(request.inputs, request.recursive, hooks);
+    if (list.stopped) {
+        return StopSignalStatus();
+    }
     for (const std::string& problem : list.problems) {
         Report(problem, screen);
     }
@@ -578,6 +615,7 @@ int PlayFiles(const Request& request) {
                   .preparation = nullptr,
                   .ready = nullptr,
                   .failed = std::vector<bool>(list.files.size(), false),
+                  .failedCount = 0,
                   .damageTold = std::vector<bool>(list.files.size(), false),
                   .anyFailed = !list.problems.empty(),
                   .firstSamples = {},

@@ -2,12 +2,16 @@
 #include "play_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <utility>
+
+#include "input_file.h"
+#include "printable.h"
 
 namespace fc14tool {
 
@@ -16,6 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A list of a hundred thousand modules with long paths is a few megabytes; anything that goes
+// on past this is no list a person made, and must not fill the memory.
+constexpr std::uint64_t kListSizeLimit = std::uint64_t{16} * 1024 * 1024;
+// The longest path the system opens; a longer line names no file that can be played.
+constexpr std::size_t kMaxEntryBytes = PATH_MAX;
+// How much of an entry too long a message shows.
+constexpr std::size_t kShownEntryBytes = 60;
+constexpr std::size_t kListReadBlock = 64 * 1024;
 
 bool IsListName(const fs::path& path) {
     std::string extension = path.extension().string();
@@ -28,8 +40,16 @@ bool IsListName(const fs::path& path) {
 struct Expansion {
     bool recursive;
     PlayList& list;
+    const ExpansionHooks& hooks;
     std::vector<fs::path> openLists;  // the lists being read, outermost first
+    bool stopped = false;             // the hooks asked for the end
 };
+
+// Whether the expansion is to end where it is; once it is, it stays so.
+bool StopAsked(Expansion& expansion) {
+    expansion.stopped = expansion.stopped || expansion.hooks.stopAsked();
+    return expansion.stopped;
+}
 
 void AddInput(const fs::path& path, Expansion& expansion);
 
@@ -39,6 +59,9 @@ std::size_t AddFolder(const fs::path& folder, Expansion& expansion) {
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
+        if (StopAsked(expansion)) {
+            return 0;
+        }
         entries.push_back(*entry);
     }
     if (error) {
@@ -51,6 +74,9 @@ std::size_t AddFolder(const fs::path& folder, Expansion& expansion) {
     });
     std::size_t added = 0;
     for (const fs::directory_entry& entry : entries) {
+        if (StopAsked(expansion)) {
+            return added;
+        }
         const fs::path& path = entry.path();
         if (path.filename().string().starts_with('.')) {
             continue;
@@ -69,6 +95,88 @@ std::size_t AddFolder(const fs::path& folder, Expansion& expansion) {
     return added;
 }
 
+// Why the list at `name` holds more than a list may; `more`: more than `size` bytes came.
+std::string ListTooLarge(const std::string& name, std::uint64_t size, bool more) {
+    return name + ": too large for a list (" + (more ? "more than " : "") + std::to_string(size) +
+           " bytes; a list is at most 16 MiB, " + std::to_string(kListSizeLimit) + " bytes)";
+}
+
+// The line of a list being gathered as its blocks come, kept to the longest entry.
+struct ListLine {
+    std::string text;
+    bool tooLong = false;  // more came than an entry may hold
+    std::size_t number = 1;
+};
+
+// Adds `piece` to the line, as much of it as an entry may hold.
+void Gather(ListLine& line, std::string_view piece) {
+    const std::size_t room = kMaxEntryBytes - std::min(line.text.size(), kMaxEntryBytes);
+    line.tooLong = line.tooLong || piece.size() > room;
+    line.text.append(piece.substr(0, std::min(piece.size(), room)));
+}
+
+// Ends the line: an entry is added, a comment or a blank line is passed however long, and an
+// entry longer than any path is named, cut short, and left out.
+void EndLine(ListLine& line, const fs::path& listPath, Expansion& expansion) {
+    std::string& text = line.text;
+    if (line.number == 1 && text.starts_with(kByteOrderMark)) {
+        text.erase(0, kByteOrderMark.size());
+    }
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+    }
+    const bool passed = text.find_first_not_of(" \t") == std::string::npos || text.starts_with('#');
+    if (!passed && line.tooLong) {
+        expansion.list.problems.push_back(
+            listPath.string() + ", line " + std::to_string(line.number) +
+            ": an entry longer than " + std::to_string(kMaxEntryBytes) + " bytes, left out: " +
+            FitToWidth(text, static_cast<int>(kShownEntryBytes) + 1) + "...");
+    } else if (!passed) {
+        const fs::path entry(text);
+        AddInput(entry.is_absolute() ? entry : listPath.parent_path() / entry, expansion);
+    }
+    text.clear();
+    line.tooLong = false;
+    ++line.number;
+}
+
+// Reads the list's lines into the expansion. Returns "" or why the list cannot be read.
+std::string ReadList(InputFile& input, const fs::path& listPath, Expansion& expansion) {
+    const std::string name = listPath.string();
+    const auto waiting = [&] { expansion.hooks.say("waiting for a program to write to " + name); };
+    std::array<std::uint8_t, kListReadBlock> block;
+    std::uint64_t total = 0;
+    ListLine line;
+    while (!expansion.stopped) {
+        const long got = ReadInput(input, block.data(), block.size(), waiting,
+                                   [&] { return StopAsked(expansion); });
+        if (got < 0) {
+            return expansion.stopped ? "" : "cannot read " + name + ": " + std::strerror(errno);
+        }
+        if (got == 0) {
+            EndLine(line, listPath, expansion);  // the last line, without a line end
+            return "";
+        }
+        total += static_cast<std::uint64_t>(got);
+        if (total > kListSizeLimit) {
+            return ListTooLarge(name, kListSizeLimit, true);
+        }
+        const std::string_view text(reinterpret_cast<const char*>(block.data()),
+                                    static_cast<std::size_t>(got));
+        for (std::size_t at = 0; !expansion.stopped;) {
+            const std::size_t end = text.find('\n', at);
+            if (end == std::string_view::npos) {
+                Gather(line, text.substr(at));  // the line goes on in the next block
+                break;
+            }
+            Gather(line, text.substr(at, end - at));
+            EndLine(line, listPath, expansion);
+            at = end + 1;
+        }
+    }
+    return "";
+}
+
 void AddList(const fs::path& listPath, Expansion& expansion) {
     std::error_code ignored;
     const fs::path identity = fs::weakly_canonical(listPath, ignored);
@@ -78,32 +186,35 @@ void AddList(const fs::path& listPath, Expansion& expansion) {
                                           ": the list names itself through its entries");
         return;
     }
-    std::ifstream in(listPath, std::ios::binary);
-    if (!in) {
-        expansion.list.problems.push_back("cannot read " + listPath.string() + ": " +
-                                          std::strerror(errno));
+    const std::string cannotRead = "cannot read " + listPath.string() + ": ";
+    InputFile input;
+    if (OpenInput(listPath.string(), input) == 0) {
+        expansion.list.problems.push_back(cannotRead + std::strerror(errno));
+        return;
+    }
+    if (input.kind != InputKind::regular && input.kind != InputKind::pipe) {
+        // A device is never read: one may never end, and opening another acts on it.
+        expansion.list.problems.push_back(cannotRead + (input.kind == InputKind::directory
+                                                            ? std::strerror(EISDIR)
+                                                            : "not a regular file or a pipe"));
+        return;
+    }
+    if (input.size > kListSizeLimit) {
+        expansion.list.problems.push_back(ListTooLarge(listPath.string(), input.size, false));
         return;
     }
     expansion.openLists.push_back(identity);
     const std::size_t before = expansion.list.files.size();
-    std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first && line.starts_with(kByteOrderMark)) {
-            line.erase(0, kByteOrderMark.size());
-        }
-        first = false;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.find_first_not_of(" \t") == std::string::npos || line.starts_with('#')) {
-            continue;
-        }
-        const fs::path entry(line);
-        AddInput(entry.is_absolute() ? entry : listPath.parent_path() / entry, expansion);
-    }
+    const std::string problem = ReadList(input, listPath, expansion);
     expansion.openLists.pop_back();
-    if (expansion.list.files.size() == before) {
+    if (expansion.stopped) {
+        return;
+    }
+    if (!problem.empty()) {
+        // A list is taken whole or not at all.
+        expansion.list.files.resize(before);
+        expansion.list.problems.push_back(problem);
+    } else if (expansion.list.files.size() == before) {
         expansion.list.problems.push_back(listPath.string() + ": the list names no file to play");
     }
 }
@@ -111,7 +222,7 @@ void AddList(const fs::path& listPath, Expansion& expansion) {
 void AddInput(const fs::path& path, Expansion& expansion) {
     std::error_code ignored;
     if (fs::is_directory(path, ignored)) {
-        if (AddFolder(path, expansion) == 0) {
+        if (AddFolder(path, expansion) == 0 && !expansion.stopped) {
             expansion.list.problems.push_back(path.string() + ": the folder holds no file to play");
         }
     } else if (IsListName(path)) {
@@ -132,12 +243,17 @@ std::uint64_t NextRandom(std::uint64_t& state) {
 
 }  // namespace
 
-PlayList ExpandPlayList(const std::vector<std::string>& inputs, bool recursive) {
+PlayList ExpandPlayList(const std::vector<std::string>& inputs, bool recursive,
+                        const ExpansionHooks& hooks) {
     PlayList list;
-    Expansion expansion{.recursive = recursive, .list = list, .openLists = {}};
+    Expansion expansion{.recursive = recursive, .list = list, .hooks = hooks, .openLists = {}};
     for (const std::string& input : inputs) {
+        if (StopAsked(expansion)) {
+            break;
+        }
         AddInput(input, expansion);
     }
+    list.stopped = expansion.stopped;
     return list;
 }
 

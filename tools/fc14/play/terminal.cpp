@@ -30,6 +30,10 @@ std::vector<PlayerKey> DecodeKeys(std::string_view bytes) {
                 keys.push_back(PlayerKey::forward);
             } else if (bytes[i + 2] == 'D') {
                 keys.push_back(PlayerKey::back);
+            } else if (bytes[i + 2] == 'A') {
+                keys.push_back(PlayerKey::forwardMinute);
+            } else if (bytes[i + 2] == 'B') {
+                keys.push_back(PlayerKey::backMinute);
             }
             i += 2;
             continue;
@@ -40,18 +44,26 @@ std::vector<PlayerKey> DecodeKeys(std::string_view bytes) {
                 break;
             case 'n':
             case 'N':
+            case '>':
                 keys.push_back(PlayerKey::next);
                 break;
             case 'p':
             case 'P':
+            case '<':
                 keys.push_back(PlayerKey::previous);
                 break;
             case '+':
             case '=':
+            case '0':
                 keys.push_back(PlayerKey::louder);
                 break;
             case '-':
+            case '9':
                 keys.push_back(PlayerKey::quieter);
+                break;
+            case 'm':
+            case 'M':
+                keys.push_back(PlayerKey::muteAll);
                 break;
             case 'q':
             case 'Q':

@@ -8,22 +8,26 @@
 namespace fc14tool {
 
 enum class PlayerKey : std::uint8_t {
-    pause,  // space: pause or go on
-    next,
-    previous,
-    forward,  // right arrow: ten seconds on
-    back,     // left arrow: ten seconds back
-    mute1,    // 1..4: mute or unmute that voice; mute1 + v for voice v
+    pause,          // space: pause or go on
+    next,           // n, or > as other players have it
+    previous,       // p, or <
+    forward,        // right arrow: ten seconds on
+    back,           // left arrow: ten seconds back
+    forwardMinute,  // up arrow: a minute on
+    backMinute,     // down arrow: a minute back
+    mute1,          // 1..4: mute or unmute that voice; mute1 + v for voice v
     mute2,
     mute3,
     mute4,
-    louder,   // + (or =, the same key unshifted): the volume up a step
-    quieter,  // -: the volume down a step
+    muteAll,  // m: every voice muted, or the voices as they were
+    louder,   // + (or =, the same key unshifted), or 0: the volume up a step
+    quieter,  // -, or 9: the volume down a step
     quit,
 };
 
 // The keys in bytes a terminal sent. Arrows come as ESC [ C or, in application mode,
-// ESC O C; anything else is ignored.
+// ESC O C; anything else is ignored. Beside fc14's own keys, those other terminal players
+// use for the same things are taken too.
 std::vector<PlayerKey> DecodeKeys(std::string_view bytes);
 
 // Saves the settings of standard input, when it is a terminal, and puts it into key-at-a-time

@@ -25,12 +25,12 @@ struct Preparation {
 
 namespace {
 
-PreparationResult Prepare(Preparation& preparation, const std::string& path,
+PreparationResult Prepare(Preparation& preparation, const std::string& path, InputFile& input,
                           const Request& lengths) {
     std::string error;
     const zantor_output_format sound = OutputFormatOf(lengths);
-    std::optional<LoadedModule> module = LoadModule(
-        path, error,
+    std::optional<LoadedModule> module = LoadOpenedModule(
+        path, input, error,
         [&preparation](const std::string& note) {
             const std::lock_guard<std::mutex> hold(preparation.lock);
             preparation.notes.push_back(note);
@@ -99,8 +99,17 @@ std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t in
     lengths.channels = request.channels;
     lengths.separation = request.separation;
     lengths.filter = request.filter;
-    auto work = [preparation, path, lengths] {
-        PreparationResult result = Prepare(*preparation, path, lengths);
+    // Opened here, which never waits: a file that is not there fails at once, so that a list of
+    // many missing names is gone through at the pace of failed opens, not of threads.
+    auto input = std::make_shared<InputFile>();
+    std::string error;
+    if (!OpenModuleInput(path, *input, error)) {
+        preparation->result = {nullptr, error};
+        preparation->done = true;
+        return preparation;
+    }
+    auto work = [preparation, path, lengths, input] {
+        PreparationResult result = Prepare(*preparation, path, *input, lengths);
         const std::lock_guard<std::mutex> hold(preparation->lock);
         preparation->result = std::move(result);
         preparation->done = true;

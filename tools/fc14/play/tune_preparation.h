@@ -34,7 +34,9 @@ struct Preparation;  // one file being prepared on a thread of its own
 
 // Starts preparing the file at `path` for play as `request` asks (its length, passes, fade and
 // sound).
-// The preparation runs on its own thread, which takes none of the signals that end the player;
+// The preparation runs on its own thread, which takes none of the signals that end the player
+// (the file is opened here and now, which never waits, so that one that is not there fails at
+// once);
 // the tune it makes is used by no other thread until PreparationTake hands it over.
 std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t index,
                                          const Request& request);

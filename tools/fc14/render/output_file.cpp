@@ -13,6 +13,10 @@ namespace fc14tool {
 
 namespace {
 
+bool HasTemporary(const OutputFile& output) {
+    return !output.temporary.empty() || output.unnamed >= 0;
+}
+
 std::string CannotWrite(const OutputFile& output, const std::string& reason) {
     const std::string what = output.name == "-" ? "to standard output" : output.name;
     return "cannot write " + what + ": " + reason;
@@ -58,13 +62,13 @@ bool CommitOutput(OutputFile& output, std::string& error) {
     }
     output.stream = nullptr;
     std::string problem = written ? "" : std::strerror(reason);
-    if (written && !output.temporary.empty()) {
+    if (written && HasTemporary(output)) {
         problem = ReplaceWithTemporary(output);
     }
     if (problem.empty()) {
         return true;
     }
-    if (!output.temporary.empty()) {
+    if (HasTemporary(output)) {
         RemoveTemporary(output);
     }
     error = CannotWrite(output, problem);
@@ -76,7 +80,7 @@ void AbandonOutput(OutputFile& output) {
         std::fclose(output.stream);
     }
     output.stream = nullptr;
-    if (!output.temporary.empty()) {
+    if (HasTemporary(output)) {
         RemoveTemporary(output);
     }
 }

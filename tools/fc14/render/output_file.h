@@ -1,5 +1,6 @@
 // Where a render's bytes go: standard output, a device or a pipe written in place, or a regular
-// file written under a name of its own and put in the target's place only once it is complete.
+// file written with no name, or under a name of its own, and put in the target's place only once
+// it is complete.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,9 @@ struct OutputFile {
     std::string name;       // as the user gave it, "-" for standard output
     std::string temporary;  // the file being written, when it is to replace `replaced`
     std::string replaced;   // the regular file it replaces, any symbolic links followed
+    // Where the system writes the file with no name until it is complete: the platform's own
+    // descriptor of it, which takes the name of `replaced` on commit; -1 for none.
+    int unnamed = -1;
     // Where the platform notes the temporary file for removal on a signal.
     std::size_t pendingSlot = std::numeric_limits<std::size_t>::max();
 };
@@ -37,9 +41,15 @@ bool CommitOutput(OutputFile& output, std::string& error);
 // new files take is read, which cannot be read safely while other threads make files.
 void PrepareOutputs();
 
-// Sets the text (null: none) that the program writes to standard error when a signal ends it,
-// such as the escape that clears a progress line; the text must outlive the setting.
-void WriteOnSignal(const char* note);
+// Makes the text the program writes to standard error when a signal ends it, such as the escape
+// that clears a progress line and how far a batch came: it writes at most `room` bytes into
+// `text` and returns how many. It is called where the signal is handled, so it must be
+// async-signal-safe, reading nothing but lock-free atomics.
+using SignalNote = std::size_t (*)(char* text, std::size_t room);
+inline constexpr std::size_t kSignalNoteRoom = 256;
+
+// Sets the note (null: none) a signal's end writes.
+void WriteOnSignal(SignalNote note);
 
 // Gives up an opened output whose contents went wrong: closes it and removes a temporary file, so
 // that the target stays as it was.

@@ -12,16 +12,16 @@ namespace fc14tool {
 // take them.
 bool PrepareStandardOutput();
 
-// Opens output.name, which is not "-", for writing: sets output.stream, and output.temporary and
-// output.replaced when the bytes go to a new file that is to replace the target once complete.
-// Returns "", or the reason it cannot, with nothing left open or created.
+// Opens output.name, which is not "-", for writing: sets output.stream, and output.replaced with
+// output.temporary or output.unnamed when the bytes go to a new file that is to replace the
+// target once complete. Returns "", or the reason it cannot, with nothing left open or created.
 std::string OpenOutputFile(OutputFile& output);
 
-// Puts the complete, closed output.temporary in the place of output.replaced. Returns "", or the
-// reason it cannot, with the temporary file still there.
-std::string ReplaceWithTemporary(const OutputFile& output);
+// Puts the complete temporary file, its stream closed, in the place of output.replaced. Returns
+// "", or the reason it cannot, with the temporary file still there.
+std::string ReplaceWithTemporary(OutputFile& output);
 
-// Removes the closed output.temporary.
-void RemoveTemporary(const OutputFile& output);
+// Removes the temporary file, its stream closed.
+void RemoveTemporary(OutputFile& output);
 
 }  // namespace fc14tool

@@ -14,6 +14,7 @@
 #include "flac_writer.h"
 #include "load_module.h"
 #include "output_file.h"
+#include "output_name.h"
 #include "report.h"
 #include "run_command.h"
 #include "sound_writer.h"
@@ -34,27 +35,27 @@ std::string FlacRefusal(const std::string& format, const std::string& target) {
            ": this build of fc14 writes WAV and raw samples only";
 }
 
-// What a single render writes: --format or --raw when given; WAV for standard output and for a
-// device or a pipe; else what the file name's extension says. Returns nothing, with `error` set,
-// for an extension that is neither .wav nor .flac, or FLAC from a build without it.
-std::optional<std::string> OutputFormatName(const Request& request, std::string& error) {
+// What a single render writes to `output`: --format or --raw when given; WAV for standard output
+// and for a device or a pipe; else what the file name's extension says. Returns nothing, with
+// `error` set, for an extension that is neither .wav nor .flac, or FLAC from a build without it.
+std::optional<std::string> OutputFormatName(const Request& request, const std::string& output,
+                                            std::string& error) {
     std::string format = request.format;
     std::error_code unknown;
-    const fs::path name = PathOf(request.output);
+    const fs::path name = PathOf(output);
     if (format.empty()) {
-        if (request.output == "-" ||
-            (fs::exists(name, unknown) && !fs::is_regular_file(name, unknown)) ||
+        if (output == "-" || (fs::exists(name, unknown) && !fs::is_regular_file(name, unknown)) ||
             name.extension() == ".wav" || name.extension() == ".WAV") {
             format = "wav";
         } else if (name.extension() == ".flac" || name.extension() == ".FLAC") {
             format = "flac";
         } else {
-            error = "cannot tell what to write to " + request.output +
+            error = "cannot tell what to write to " + output +
                     ": name it .wav or .flac, or give --format wav, flac or raw";
             return std::nullopt;
         }
     }
-    error = FlacRefusal(format, request.output);
+    error = FlacRefusal(format, output);
     if (!error.empty()) {
         return std::nullopt;
     }
@@ -87,6 +88,22 @@ std::optional<std::uint64_t> RenderInto(OutputFile& output, const std::string& f
     return frames;
 }
 
+// The format of a file nobody named, every file of a batch among them: --format or --raw when
+// given, else the first of the list.
+std::string UnnamedFormat(const Request& request) {
+    return request.format.empty() ? std::string(kSoundFormats[0]) : request.format;
+}
+
+// Where one render goes: -o when given, else beside its module, under the module's name with the
+// format's extension.
+std::string SingleOutputName(const Request& request) {
+    if (!request.output.empty()) {
+        return request.output;
+    }
+    return NameOf(
+        OutputNameFor(PathOf(request.inputs[0]), FormatExtension(UnnamedFormat(request))));
+}
+
 int RenderOne(const Request& request) {
     const std::string& input = request.inputs[0];
     std::string error;
@@ -99,37 +116,42 @@ int RenderOne(const Request& request) {
     if (const std::string damage = DamageNotice(input, tune); !damage.empty() && !request.quiet) {
         Say(damage);
     }
+    const std::string outputName = SingleOutputName(request);
     OutputFile output;
-    if (!OpenOutput(request.output, input, output, error)) {
-        return Fail(error);
+    if (!OpenOutput(outputName, input, output, error)) {
+        // A name fc14 chose, in a folder that may not take it (a read-only collection).
+        return Fail(request.output.empty() ? error + "; -o names another place" : error);
     }
     // Told after the output is known not to be the input, before a byte is written.
-    const std::optional<std::string> format = OutputFormatName(request, error);
+    const std::optional<std::string> format = OutputFormatName(request, outputName, error);
     if (!format) {
         AbandonOutput(output);
         return Fail(error);
     }
+    if (const std::string tooLong = WavLengthProblem(request);
+        *format == "wav" && !tooLong.empty()) {
+        AbandonOutput(output);
+        return UsageError(tooLong, "render");
+    }
     return RenderInto(output, *format, input, tune, request, error) ? 0 : Fail(error);
 }
 
-// The format of every file of a batch: --format or --raw when given, else the first of the list.
-std::string BatchFormat(const Request& request) {
-    return request.format.empty() ? std::string(kSoundFormats[0]) : request.format;
-}
-
 // Where a batch writes the render of `file`: its path inside its folder, under the output
-// folder, with the format's extension in place of its own.
+// folder, named as a render nobody named.
 std::string OutputPathOf(const BatchInput& file, const Request& request) {
-    fs::path relative = PathOf(file.relative);
-    relative.replace_extension(FormatExtension(BatchFormat(request)));
+    const fs::path relative =
+        OutputNameFor(PathOf(file.relative), FormatExtension(UnnamedFormat(request)));
     return NameOf((PathOf(request.outputFolder) / relative).lexically_normal());
 }
 
 BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
                        const Request& request, const BatchSay& say) {
+    if (!file.passedBy.empty()) {
+        return {BatchOutcome::skipped, PassedByLine(file), 0};
+    }
     std::error_code unseen;
     if (!request.force && fs::exists(fs::symlink_status(PathOf(outputName), unseen))) {
-        return {BatchOutcome::skipped, outputName + " is already there; --force replaces it", 0};
+        return {BatchOutcome::kept, outputName + " is already there; --force replaces it", 0};
     }
     std::string error;
     bool notAModule = false;
@@ -156,7 +178,7 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
         return {BatchOutcome::failed, error, 0};
     }
     const std::optional<std::uint64_t> frames =
-        RenderInto(output, BatchFormat(request), file.path, tune, request, error);
+        RenderInto(output, UnnamedFormat(request), file.path, tune, request, error);
     if (!frames) {
         return {BatchOutcome::failed, error, 0};
     }
@@ -168,12 +190,18 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
 }
 
 int RenderBatch(const Request& request) {
-    if (const std::string refusal = FlacRefusal(BatchFormat(request), request.outputFolder);
+    if (const std::string refusal = FlacRefusal(UnnamedFormat(request), request.outputFolder);
         !refusal.empty()) {
         return Fail(refusal);
     }
+    if (const std::string tooLong = WavLengthProblem(request);
+        UnnamedFormat(request) == "wav" && !tooLong.empty()) {
+        return UsageError(tooLong, "render");
+    }
     std::vector<BatchInput> files;
-    if (const std::string problem = ListBatchInputs(request.inputs, request.recursive, files);
+    if (const std::string problem = ListBatchInputs(
+            request.inputs, request.recursive ? FolderReading::allDepths : FolderReading::refused,
+            files);
         !problem.empty()) {
         return Fail(problem);
     }
@@ -191,6 +219,7 @@ int RenderBatch(const Request& request) {
     BatchSettings settings;
     settings.jobs = request.jobs > 0 ? request.jobs : CoreCount();
     settings.quiet = request.quiet;
+    settings.verbose = request.verbose;
     settings.doneWord = "written";
     settings.job = [&](std::size_t i, const BatchSay& say) {
         return RenderFile(files[i], outputs[i], request, say);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the program's icon "AppIcon": one 32 x 32 image in 16 colours, written as an .ico file.
+"""Draws the programs' icon: one 32 x 32 image in 16 colours, written as an .ico file for
+zantor.exe ("AppIcon") or as an SVG of the same pixels for the desktop's menu entry of fc14.
 
 The picture: a blue rounded tile, an eighth note in white on its left and three sound waves in
-yellow on its right. Usage: draw_icon.py OUT.ico
+yellow on its right. Usage: draw_icon.py OUT.ico|OUT.svg
 """
 import struct
 import sys
@@ -84,11 +85,34 @@ def ico_bytes(image):
     return directory + entry + data
 
 
+def svg_bytes(image):
+    """The pixels as squares of a 32 x 32 view box, one rectangle for each run of one colour in a
+    row, drawn with crisp edges so that the picture stays pixel art at any size."""
+    rects = []
+    for y, row in enumerate(image):
+        x = 0
+        while x < SIZE:
+            run = x
+            while run < SIZE and row[run] == row[x]:
+                run += 1
+            if row[x] is not None:
+                red, green, blue = PALETTE[row[x]]
+                rects.append(f'  <rect x="{x}" y="{y}" width="{run - x}" height="1" '
+                             f'fill="#{red:02x}{green:02x}{blue:02x}"/>')
+            x = run
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
+            f'viewBox="0 0 {SIZE} {SIZE}" shape-rendering="crispEdges">\n'
+            + "\n".join(rects) + "\n</svg>\n").encode()
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: draw_icon.py OUT.ico")
+    writers = {".ico": ico_bytes, ".svg": svg_bytes}
+    extension = sys.argv[1][-4:].lower() if len(sys.argv) == 2 else None
+    if extension not in writers:
+        sys.exit("usage: draw_icon.py OUT.ico|OUT.svg")
     with open(sys.argv[1], "wb") as out:
-        out.write(ico_bytes(draw()))
+        out.write(writers[extension](draw()))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,257 @@
+/* zantor.h: the ZANTOR library, a player for Amiga Future Composer 1.4 modules ("FC14").
+ *
+ * A tune is opened from a module's bytes and rendered in any number of frames per call (a frame
+ * is one sample of each output channel). Two sounds:
+ * - the exact sound (the default): 22050 Hz, mono, signed 16-bit, sample for sample what the
+ *   format's replayer and its four emulated channels make;
+ * - the hi-fi sound (zantor_open_with): what the machine itself sent to its two outputs, voices 1
+ *   and 4 on the left and 2 and 3 on the right, each channel a clean staircase of sample bytes at
+ *   its own rate, band-limited, at 8000 to 192000 Hz, stereo with a chosen separation or mono,
+ *   through a chosen model's output filters.
+ * Around them: the length of passes, seeking, voice mutes, a linear fade at the end, what each
+ * voice plays, and a summary of the module with the limits of the format it breaks.
+ *
+ * Threads: the library keeps no global state. One tune may be used by one thread at a time;
+ * different tunes may be used on different threads at once.
+ *
+ * Errors: every function that can fail returns a zantor_status; zantor_status_message() turns it
+ * into one sentence. A null handle or a null pointer where one is needed gives an error, never a
+ * crash. A call that fails changes nothing: the tune is as it was and the outputs keep what they
+ * held, except that zantor_open sets *tune to null and zantor_render sets *written to 0. Nothing
+ * is printed or logged. */
+#ifndef ZANTOR_ZANTOR_H
+#define ZANTOR_ZANTOR_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(ZANTOR_BUILDING_SHARED) && defined(__GNUC__)
+#define ZANTOR_API __attribute__((visibility("default")))
+#else
+#define ZANTOR_API
+#endif
+
+#define ZANTOR_VERSION_MAJOR 1
+#define ZANTOR_VERSION_MINOR 1
+#define ZANTOR_VERSION_PATCH 0
+#define ZANTOR_VERSION_STRING "1.1.0"
+/* The version as one number, 10000 x major + 100 x minor + patch, for compile-time tests. */
+#define ZANTOR_VERSION \
+    (ZANTOR_VERSION_MAJOR * 10000 + ZANTOR_VERSION_MINOR * 100 + ZANTOR_VERSION_PATCH)
+
+/* The exact sound: samples a second, one channel, and the replayer's ticks a second. */
+#define ZANTOR_EXACT_RATE 22050
+#define ZANTOR_TICK_RATE 50
+
+/* The length of a tune that loops for ever; also the length a tune has when it is opened. */
+#define ZANTOR_ENDLESS UINT64_MAX
+
+typedef enum zantor_status {
+    ZANTOR_OK = 0,
+    ZANTOR_ERROR_EMPTY = 1,        /* the module has no bytes */
+    ZANTOR_ERROR_NOT_A_MODULE = 2, /* it does not begin with "FC14" */
+    ZANTOR_ERROR_TOO_SHORT = 3,    /* shorter than its header and first sequence row */
+    ZANTOR_ERROR_NO_WHOLE_ROW = 4, /* its sequence holds no whole row */
+    ZANTOR_ERROR_NO_MEMORY = 5,    /* the memory a tune needs could not be had */
+    ZANTOR_ERROR_NULL_HANDLE = 6,  /* no tune: null, closed, or never opened */
+    ZANTOR_ERROR_NULL_POINTER = 7, /* a pointer the call needs is null */
+    ZANTOR_ERROR_OUT_OF_RANGE = 8  /* a number outside what the call takes */
+} zantor_status;
+
+/* The sound a tune renders. */
+typedef enum zantor_sound {
+    ZANTOR_SOUND_EXACT = 0, /* 22050 Hz mono, the format's own player's samples */
+    ZANTOR_SOUND_HIFI = 1   /* the machine's outputs: stereo or mono, any rate, filters */
+} zantor_sound;
+
+/* The output filters of the hi-fi sound, modelled on the machine's output circuits: none, or a
+ * model's fixed low-pass (A500: 4421 Hz, one pole; A1200: 34419 Hz, one pole) with the 5.2 Hz
+ * high-pass every model has, and the _LED variants adding the two-pole 3091 Hz low-pass that the
+ * power light switches in. */
+typedef enum zantor_filter {
+    ZANTOR_FILTER_NONE = 0,
+    ZANTOR_FILTER_A500 = 1,
+    ZANTOR_FILTER_A1200 = 2,
+    ZANTOR_FILTER_A500_LED = 3,
+    ZANTOR_FILTER_A1200_LED = 4
+} zantor_filter;
+
+#define ZANTOR_HIFI_LOWEST_RATE 8000
+#define ZANTOR_HIFI_HIGHEST_RATE 192000
+#define ZANTOR_HIFI_DEFAULT_RATE 48000
+/* Each side holds 3/4 of its own voices and 1/4 of the other side's. */
+#define ZANTOR_HIFI_DEFAULT_SEPARATION 50
+
+/* The output a tune renders. For the exact sound the other fields are not read. For the hi-fi
+ * sound: `rate` 8000..192000 frames a second; `channels` 2 (stereo) or 1 (the mix of both
+ * sides); `separation` 0 (both sides alike) to 100 (voices 1 and 4 only left, 2 and 3 only
+ * right), read in stereo only; `filter` one of zantor_filter. The hi-fi sound is four voices at a
+ * gain of 3/4 (two full-volume voices on a side peak at 12288, 8.5 dB below full scale), rounded
+ * to the nearest 16-bit sample and clipped, without dither. */
+typedef struct zantor_output_format {
+    zantor_sound sound;
+    uint32_t rate;
+    uint32_t channels;
+    uint32_t separation;
+    zantor_filter filter;
+} zantor_output_format;
+
+/* The hi-fi sound at its defaults: 48000 Hz, stereo, 50 % separation, no filter. */
+#define ZANTOR_HIFI_DEFAULT                                                             \
+    {                                                                                   \
+        ZANTOR_SOUND_HIFI, ZANTOR_HIFI_DEFAULT_RATE, 2, ZANTOR_HIFI_DEFAULT_SEPARATION, \
+            ZANTOR_FILTER_NONE                                                          \
+    }
+
+/* A tune: opaque, made by zantor_open or zantor_open_with and released by zantor_close. */
+typedef struct zantor_tune zantor_tune;
+
+/* The library's version, "1.1.0": the one it was built as, which may differ from the header's
+ * ZANTOR_VERSION_STRING when a program runs with another build of the shared library. The string
+ * is static; never free it. */
+ZANTOR_API const char* zantor_version(void);
+
+/* One sentence (no file name, no full stop) for a status, such as "not a Future Composer 1.4
+ * module". Static; never free it. An unknown value gives "unknown error". */
+ZANTOR_API const char* zantor_status_message(zantor_status status);
+
+/* Opens a tune from the `size` bytes at `data`, which are copied: the caller may free them as
+ * soon as this returns. On success *tune is the new tune, which plays from its start, loops for
+ * ever (length ZANTOR_ENDLESS), has no voice muted and no fade; the caller owns it and releases
+ * it with zantor_close. On failure *tune is set to null and the status says why:
+ * ZANTOR_ERROR_EMPTY, _NOT_A_MODULE, _TOO_SHORT, _NO_WHOLE_ROW or _NO_MEMORY; a null `tune` gives
+ * ZANTOR_ERROR_NULL_POINTER, and a null `data` with a size above 0 likewise. */
+ZANTOR_API zantor_status zantor_open(const void* data, size_t size, zantor_tune** tune);
+
+/* As zantor_open, rendering the sound `format` describes (null: the exact sound). A format with a
+ * field outside its range gives ZANTOR_ERROR_OUT_OF_RANGE. A tune keeps its sound while it is
+ * open; every position, length and count of the other calls is in frames of it. */
+ZANTOR_API zantor_status zantor_open_with(const void* data, size_t size,
+                                          const zantor_output_format* format, zantor_tune** tune);
+
+/* Releases *tune and sets *tune to null, so that a later call with it gets
+ * ZANTOR_ERROR_NULL_HANDLE. A null `tune` or a null *tune does nothing. */
+ZANTOR_API void zantor_close(zantor_tune** tune);
+
+/* The output every render of this tune gives: frames per second and channels (a frame's samples
+ * are interleaved by channel, left first). For the exact sound, 22050 and 1; for the hi-fi sound,
+ * the rate and channels it was opened with. Either pointer may be null. */
+ZANTOR_API zantor_status zantor_output(const zantor_tune* tune, uint32_t* rate, uint32_t* channels);
+
+/* Renders up to `count` frames into `buffer` (room for count x channels samples) and sets
+ * *written (if not null) to how many frames were written: `count`, or fewer when the tune's
+ * length ends first (0 once it has ended); the rest of the buffer is left as it was. In the exact
+ * sound a frame is one sample. The sound does not depend on how a caller cuts it into calls: the
+ * library renders the exact sound in calls of 16384 samples inside, as the format's own player
+ * does, and the hi-fi sound in blocks that start at ticks.
+ * `count` may be 0, and `buffer` null with it; a null `buffer` with a count above 0 gives
+ * ZANTOR_ERROR_NULL_POINTER, and a count above 2^31 - 1 ZANTOR_ERROR_OUT_OF_RANGE. Never
+ * allocates. */
+ZANTOR_API zantor_status zantor_render(zantor_tune* tune, int16_t* buffer, size_t count,
+                                       size_t* written);
+
+/* Sets the length of the tune in frames (ZANTOR_ENDLESS: for ever) and the number of frames
+ * at its end that fade out linearly (0: none; more than the length: the whole length; an endless
+ * tune does not fade). The position stays where it is; a position at or past the new length
+ * renders nothing more, and a longer length goes on from it. */
+ZANTOR_API zantor_status zantor_set_length(zantor_tune* tune, uint64_t samples,
+                                           uint64_t fade_samples);
+
+/* The next frame zantor_render gives, counted from the tune's start. 0 for a null tune. */
+ZANTOR_API uint64_t zantor_position(const zantor_tune* tune);
+
+/* Goes to frame `position` (counted from the start; past the length is allowed and renders
+ * nothing). The replayer cannot seek, so this replays the tune silently from its start: about a
+ * millisecond for ten seconds of tune (the hi-fi sound renders the last second before the
+ * position as well, so that it sounds there as it would have, a few milliseconds more). Positions
+ * go up to 2^31 - 1 (some 27 hours in); a larger one gives ZANTOR_ERROR_OUT_OF_RANGE, as the replay
+ * to it would keep the caller waiting. */
+ZANTOR_API zantor_status zantor_seek(zantor_tune* tune, uint64_t position);
+
+/* Mutes voices: bit v (0..3) of `voices` mutes voice v + 1. A muted voice plays on unheard; the
+ * other voices' samples stay exactly as they were. Takes effect from the next tick the library
+ * renders; call zantor_seek(tune, zantor_position(tune)) to make it take effect at once. Bits
+ * above 3 give ZANTOR_ERROR_OUT_OF_RANGE and change no mute. */
+ZANTOR_API zantor_status zantor_set_mutes(zantor_tune* tune, unsigned voices);
+/* The voices muted now, as zantor_set_mutes takes them. 0 for a null tune. */
+ZANTOR_API unsigned zantor_mutes(const zantor_tune* tune);
+
+typedef struct zantor_pass_length {
+    uint64_t samples; /* the length in frames of the tune's sound */
+    uint32_t ticks;   /* and in ticks of 1/50 second */
+    int complete;     /* 0 when the cap of one hour cut it: the passes last longer */
+} zantor_pass_length;
+
+/* The length of `passes` passes of the tune: from its start up to the first tick at which every
+ * voice has gone from its last sequence row back to row 0 `passes` times, at most one hour.
+ * `passes` is 1 to 1000; others give ZANTOR_ERROR_OUT_OF_RANGE. The measure follows the sequence
+ * and the patterns alone (where a pass ends depends on nothing else), allocates nothing and takes
+ * microseconds for any module. Does not move the tune. */
+ZANTOR_API zantor_status zantor_measure_passes(const zantor_tune* tune, uint32_t passes,
+                                               zantor_pass_length* length);
+
+typedef struct zantor_voice_view {
+    uint16_t sequence_row; /* the sequence row the voice plays */
+    uint8_t pattern_row;   /* its row in that row's pattern, 0..31 */
+    uint8_t volume;        /* its channel's volume, 0..64, before any mute */
+    int on;                /* its channel plays */
+} zantor_voice_view;
+
+typedef struct zantor_tick_view {
+    uint16_t speed; /* ticks a pattern row */
+    zantor_voice_view voices[4];
+} zantor_tick_view;
+
+/* What the tick that governs frame `sample` left of each voice, for a status display that
+ * shows what is heard now, behind what has been rendered. Only the last five seconds or so of
+ * ticks rendered are kept: a sample outside them gets the nearest one kept; before the first
+ * render everything is 0. */
+ZANTOR_API zantor_status zantor_tick_view_at(const zantor_tune* tune, uint64_t sample,
+                                             zantor_tick_view* view);
+
+typedef struct zantor_sample_slot {
+    uint64_t offset;        /* where the slot's sound begins in the file */
+    uint16_t length;        /* in 16-bit words */
+    uint16_t repeat_start;  /* in bytes */
+    uint16_t repeat_length; /* in words */
+    uint8_t holds_pack;     /* the slot holds a sample pack ("SSMP") */
+    uint8_t played;         /* a frequency sequence the tune reaches plays it (0xE2, 0xE4) */
+    uint8_t pack_entries_used[256]; /* for a pack: 1 for each entry number an 0xE9 names */
+} zantor_sample_slot;
+
+/* What a module holds and what its tune reaches. Each `_used` array holds 1 for a number used and
+ * 0 for one not used. */
+typedef struct zantor_summary {
+    uint32_t sequence_length; /* bytes, as the header gives it */
+    uint32_t rows;            /* whole sequence rows that play, at most 5041 */
+    uint8_t initial_speed;    /* ticks a row at the start */
+    uint8_t patterns_used[256];
+    uint8_t volume_sequences_used[256];
+    uint8_t frequency_sequences_used[256];
+    zantor_sample_slot slots[10];
+    uint8_t wave_lengths[80];   /* words */
+    uint8_t waveforms_used[80]; /* played by a frequency sequence the tune reaches */
+} zantor_summary;
+
+/* Fills *summary, or gives ZANTOR_ERROR_NO_MEMORY when the memory to examine the module cannot be
+ * had. */
+ZANTOR_API zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary);
+
+/* The limits of a well-formed module that the tune's file breaks: *count is how many (0 for a
+ * well-formed module). Each is one line saying what is broken, where, and the number at fault;
+ * zantor_limit gives line `index` (0 to count - 1; others give null, as does a null tune). The
+ * lines are owned by the tune and stay valid until it is closed. Found on the first call; when
+ * the memory for that cannot be had, zantor_limit_count gives ZANTOR_ERROR_NO_MEMORY,
+ * zantor_limit null, and the next call tries again. */
+ZANTOR_API zantor_status zantor_limit_count(zantor_tune* tune, size_t* count);
+ZANTOR_API const char* zantor_limit(zantor_tune* tune, size_t index);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZANTOR_ZANTOR_H */
