@@ -44,9 +44,6 @@ template <std::size_t Width>
     }
 }
 
-// Writes levels as samples with vectors of `Width` doubles (1: plain doubles). Rounding halves
-// away from zero takes no branch and no library call: a conversion truncates, and scaled - 0.5
-// below zero rounds just as 0.5 - scaled does; the 0.5 takes the level's sign bit.
 // The vectors of `Width` lanes the conversion passes through, written out for each width: the
 // compiler does not carry a vector size that depends on a template through its conversions.
 template <std::size_t Width>
@@ -66,6 +63,10 @@ struct SampleVectors<4> {
     typedef std::int16_t Samples __attribute__((vector_size(8)));
 };
 
+// Writes levels as samples with vectors of `Width` doubles (1: plain doubles), as
+// WriteSamplesFunction says. Rounding halves away from zero takes no branch and no library call:
+// a conversion truncates, and scaled - 0.5 below zero rounds just as 0.5 - scaled does; the 0.5
+// takes the level's sign bit.
 template <std::size_t Width>
 [[gnu::always_inline]] inline void WriteSamplesOfWidth(const double* levels, std::int16_t* out,
                                                        std::size_t count) {
