@@ -102,9 +102,10 @@ typedef enum zantor_filter {
  * not read. For the hi-fi sound: `rate` 8000..192000 frames a second; `channels` 2 (stereo) or 1
  * (the mix of both sides); `separation` 0 (both sides alike) to 100 (voices 1 and 4 only left, 2
  * and 3 only right), read in stereo only, so that mono takes any number there; `filter` one of
- * zantor_filter. The hi-fi sound is four voices at a gain of 3/4 (two full-volume voices on a
- * side peak at 12288, 8.5 dB below full scale), rounded to the nearest 16-bit sample and clipped,
- * without dither. */
+ * zantor_filter. The hi-fi sound is four voices at a gain of 21/16 (two full-volume voices on a
+ * side peak at 21504, 3.7 dB below full scale), which makes the stereo sound as loud as the exact
+ * sound (EBU R128 integrated loudness, within 1 LU), rounded to the nearest 16-bit sample and
+ * clipped, never wrapped, without dither. */
 typedef struct zantor_output_format {
     uint32_t size;
     zantor_sound sound;
@@ -461,7 +462,7 @@ ZANTOR_API zantor_status zantor_voice_states_at(const zantor_tune* tune, uint64_
  * to 4. In the hi-fi sound each voice goes through the band-limited steps and the output filters
  * on its own, at the gain of the mix, before it is placed left or right: the voices are then the
  * parts of the sound, not its sum. The mix is the one zantor_render gives.
- * The first call takes the memory for the voices' samples (some 128 KB; 14 KB in the hi-fi
+ * The first call takes the memory for the voices' samples (some 128 KB; 23 KB in the hi-fi
  * sound) and gives ZANTOR_ERROR_NO_MEMORY when it cannot be had; from then on every render of the
  * tune (zantor_render too) makes the voices, at some cost in speed. A first call that finds the
  * tune past its start (in the exact sound: inside the library's own call of 16384 samples)

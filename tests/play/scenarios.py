@@ -98,6 +98,7 @@ def display(setting):
         first = run.wait_block("the file line", lambda block: True)
         expect((first.name, first.index, first.count) == ("demo.fc4", 1, 1),
                f"the file line names {first.name} ({first.index} of {first.count})", run)
+        expect(first.sound == "exact 22050 Hz mono", f"the file line says {first.sound!r}", run)
         expect(first.keys == status_block.KEY_LINE, f"the key line is {first.keys!r}", run)
         run.wait_for("the cursor hidden while playing", lambda: not run.terminal.cursor_visible())
         expect(run.raw_keys(), "keys are not read raw and without echo while playing", run)
@@ -136,7 +137,7 @@ def narrow(setting):
     width = 40
     with TerminalRun(os.path.join(setting.work, "run"), setting.fc14,
                      [setting.demo, "--seconds", "2"], width=width) as run:
-        file_line = "demo.fc4  (1 of 1)"
+        file_line = "demo.fc4  (1 of 1)  exact 22050 Hz mono"  # 39 columns: it just fits
         redraws = []
 
         def watch():
@@ -563,6 +564,22 @@ def hifi(setting):
                            ("the waveforms", setting.render(waves, "--seconds", "2", *sound))])
 
 
+def hifi_display(setting):
+    """With --hifi the file line says which hi-fi sound plays, and that is what the device
+    gets."""
+    options = ["--seconds", "2", "--hifi", "--rate", "44100", "--stereo", "100",
+               "--filter", "a500-led"]
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14,
+                     [setting.demo, *options]) as run:
+        first = run.wait_block("the file line", lambda block: True)
+        expect(first.sound == "hi-fi 44100 Hz stereo 100, filter a500-led",
+               f"the file line says {first.sound!r}", run)
+        run.wait_for("fc14 to end", lambda: os.path.exists(os.path.join(run.work, "status")))
+        expect(run.wait_exit() == 0, "fc14 did not end with status 0", run)
+        capture = run.capture
+    check_sound(capture, [Piece("demo", setting.render(setting.demo, *options))], to_end=True)
+
+
 def piped(setting):
     """With no terminal: exactly one plain line per file, no escape codes; --quiet: nothing."""
     note = setting.seed("seed-one-note.fc4")
@@ -749,8 +766,8 @@ def nothing_playable(setting):
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     display, narrow, pause, switch, seek, mute, quit_keys, suspend, background,
-    signals_before_start, gapless, volume, other_players_keys, piped, hifi, bad_file, no_device, playlists, repeat,
-    nothing_playable]}
+    signals_before_start, gapless, volume, other_players_keys, piped, hifi, hifi_display, bad_file,
+    no_device, playlists, repeat, nothing_playable]}
 
 
 def main():

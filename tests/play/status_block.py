@@ -1,5 +1,5 @@
-"""fc14 play's status block as it stands on the screen: the file line, the time line, a line
-for each of the four voices and the line of keys."""
+"""fc14 play's status block as it stands on the screen: the file line (with the sound that
+plays), the time line, a line for each of the four voices and the line of keys."""
 
 import dataclasses
 import re
@@ -7,7 +7,8 @@ import re
 ROWS = 7
 KEY_LINE = "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit"
 
-FILE_LINE = re.compile(r"^(?P<name>\S.*?)  \((?P<index>\d+) of (?P<count>\d+)\)$")
+FILE_LINE = re.compile(r"^(?P<name>\S.*?)  \((?P<index>\d+) of (?P<count>\d+)\)"
+                       r"(?:  (?P<sound>\S.*))?$")
 TIME_LINE = re.compile(r"^\s*(?P<minutes>\d+):(?P<seconds>\d\d)(?:\.(?P<tenths>\d))? / "
                        r"(?P<total>\d+:\d\d(?:\.\d)?)"
                        r"(?:\s+pass (?P<pass>\d+)(?: of (?P<passes>\d+))?)?\s+"
@@ -23,6 +24,7 @@ class Block:
     name: str
     index: int
     count: int
+    sound: str  # what the file line says plays, as far as the width shows it
     elapsed: int  # whole seconds of the pass being heard
     tenths: int  # and tenths, where the block shows them (else 0)
     total: str  # the pass's length as shown
@@ -46,7 +48,7 @@ def _parse(lines, row):
         passes = (int(time_line["pass"]),
                   int(time_line["passes"]) if time_line["passes"] else None)
     return Block(row, file_line["name"], int(file_line["index"]), int(file_line["count"]),
-                 int(time_line["minutes"]) * 60 + int(time_line["seconds"]),
+                 file_line["sound"] or "", int(time_line["minutes"]) * 60 + int(time_line["seconds"]),
                  int(time_line["tenths"] or 0), time_line["total"], passes, time_line["state"],
                  int(time_line["volume"]), [voice["level"].strip("[]") for voice in voices],
                  lines[row + 6])

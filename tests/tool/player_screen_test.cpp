@@ -54,6 +54,12 @@ PlayerStatus SomeStatus() {
     status.state = PlayState::playing;
     status.volume = 100;
     status.tick.speed = 6;
+    status.sound = {sizeof(zantor_output_format),
+                    ZANTOR_SOUND_EXACT,
+                    ZANTOR_EXACT_RATE,
+                    1,
+                    0,
+                    ZANTOR_FILTER_NONE};
     for (std::size_t v = 0; v < 4; ++v) {
         status.tick.voices[v] = {.sequence_row = static_cast<std::uint16_t>(v),
                                  .pattern_row = static_cast<std::uint8_t>(10 + v),
@@ -69,7 +75,7 @@ TEST(PlayerStatusBlock, ShowsTheFileTheTimeAndEachVoice) {
     status.tick.voices[2].on = false;
     status.mutedVoices = 0b0010;
     const auto lines = FormatStatus(status, 100);
-    EXPECT_EQ(lines[0], "tune.fc4  (2 of 3)");
+    EXPECT_EQ(lines[0], "tune.fc4  (2 of 3)  exact 22050 Hz mono");
     EXPECT_EQ(lines[1], "  0:03 / 0:29  [##------------------]  playing   speed 6  volume 100%");
     EXPECT_EQ(lines[2], "  voice 1  seq   0  row 10  [                                ]");
     EXPECT_EQ(lines[3], "  voice 2  seq   1  row 11  muted");
@@ -159,6 +165,33 @@ TEST(PlayerVolume, ScalesTowardZeroAndLeavesFullVolumeExact) {
     }
 }
 
+TEST(PlayerStatusBlock, TheFileLineEndsWithTheSoundThatPlays) {
+    struct Case {
+        zantor_output_format sound;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_A500},
+         "tune.fc4  (2 of 3)  hi-fi 48000 Hz stereo 50, filter a500"},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 44100, 2, 0, ZANTOR_FILTER_NONE},
+         "tune.fc4  (2 of 3)  hi-fi 44100 Hz stereo 0, filter none"},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 192000, 1, 50, ZANTOR_FILTER_A1200_LED},
+         "tune.fc4  (2 of 3)  hi-fi 192000 Hz mono, filter a1200-led"},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0,
+          ZANTOR_FILTER_NONE},
+         "tune.fc4  (2 of 3)  exact 22050 Hz mono"},
+    };
+    for (const Case& c : cases) {
+        PlayerStatus status = SomeStatus();
+        status.sound = c.sound;
+        EXPECT_EQ(FormatStatus(status, 200)[0], c.line);
+    }
+    // A narrow terminal cuts the sound before the name.
+    PlayerStatus status = SomeStatus();
+    status.sound = cases[0].sound;
+    EXPECT_EQ(FormatStatus(status, 32)[0], "tune.fc4  (2 of 3)  hi-fi 48000");
+}
+
 TEST(PlayerStatusBlock, FitsANarrowTerminalAndShowsNoControlCharacterOfAName) {
     PlayerStatus status = SomeStatus();
     status.name = "\x1b]0;evil\x07tune-\xc3\xa9t\xc3\xa9.fc4";
@@ -168,7 +201,7 @@ TEST(PlayerStatusBlock, FitsANarrowTerminalAndShowsNoControlCharacterOfAName) {
         }
     }
     const std::string name = FormatStatus(status, 200)[0];
-    EXPECT_EQ(name, "?]0;evil?tune-\xc3\xa9t\xc3\xa9.fc4  (2 of 3)");
+    EXPECT_EQ(name, "?]0;evil?tune-\xc3\xa9t\xc3\xa9.fc4  (2 of 3)  exact 22050 Hz mono");
     // Cut inside the second "é": the cut moves before its first byte.
     EXPECT_EQ(FormatStatus(status, 19)[0], "?]0;evil?tune-\xc3\xa9t");
 }

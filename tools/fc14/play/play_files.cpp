@@ -409,7 +409,8 @@ std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
         .state = state,
         .volume = player.volume,
         .mutedVoices = player.mutedVoices,
-        .tick = ZANTOR_TICK_VIEW_INIT};
+        .tick = ZANTOR_TICK_VIEW_INIT,
+        .sound = OutputFormatOf(request)};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
     return status;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "command_line.h"
 #include "printable.h"
 
 namespace fc14tool {
@@ -93,6 +94,18 @@ std::string ProgressLine(const PlayerStatus& status) {
            std::to_string(status.volume) + "%";
 }
 
+// "exact 22050 Hz mono", or the hi-fi sound's rate, its channels (with the separation in
+// stereo) and its filter.
+std::string SoundText(const zantor_output_format& sound) {
+    const std::string rate = std::to_string(sound.rate) + " Hz ";
+    if (sound.sound != ZANTOR_SOUND_HIFI) {
+        return "exact " + rate + "mono";
+    }
+    const std::string channels =
+        sound.channels == 2 ? "stereo " + std::to_string(sound.separation) : "mono";
+    return "hi-fi " + rate + channels + ", filter " + zantor_filter_name(sound.filter);
+}
+
 std::string VoiceLine(const PlayerStatus& status, std::size_t v) {
     const zantor_voice_view& voice = status.tick.voices[v];
     char head[64];
@@ -112,7 +125,7 @@ std::string VoiceLine(const PlayerStatus& status, std::size_t v) {
 std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, int width) {
     std::array<std::string, kStatusLines> lines = {
         Printable(status.name) + "  (" + std::to_string(status.fileNumber) + " of " +
-            std::to_string(status.fileCount) + ")",
+            std::to_string(status.fileCount) + ")  " + SoundText(status.sound),
         ProgressLine(status),
         VoiceLine(status, 0),
         VoiceLine(status, 1),

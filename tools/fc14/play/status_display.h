@@ -32,12 +32,15 @@ struct PlayerStatus {
     PlayState state;
     std::uint32_t volume;  // percent
     std::uint8_t mutedVoices;
-    zantor_tick_view tick;  // the tick being heard
+    zantor_tick_view tick;       // the tick being heard
+    zantor_output_format sound;  // the sound the device plays
 };
 
-// The block's lines, each cut to fit `width` columns without wrapping. A play longer than one
-// pass shows the time within the pass being heard and which pass it is; times show tenths of a
-// second where the pass is shorter than ten seconds.
+// The block's lines, each cut to fit `width` columns without wrapping. The file line ends with
+// the sound that plays ("exact 22050 Hz mono", "hi-fi 48000 Hz stereo 50, filter a500"), which
+// a narrow terminal cuts before the name. A play longer than one pass shows the time within the
+// pass being heard and which pass it is; times show tenths of a second where the pass is shorter
+// than ten seconds.
 std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, int width);
 
 // Draws the block on standard output: below what is there the first time, in place after that.
