@@ -55,19 +55,16 @@ def expect(condition, message):
 
 def check_sound(what, page_samples, reference, rate=RATE, channels=1):
     """The page's floats must be the render's int16 / 32768, every one, and as many (both
-    interleaved by channel when there are several)."""
-    expected = array.array("f", (sample / 32768 for sample in reference))
-    if page_samples == expected:
-        return
-    shared = min(len(page_samples), len(expected))
-    for i in range(shared):
-        if page_samples[i] != expected[i]:
-            raise Failure(f"{what}: the page's sound departs from fc14 render at sample {i} "
-                          f"({i / channels / rate:.3f} s): {page_samples[i] * 32768} instead of "
-                          f"{reference[i]}")
-    seconds = [f"{len(samples) / channels / rate:.2f} s" for samples in (page_samples, reference)]
-    raise Failure(f"{what}: the page gives {len(page_samples)} samples ({seconds[0]}), "
-                  f"fc14 render {len(reference)} ({seconds[1]})")
+    interleaved by channel when there are several): they come from an offline render, where no
+    device can starve."""
+    try:
+        captured_sound.expect_same(page_samples,
+                                   array.array("f", (sample / 32768 for sample in reference)),
+                                   f"{what} ({len(page_samples) / channels / rate:.2f} s of the "
+                                   f"page's sound at {rate} Hz, {channels} channel(s))")
+    except captured_sound.SoundMismatch as mismatch:
+        raise Failure(f"the page's sound departs from fc14 render (floats, int16 / 32768): "
+                      f"{mismatch}") from None
 
 
 def name(module):
