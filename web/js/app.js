@@ -320,13 +320,14 @@ export const player = {
         state.choice = choiceOf({...state.choice, ...choice});
         storeChoice(state.choice);
         state.output = outputOf(state.choice);
-        const position = Math.floor(state.position * state.output.rate / before);
+        // The position counts frames of the sound chosen, so it changes with the choice, at once:
+        // a second change before the first one's tune has started converts it from this rate.
+        state.position = Math.floor(state.position * state.output.rate / before);
         if (state.mode === 'stopped') {
-            state.position = position;
             show();
             return;
         }
-        await startTune(state.current, position, state.mode === 'paused');
+        await startTune(state.current, state.position, state.mode === 'paused');
     },
 
     // Frames of module `index` from `start` on (one pass by default) in the sound chosen (the
