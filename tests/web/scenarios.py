@@ -315,22 +315,27 @@ def hifi_sound(setting):
 HEARD_SCRIPT = """
 const heard = () => [Number(document.getElementById('seek').value),
                      document.getElementById('sound-text').textContent];
-const [changes] = arguments;
+const [changes, button] = arguments;
 const before = heard();
 for (const [id, value] of changes) {
     const control = document.getElementById(id);
     control.value = value;
     control.dispatchEvent(new Event('change'));
 }
+if (button !== null) {
+    document.getElementById(button).click();
+}
 return before;
 """
 
 
-def heard(page, changes=()):
+def heard(page, changes=(), then_click=None):
     """Where the tune is by the stream's own count of frames, in seconds of it, and the label
     shown with it; with `changes` (control id, value), read just before they are made one after
-    another in the same turn of the page, closer together than a user or WebDriver makes them."""
-    frames, label = page.driver.execute_script(HEARD_SCRIPT, [list(c) for c in changes])
+    another in the same turn of the page, closer together than a user or WebDriver makes them,
+    and `then_click` (a button's id) clicked right after them, before any is heard."""
+    frames, label = page.driver.execute_script(HEARD_SCRIPT, [list(c) for c in changes],
+                                               then_click)
     return frames / int(label.split(" Hz")[0]), label
 
 
@@ -391,12 +396,22 @@ def hifi_switch(setting):
         expect(abs(held - before) <= 2 / RATE and page.text("state") == "paused",
                f"four changes while paused took the time from {before:.5f} s in {was} to "
                f"{held:.5f} s in {label}, {page.text('state')}")
+        # Play, and then pause, pressed before a change's sound is ready: each is what is heard
+        # and shown once it is.
+        since = monotonic()
+        heard(page, [("channels", "mono"), ("channels", "stereo")], then_click="play")
+        wait_moving_on(page, "the time moving on after play pressed during a change", held,
+                       since, HIFI_SHOWN)
+        expect(page.text("state") == "playing", f"after play the demo is {page.text('state')}")
+        heard(page, [("sound", "exact")], then_click="play")
+        page.wait_for("the exact sound shown", lambda: heard(page)[1] == "22050 Hz mono")
+        paused, _ = heard(page)
+        expect(page.text("state") == "paused", f"after pause the demo is {page.text('state')}")
+        # Held from then on: played again, it goes on from there, not from further on.
         since = monotonic()
         page.click("play")
-        wait_moving_on(page, "the time moving on after the changes", held, since)
-        expect(heard(page)[1] == label, f"the page plays {heard(page)[1]}, not {label}")
+        wait_moving_on(page, "the time moving on after play", paused, since)
         expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
-        expect(page.text("state") == "playing", f"the demo is {page.text('state')}")
 
 
 def live(setting):

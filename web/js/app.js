@@ -179,13 +179,19 @@ function onReport(report) {
     show();
 }
 
-// `paused`: the tune is ready to go on from `position` when play is pressed.
-async function startTune(index, position, paused = false) {
+// `keepMode`: the tune goes on paused or playing as the player is when its sound is ready (a play
+// or a pause may come while it gets ready); otherwise it plays.
+async function startTune(index, position, keepMode = false) {
     const sound = await liveOutput();
+    if (keepMode && state.mode === 'stopped') {
+        return;  // stopped while the change of sound waited
+    }
     state.current = index;
     state.position = position;
     state.view = null;
-    state.mode = paused ? 'paused' : 'playing';
+    if (!keepMode) {
+        state.mode = 'playing';
+    }
     state.renderer += 1;
     const module = currentModule();
     const tune = {
@@ -195,7 +201,7 @@ async function startTune(index, position, paused = false) {
         mutes: state.mutes,
         length: lengthOf(module),
     };
-    await sound.start(tune, state.output, paused);
+    await sound.start(tune, state.output, () => state.mode === 'paused');
     show();
 }
 
@@ -327,7 +333,7 @@ export const player = {
             show();
             return;
         }
-        await startTune(state.current, state.position, state.mode === 'paused');
+        await startTune(state.current, state.position, true);
     },
 
     // Frames of module `index` from `start` on (one pass by default) in the sound chosen (the
