@@ -19,6 +19,10 @@ RATE = 22050
 # after a stop could otherwise pass for the one before it going on, by a sample that happens to
 # be the same.
 CONFIRM_AFTER_SILENCE = 32
+# The longest run of zeros a starved device is taken to have played: a busy machine keeps a
+# program from its device for a moment, never for a second. Longer silence is the program's
+# own (it stopped, paused, or did not refill the device), and the comparison says so.
+LONGEST_STARVED = RATE
 
 
 class SoundMismatch(Exception):
@@ -120,8 +124,9 @@ def _departure(capture, at, reference, start, silence):
 
 def follow(capture, at, reference, start):
     """Follows reference[start:] through capture[at:] as far as the capture holds the render's
-    samples in order with only runs of zeros put in. Zeros at the end of the capture, or
-    followed by anything but the render going on, are left out: they are not inside it."""
+    samples in order with only runs of zeros put in, none longer than LONGEST_STARVED. Zeros
+    at the end of the capture, or longer, or followed by anything but the render going on, are
+    left out: they are not inside it."""
     silences = []
     position, reached = at, start
     while True:
@@ -134,12 +139,16 @@ def follow(capture, at, reference, start):
         resumed = position + silence
         confirmed = shared_length(capture, resumed, reference, reached)
         going_on = resumed + confirmed
-        if resumed >= len(capture) or (
+        if resumed >= len(capture) or silence > LONGEST_STARVED or (
                 confirmed < CONFIRM_AFTER_SILENCE and going_on < len(capture)
                 and reached + confirmed < len(reference) and capture[going_on] != 0):
-            return Followed(at, position, start, reached, silences,
-                            _departure(capture, going_on, reference, reached + confirmed,
-                                       silence) if resumed < len(capture) else "")
+            departure = ""
+            if silence > LONGEST_STARVED and resumed < len(capture):
+                departure = (f"silence for {duration(silence)} from capture {position}, longer "
+                             f"than a starved device plays")
+            elif resumed < len(capture):
+                departure = _departure(capture, going_on, reference, reached + confirmed, silence)
+            return Followed(at, position, start, reached, silences, departure)
         silences.append((position, silence))
         position = resumed
 

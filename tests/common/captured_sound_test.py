@@ -61,6 +61,15 @@ class FollowTest(unittest.TestCase):
                 self.assertEqual(followed.silences, [(100, 50)])
                 self.assertLess(followed.reached, len(RENDER))
 
+    def test_silence_longer_than_a_starved_device_plays_is_the_players(self):
+        longest = captured_sound.LONGEST_STARVED
+        followed = self.follow(starved(RENDER, 100, longest))
+        self.assertEqual((followed.end, followed.silences), (len(RENDER) + longest,
+                                                             [(100, longest)]))
+        followed = self.follow(starved(RENDER, 100, longest + 1))
+        self.assertEqual((followed.end, followed.silences), (100, []))
+        self.assertIn("longer than a starved device plays", followed.departure)
+
     def test_zeros_after_the_render_stay_outside_it(self):
         followed = self.follow(RENDER[:500] + [0] * 20)
         self.assertEqual((followed.end, followed.reached, followed.silences), (500, 500, []))

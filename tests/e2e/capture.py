@@ -8,8 +8,8 @@ starved."""
 
 import captured_sound
 # The suite's files take the shared pieces from here.
-from captured_sound import (RATE, SoundMismatch, captured_count, duration, follow,
-                            read_samples, zeros_from)
+from captured_sound import (LONGEST_STARVED, RATE, SoundMismatch, captured_count, duration,
+                            follow, read_samples, zeros_from)
 
 BUFFER_SAMPLES = 16384
 RING_BUFFERS = 16
@@ -34,8 +34,8 @@ def zeros_before(samples, end, most):
 def check_tunes(capture, tunes):
     """Checks that `capture` holds the given tunes one after another, each from its first
     sample, with only a starved device's silence put in. `tunes` lists (name, reference render,
-    at_least, at_most): the tune's samples must reach at least capture position `at_least` and
-    its sound must end by `at_most` (None: no bound); the reference must be at least as long as
+    at_least, at_most): the tune's samples must reach at least capture position `at_least` (or
+    stop a starved device's silence short of it) and its sound must end by `at_most` (None: no bound); the reference must be at least as long as
     the capture. Returns the position where each tune's samples begin. Raises SoundMismatch with
     the first differing sample and the silences found before it."""
     starts = []
@@ -52,7 +52,10 @@ def check_tunes(capture, tunes):
         followed = follow(capture, position + gap, reference, lead)
         end = followed.end
         starts.append(begin)
-        if end < at_least:
+        # The device may have been starved when the count was taken: then zeros stand between
+        # the tune's last sample and that count.
+        if end < at_least and (at_least - end > LONGEST_STARVED
+                               or zeros_from(capture, end) < at_least - end):
             where = followed.departure or f"the capture ends at {len(capture)}"
             starved = f"; {followed.starved()}" if followed.silences else ""
             raise SoundMismatch(

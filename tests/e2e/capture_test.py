@@ -4,7 +4,10 @@ cases build captures from two short made-up tunes and check the verdict on each.
 import array
 import unittest
 
+from unittest import mock
+
 import capture
+import captured_sound
 from planted_faults import faults, starved
 
 
@@ -42,6 +45,10 @@ class CheckTunesTest(unittest.TestCase):
          TUNE_A[:12], [("A", 8, 8)], "past 8"),
         ("sound that no tune explains",
          TUNE_A[:8] + [0, 0, 3], [("A", 8, 8)], "sample 10 is 3"),
+        ("stopped while the device was starved",
+         TUNE_A[:8] + [0] * 6, [("A", 12, 12)], [0]),
+        ("stopped after silence longer than a starved device plays",
+         TUNE_A[:8] + [0] * 9, [("A", 15, 15)], "it had to reach 15"),
         ("a starved device in both tunes",
          starved(TUNE_A[:8], 5, 6) + [0] * 4 + starved(TUNE_B[:12], 7, 3),
          [("A", 14, 14), ("B", 33, None)], [0, 18]),
@@ -49,7 +56,9 @@ class CheckTunesTest(unittest.TestCase):
 
     def test_cases(self):
         for what, captured, parts, verdict in self.CASES:
-            with self.subTest(what):
+            # A starved device plays up to six zeros in these captures.
+            with self.subTest(what), mock.patch.object(capture, "LONGEST_STARVED", 6), \
+                    mock.patch.object(captured_sound, "LONGEST_STARVED", 6):
                 if isinstance(verdict, list):
                     self.assertEqual(capture.check_tunes(samples(captured), tunes(*parts)),
                                      verdict)

@@ -35,8 +35,10 @@ TITLE_JAPANESE = "Playing:日本の曲"
 # The About box's font, as its template names it.
 ABOUT_FONT = (10, "Arial")
 # More than the ring holds: a capture this much longer than at some moment proves that buffers
-# handed back after that moment were rendered and queued again.
-BEYOND_RING = (capture.RING_BUFFERS + 2) * capture.BUFFER_SAMPLES
+# handed back after that moment were rendered and queued again. A player that queued none would
+# leave the device silent for the four buffers beyond the ring, far longer than a starved device
+# plays, which the comparison allows.
+BEYOND_RING = (capture.RING_BUFFERS + 4) * capture.BUFFER_SAMPLES
 TWO_SECONDS = 2 * capture.RATE
 
 
