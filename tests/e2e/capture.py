@@ -35,9 +35,10 @@ def check_tunes(capture, tunes):
     """Checks that `capture` holds the given tunes one after another, each from its first
     sample, with only a starved device's silence put in. `tunes` lists (name, reference render,
     at_least, at_most): the tune's samples must reach at least capture position `at_least` (or
-    stop a starved device's silence short of it) and its sound must end by `at_most` (None: no bound); the reference must be at least as long as
-    the capture. Returns the position where each tune's samples begin. Raises SoundMismatch with
-    the first differing sample and the silences found before it."""
+    stop a starved device's silence short of it) and its sound must end by `at_most` (None: no
+    bound); the reference must be at least as long as the capture. Returns the position where
+    each tune's samples begin. Raises SoundMismatch with the first differing sample and the
+    silences found before it."""
     starts = []
     position = 0
     silence_before = 0  # zero samples just before `position`, open to either side

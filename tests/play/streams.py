@@ -188,10 +188,6 @@ def joined(capture, pieces):
     for name, reference in pieces:
         begins.append(at)
         followed = follow(capture, at, reference, 0)
-        if not begins[1:] and followed.silences and followed.silences[0][0] <= zeros_from(
-                reference, 0):
-            raise SoundMismatch(f"{name}: the capture begins with silence that its render does "
-                                f"not, {followed.starved()}: the device began before its sound")
         if followed.reached < len(reference):
             shared = followed.reached
             where = followed.departure or "the capture ends"

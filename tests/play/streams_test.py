@@ -119,7 +119,8 @@ class JoinedTest(unittest.TestCase):
         # (what, capture, error text or the capture place where each piece begins)
         # OTHER's own first zeros follow TUNE: a gap must not hide in them.
         ("two tunes end to end, zeros after", TUNE + OTHER + [0] * 5, [0, 20]),
-        ("silence before the first", [0] + TUNE + OTHER, "the device began before its sound"),
+        # The device's first buffer may hold the tune's first zeros and then starve.
+        ("the device starved in the first tune's opening silence", [0] + TUNE + OTHER, [0, 21]),
         ("the device starved between them and in the second",
          TUNE + [0] * 3 + OTHER[:6] + [0] * 2 + OTHER[6:], [0, 20]),
         ("the second cut short", TUNE + OTHER[:6], "the capture ends"),
