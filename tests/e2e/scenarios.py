@@ -488,6 +488,11 @@ def scenario_fc14_ctrl_c(config):
         except subprocess.TimeoutExpired:
             raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
         expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C")
+        # The temporary file goes once the program has ended, when the wineserver closes the
+        # program's last handle to it: on a busy machine a moment after the exit code is known.
+        deadline = time.monotonic() + 30
+        while sorted(os.listdir(folder)) != ["long.wav"] and time.monotonic() < deadline:
+            time.sleep(0.05)
         expect_equal(sorted(os.listdir(folder)), ["long.wav"], "the output folder after Ctrl-C")
         with open(os.path.join(folder, "long.wav"), "rb") as out:
             expect(out.read() == earlier, "Ctrl-C changed the earlier output")
