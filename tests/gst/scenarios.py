@@ -37,12 +37,8 @@ def time_text(samples):
 
 
 def same_sound(got, want, what):
-    if got == want:
-        return
-    parted = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
-                  min(len(got), len(want)))
-    raise GstFailure(f"{what}: {len(got)} samples where fc14 render has {len(want)}; "
-                     f"they part at sample {parted}")
+    """A file sink's samples: no device is in the way, so every one must be the render's."""
+    captured_sound.expect_same(got, want, what)
 
 
 def expect_in(text, wanted, what):

@@ -187,7 +187,7 @@ def pause(setting):
         Piece("demo", render),
         Piece("demo after the pause", render, streams.same_place, gap=True, after=pressed,
               before=paused)], to_end=True)
-    silence = spans[1].begin - (spans[0].begin + spans[0].length)
+    silence = spans[1].begin - spans[0].end
     expect(silence >= resumed - paused,
            f"the pause put in only {silence} zeros, but the device took {resumed - paused} "
            f"while the screen said paused")
@@ -440,7 +440,6 @@ def gapless(setting):
              setting.seed("seed-one-note.fc4")]
     options = ["--seconds", "2"]
     renders = [setting.render(path, *options) for path in files]
-    starts = [sum(len(render) for render in renders[:k]) for k in range(len(files) + 1)]
     late = 3 * streams.RATE // 4  # the redraw, the device's buffer and the screen's reading
     seen = []
     with TerminalRun(os.path.join(setting.work, "run"), setting.fc14, [*files, *options]) as run:
@@ -457,8 +456,9 @@ def gapless(setting):
         run.check_terminal_restored()
         last = run.block()
         capture = run.capture
-        check_joined(capture, [(os.path.basename(path), render)
-                               for path, render in zip(files, renders)])
+        # Where each file's samples begin: a starved device may have put silence before it.
+        starts = check_joined(capture, [(os.path.basename(path), render)
+                                        for path, render in zip(files, renders)])
         expect(last is not None and (last.index, last.state) == (3, "finished"),
                f"at the end the block is not that of file 3, finished: {last}", run)
     for before, index, after in seen:
@@ -729,13 +729,17 @@ def repeat(setting):
     played = streams.read_samples(capture)
     renders = [setting.render(note), setting.render(pack)]
     whole = array_of(value for _ in range(3) for render in renders for value in render)
-    shared = streams.shared_length(played, 0, whole, 0)
+    followed = streams.follow(played, 0, whole, 0)
+    shared = followed.reached
     four = 2 * sum(len(render) for render in renders)
+    starved = f" ({followed.starved()})" if followed.silences else ""
     expect(shared >= four - 2 * DEVICE_BUFFER,
-           f"the capture equals the list played over end to end for only {shared} samples, "
-           f"where the fifth file had been heard (from {four})")
-    expect(streams.zeros_from(played, shared) == len(played) - shared,
-           f"after {shared} samples the capture departs from the list played over")
+           f"the capture equals the list played over end to end for only {shared} samples"
+           f"{starved}, where the fifth file had been heard (from {four}); "
+           f"{followed.departure or 'the capture ends'}")
+    expect(streams.zeros_from(played, followed.end) == len(played) - followed.end,
+           f"after capture {followed.end} (list sample {shared}) the capture departs from the "
+           f"list played over{starved}")
 
 
 def nothing_playable(setting):
