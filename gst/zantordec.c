@@ -24,8 +24,13 @@ GST_DEBUG_CATEGORY_STATIC(zantor_dec_debug);
 /* zantor_seek replays the tune to the place sought, and goes no further than this: a seek past
  * it into the endless tune is refused. */
 #define MAX_SEEK_SAMPLE G_GUINT64_CONSTANT(0x7FFFFFFF)
-/* Samples a buffer, whatever the channels: about 46 ms of the exact sound. */
-#define BUFFER_SAMPLES 1024
+/* Samples a buffer, whatever the channels: one of the library's render calls of the exact sound,
+ * as fc14 render writes them, some 0.74 s of the exact sound and 0.17 s of the hi-fi sound at
+ * 48000 Hz stereo. Pushing a buffer costs about what rendering 300 samples of the exact sound
+ * does: an hour in buffers of 1024 samples cost 1.29 times fc14 render, in 4096 1.08, in 16384
+ * 1.0 (bench/element_against_fc14.py). A buffer pool was no cheaper than a fresh buffer of this
+ * size. */
+#define BUFFER_SAMPLES 16384
 #define DEFAULT_PASSES 1
 #define MAX_PASSES 1000
 
