@@ -5,8 +5,8 @@
 #include "zantor/zantor.h"
 
 /* Registers an enum type whose values are 0 to count - 1, named as the library names them. GLib
- * keeps the values for the life of the type, which is the program's, so they are never freed;
- * the library's names are static. */
+ * keeps the values for the life of the type, which is the program's, so they are never freed
+ * (the analyser, which cannot see that, is told so); the library's names are static. */
 static GType register_library_enum(const gchar* type_name, size_t count,
                                    const char* (*name_of)(guint value)) {
     GEnumValue* values = g_new0(GEnumValue, count + 1); /* ends with a value of nulls */
@@ -15,7 +15,7 @@ static GType register_library_enum(const gchar* type_name, size_t count,
         values[value].value_name = name_of(value);
         values[value].value_nick = name_of(value);
     }
-    return g_enum_register_static(type_name, values);
+    return g_enum_register_static(type_name, values); /* NOLINT(clang-analyzer-unix.Malloc) */
 }
 
 static const char* sound_name(guint value) {
