@@ -49,6 +49,8 @@ class QuietStandardError {
 int PlayDeviceStart(std::uint32_t rate, std::uint32_t channels, std::span<const std::int16_t> first,
                     std::string& error) {
     const QuietStandardError quiet;
+    // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return 0;

@@ -3,9 +3,6 @@
 // keys, redraws the status of the tune being heard, and moves through the play list.
 #include "play_files.h"
 
-#include <SDL.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -58,8 +55,9 @@ struct Screen {
 
 struct Player {
     const Request& request;
-    std::uint32_t rate;      // frames a second of the sound played
-    std::uint32_t channels;  // samples a frame
+    const TuneSettings& settings;  // every tune's length and sound
+    std::uint32_t rate;            // frames a second of the sound played
+    std::uint32_t channels;        // samples a frame
     const std::vector<std::string>& files;
     Screen screen;
     PlayStream stream;
@@ -137,7 +135,7 @@ void Prepare(Player& player, std::size_t index) {
         (player.preparation && PreparationIndex(*player.preparation) == index)) {
         return;
     }
-    player.preparation = PrepareTune(player.files[index], index, player.request);
+    player.preparation = PrepareTune(player.files[index], index, player.settings);
 }
 
 enum class Readiness { ready, waiting, failed };
@@ -383,11 +381,6 @@ void HandleKey(Player& player, PlayerKey key) {
     }
 }
 
-// Frames of the sound played as samples of the exact sound, in which the tool shows times.
-std::uint64_t AsExactSamples(const Player& player, std::uint64_t frames) {
-    return frames / player.rate * kSampleRate + frames % player.rate * kSampleRate / player.rate;
-}
-
 std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
     const std::uint64_t heard = Heard(player);
     const StreamPiece* piece = StreamPieceAt(player.stream, heard);
@@ -396,21 +389,19 @@ std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
     }
     const PlayingTune& tune = *piece->tune;
     const std::uint64_t place = TunePlace(*piece, heard);
-    const Request& request = player.request;
-    PlayerStatus status{
-        .name = ShownName(player.files[tune.index]),
-        .fileNumber = tune.index + 1,
-        .fileCount = player.files.size(),
-        .heard = AsExactSamples(player, place),
-        .length = tune.length == ZANTOR_ENDLESS ? tune.length : AsExactSamples(player, tune.length),
-        .firstPass = AsExactSamples(player, tune.firstPass),
-        .laterPasses = AsExactSamples(player, tune.laterPasses),
-        .loops = request.samples ? 1 : request.loops,
-        .state = state,
-        .volume = player.volume,
-        .mutedVoices = player.mutedVoices,
-        .tick = ZANTOR_TICK_VIEW_INIT,
-        .sound = OutputFormatOf(request)};
+    PlayerStatus status{.name = ShownName(player.files[tune.index]),
+                        .fileNumber = tune.index + 1,
+                        .fileCount = player.files.size(),
+                        .heard = place,
+                        .length = tune.length,
+                        .firstPass = tune.firstPass,
+                        .laterPasses = tune.laterPasses,
+                        .loops = player.settings.samples ? 1 : player.settings.loops,
+                        .state = state,
+                        .volume = player.volume,
+                        .mutedVoices = player.mutedVoices,
+                        .tick = ZANTOR_TICK_VIEW_INIT,
+                        .sound = player.settings.sound};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
     return status;
 }
@@ -437,8 +428,7 @@ bool AnnounceHeard(Player& player) {
         if (player.screen.lines) {
             std::printf("playing %s (%zu of %zu), one pass %s\n",
                         Printable(InputName(player.files[tune.index])).c_str(), tune.index + 1,
-                        player.files.size(),
-                        Minutes(AsExactSamples(player, tune.firstPass)).c_str());
+                        player.files.size(), MinutesOf(tune.firstPass, player.rate).c_str());
             std::fflush(stdout);
         }
     }
@@ -580,11 +570,9 @@ int Run(Player& player) {
 }  // namespace
 
 int PlayFiles(const Request& request) {
-    // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     StopSignalsCatch();
     SuspendSignalsCatch();
-    const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
+    const bool onTerminal = !request.quiet && TerminalOnOutput();
     const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
 
     const ExpansionHooks hooks{.say = [&](const std::string& line) { Report(line, screen); },
@@ -603,10 +591,14 @@ int PlayFiles(const Request& request) {
         ShuffleFiles(list.files, request.seed ? *request.seed : std::random_device()());
     }
 
-    const zantor_output_format sound = OutputFormatOf(request);
+    const TuneSettings settings{.samples = request.samples,
+                                .loops = request.loops,
+                                .fadeSamples = request.fadeSamples,
+                                .sound = OutputFormatOf(request)};
     Player player{.request = request,
-                  .rate = sound.rate,
-                  .channels = sound.channels,
+                  .settings = settings,
+                  .rate = settings.sound.rate,
+                  .channels = settings.sound.channels,
                   .files = list.files,
                   .screen = screen,
                   .stream = {},

@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t kProgressWidth = 20;
 constexpr std::size_t kLevelWidth = 32;  // the volume 0..64 in half steps
 constexpr std::uint32_t kFullChannelVolume = 64;
-// A pass shorter than this shows tenths of a second.
-constexpr std::uint64_t kTenthsBelow = std::uint64_t{10} * kSampleRate;
+// A pass shorter than this many seconds shows tenths of a second.
+constexpr std::uint64_t kTenthsBelowSeconds = 10;
 constexpr std::size_t kStateWidth = 8;
 
 bool blockShown = false;
@@ -32,11 +32,11 @@ std::string Bar(std::size_t filled, std::size_t width, char fill, char empty) {
 }
 
 // "M:SS", or "M:SS.d" with tenths.
-std::string Clock(std::uint64_t samples, bool tenths) {
+std::string Clock(std::uint64_t frames, std::uint32_t rate, bool tenths) {
     if (!tenths) {
-        return Minutes(samples);
+        return MinutesOf(frames, rate);
     }
-    const std::uint64_t tenthsOfSecond = samples * 10 / kSampleRate;
+    const std::uint64_t tenthsOfSecond = frames / rate * 10 + frames % rate * 10 / rate;
     return Minutes(tenthsOfSecond / 10 * kSampleRate) + "." + std::to_string(tenthsOfSecond % 10);
 }
 
@@ -77,8 +77,10 @@ std::string StateWord(PlayState state) {
 
 std::string ProgressLine(const PlayerStatus& status) {
     const PassPlace place = PlaceInPasses(status);
-    const bool tenths = place.length < kTenthsBelow;
-    std::string line = "  " + Clock(place.within, tenths) + " / " + Clock(place.length, tenths);
+    const std::uint32_t rate = status.sound.rate;
+    const bool tenths = place.length < kTenthsBelowSeconds * rate;
+    std::string line =
+        "  " + Clock(place.within, rate, tenths) + " / " + Clock(place.length, rate, tenths);
     if (place.pass > 0) {
         line += "  pass " + std::to_string(place.pass);
         if (status.loops > 1) {
@@ -137,6 +139,11 @@ std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, i
         line = FitToWidth(std::move(line), width);
     }
     return lines;
+}
+
+std::string MinutesOf(std::uint64_t frames, std::uint32_t rate) {
+    // Whole seconds as samples of the exact sound, in which Minutes counts.
+    return Minutes(frames / rate * kSampleRate);
 }
 
 void StatusDraw(const PlayerStatus& status, int width) {

@@ -20,6 +20,7 @@ enum class PlayState : std::uint8_t {
     stopped,   // by a key or a signal
 };
 
+// Every count of samples is of frames of `sound`, at its rate.
 struct PlayerStatus {
     std::string name;        // the file's name without its folder
     std::size_t fileNumber;  // from 1
@@ -42,6 +43,10 @@ struct PlayerStatus {
 // pass being heard and which pass it is; times show tenths of a second where the pass is shorter
 // than ten seconds.
 std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, int width);
+
+// A length of `frames` at `rate` frames a second as minutes and seconds, "M:SS", as the tool
+// shows every length.
+std::string MinutesOf(std::uint64_t frames, std::uint32_t rate);
 
 // Draws the block on standard output: below what is there the first time, in place after that.
 // The cursor is hidden while the block is shown.

@@ -148,6 +148,10 @@ std::vector<PlayerKey> TerminalReadKeys(int milliseconds) {
     return DecodeKeys(std::string_view(bytes, static_cast<std::size_t>(count)));
 }
 
+bool TerminalOnOutput() {
+    return isatty(STDOUT_FILENO) != 0;
+}
+
 int TerminalWidth() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
