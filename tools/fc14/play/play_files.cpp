@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "load_module.h"
@@ -59,6 +60,7 @@ struct Player {
     std::uint32_t rate;            // frames a second of the sound played
     std::uint32_t channels;        // samples a frame
     const std::vector<std::string>& files;
+    const std::unordered_map<std::string, std::string>& titles;  // from the lists, by path
     Screen screen;
     PlayStream stream;
     // The tune being queued: the last piece's. Null while the one to follow is awaited.
@@ -120,14 +122,27 @@ std::uint64_t Taken(const Player& player) {
     return player.stream.queued - QueuedAhead(player);
 }
 
-// What the listener hears now: the device plays a buffer after taking it. At the end of the
-// play, the end.
-std::uint64_t Heard(const Player& player) {
+// The stream place of the sample the listener hears now: the device plays a buffer after taking
+// it. Once the play has finished, that of the last sample heard: what the device had taken (a
+// tune queued after it and never taken is not heard); none where nothing was.
+std::optional<std::uint64_t> HeardSample(const Player& player) {
     const std::uint64_t taken = Taken(player);
     if (player.ended == PlayState::finished) {
-        return taken;
+        return taken > 0 ? std::optional<std::uint64_t>(taken - 1) : std::nullopt;
     }
     return taken - std::min<std::uint64_t>(taken, kDeviceBufferSamples);
+}
+
+// The files of the list that can be played, as far as is known: those that failed are not.
+std::size_t PlayableCount(const Player& player) {
+    return player.files.size() - player.failedCount;
+}
+
+// The number of file `index` among them, from 1.
+std::size_t PlayableNumber(const Player& player, std::size_t index) {
+    const auto failedBefore = static_cast<std::size_t>(
+        std::count(player.failed.begin(), player.failed.begin() + static_cast<long>(index), true));
+    return index + 1 - failedBefore;
 }
 
 void Prepare(Player& player, std::size_t index) {
@@ -382,17 +397,21 @@ void HandleKey(Player& player, PlayerKey key) {
 }
 
 std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
-    const std::uint64_t heard = Heard(player);
-    const StreamPiece* piece = StreamPieceAt(player.stream, heard);
+    const std::optional<std::uint64_t> heard = HeardSample(player);
+    const StreamPiece* piece = heard ? StreamPieceAt(player.stream, *heard) : nullptr;
     if (!piece) {
         return std::nullopt;
     }
     const PlayingTune& tune = *piece->tune;
-    const std::uint64_t place = TunePlace(*piece, heard);
-    PlayerStatus status{.name = ShownName(player.files[tune.index]),
-                        .fileNumber = tune.index + 1,
-                        .fileCount = player.files.size(),
-                        .heard = place,
+    const std::uint64_t place = TunePlace(*piece, *heard);
+    const std::string& path = player.files[tune.index];
+    const auto title = player.titles.find(path);
+    PlayerStatus status{.name = ShownName(path),
+                        .title = title == player.titles.end() ? "" : title->second,
+                        .fileNumber = PlayableNumber(player, tune.index),
+                        .fileCount = PlayableCount(player),
+                        // At the end, the last sample too has been heard.
+                        .heard = player.ended == PlayState::finished ? place + 1 : place,
                         .length = tune.length,
                         .firstPass = tune.firstPass,
                         .laterPasses = tune.laterPasses,
@@ -417,8 +436,11 @@ void Draw(const Player& player) {
 
 // Makes known each tune whose first samples are heard now; true when there was one.
 bool AnnounceHeard(Player& player) {
-    const std::uint64_t heard = Heard(player);
-    const std::vector<StreamPiece> starts = StreamTakeStarts(player.stream, heard);
+    const std::optional<std::uint64_t> heard = HeardSample(player);
+    if (!heard) {
+        return false;
+    }
+    const std::vector<StreamPiece> starts = StreamTakeStarts(player.stream, *heard);
     for (const StreamPiece& start : starts) {
         const PlayingTune& tune = *start.tune;
         if (!tune.damage.empty() && !player.damageTold[tune.index]) {
@@ -427,12 +449,13 @@ bool AnnounceHeard(Player& player) {
         }
         if (player.screen.lines) {
             std::printf("playing %s (%zu of %zu), one pass %s\n",
-                        Printable(InputName(player.files[tune.index])).c_str(), tune.index + 1,
-                        player.files.size(), MinutesOf(tune.firstPass, player.rate).c_str());
+                        Printable(InputName(player.files[tune.index])).c_str(),
+                        PlayableNumber(player, tune.index), PlayableCount(player),
+                        MinutesOf(tune.firstPass, player.rate).c_str());
             std::fflush(stdout);
         }
     }
-    StreamForgetBefore(player.stream, heard);
+    StreamForgetBefore(player.stream, *heard);
     return !starts.empty();
 }
 
@@ -584,6 +607,11 @@ int PlayFiles(const Request& request) {
     for (const std::string& problem : list.problems) {
         Report(problem, screen);
     }
+    if (!request.quiet) {
+        for (const std::string& line : list.skipped) {
+            Report(line, screen);
+        }
+    }
     if (list.files.empty()) {
         return 1;
     }
@@ -600,6 +628,7 @@ int PlayFiles(const Request& request) {
                   .rate = settings.sound.rate,
                   .channels = settings.sound.channels,
                   .files = list.files,
+                  .titles = list.titles,
                   .screen = screen,
                   .stream = {},
                   .feeding = nullptr,
