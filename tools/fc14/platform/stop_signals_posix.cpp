@@ -1,11 +1,12 @@
-// Signal handlers that only record the signal; the player's loop looks at it between steps.
-#include "stop_signals.h"
-
+// POSIX signal handlers that only record the signal, which the player's loop looks at between
+// steps, and threads that never take those signals.
 #include <pthread.h>
 
 #include <csignal>
 #include <initializer_list>
 #include <utility>
+
+#include "stop_signals.h"
 
 namespace fc14tool {
 

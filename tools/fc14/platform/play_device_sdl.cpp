@@ -1,13 +1,12 @@
 // The SDL audio device behind fc14 play: PulseAudio, PipeWire or ALSA, whichever the machine
 // runs, with SDL converting where the device cannot take our format as it is.
-#include "play_device.h"
-
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "play_device.h"
 #include "tool_tune.h"
 
 namespace fc14tool {
