@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -140,8 +141,8 @@ std::size_t PlayableCount(const Player& player) {
 
 // The number of file `index` among them, from 1.
 std::size_t PlayableNumber(const Player& player, std::size_t index) {
-    const auto failedBefore = static_cast<std::size_t>(
-        std::count(player.failed.begin(), player.failed.begin() + static_cast<long>(index), true));
+    const auto failedBefore = static_cast<std::size_t>(std::count(
+        player.failed.begin(), player.failed.begin() + static_cast<std::ptrdiff_t>(index), true));
     return index + 1 - failedBefore;
 }
 

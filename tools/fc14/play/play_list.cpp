@@ -193,7 +193,7 @@ void EndLine(ListLine& line, const fs::path& listPath, Expansion& expansion) {
     } else if (!passed) {
         const fs::path entry(text);
         const fs::path path = entry.is_absolute() ? entry : listPath.parent_path() / entry;
-        std::vector<std::string>& files = expansion.list.files;
+        const std::vector<std::string>& files = expansion.list.files;
         const std::size_t before = files.size();
         AddInput(path, expansion);
         // A title names one tune: not the files of a folder or a list.

@@ -141,12 +141,12 @@ std::string FileLine(const PlayerStatus& status, int width) {
         .append(" of ")
         .append(std::to_string(status.fileCount))
         .push_back(')');
-    std::string file(1, '[');
-    file.append(Printable(status.name)).push_back(']');
     if (status.title.empty()) {
         return FitFields({{Printable(status.name), 0}, {count, 3}, {SoundText(status.sound), 1}},
                          width);
     }
+    std::string file(1, '[');
+    file.append(Printable(status.name)).push_back(']');
     return FitFields(
         {{Printable(status.title), 0}, {file, 2}, {count, 3}, {SoundText(status.sound), 1}}, width);
 }
