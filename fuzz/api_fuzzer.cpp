@@ -105,7 +105,8 @@ Controls ReadControls(const std::uint8_t* data, std::size_t size) {
                        .rate = kHifiRates[(byte(8) >> 1) % kHifiRates.size()],
                        .channels = (byte(8) & 0x10) != 0 ? 2u : 1u,
                        .separation = byte(9) % 101,
-                       .filter = static_cast<zantor_filter>((byte(8) >> 5) % 5)},
+                       .filter =
+                           static_cast<zantor_filter>((byte(8) >> 5) % zantor_filter_count())},
         .structSize = static_cast<int>(byte(10) & 0x3F) - 32,
         .fromFile = (byte(10) & 0xC0) == 0xC0,
         .patternRow = byte(11) << 8 | byte(12),
