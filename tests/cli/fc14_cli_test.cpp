@@ -1,6 +1,7 @@
 // Runs the real fc14 program: its help and its error paths, the inputs it reads (files, pipes,
 // standard input), its WAV header, the length options, info's text and JSON, and where a
 // render's bytes go: a device or a pipe in place, a file only when complete, never the input.
+#include <ebur128.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -1076,6 +1077,80 @@ TEST_F(Fc14Cli, OggVorbisDecodesCloseToTheRender) {
     }
 }
 
+// What metaflac --list says of one block of the type named ("VORBIS_COMMENT"): the number
+// after `field` ("length"), or -1.
+long long BlockNumber(const std::string& listing, const std::string& type,
+                      const std::string& field) {
+    std::smatch found;
+    const std::regex block("\\(" + type + "\\)\n(?:  [^\n]*\n)*?  " + field + ": (\\d+)\n");
+    return std::regex_search(listing, found, block) ? std::stoll(found[1]) : -1;
+}
+
+// The value of a Vorbis comment as metaflac --list shows it, or nothing.
+std::optional<std::string> Comment(const std::string& listing, const std::string& name) {
+    std::smatch found;
+    if (!std::regex_search(listing, found, std::regex("\\]: " + name + "=([^\n]*)\n"))) {
+        return std::nullopt;
+    }
+    return found[1];
+}
+
+// FLAC carries the ReplayGain 2.0 of the samples it holds: the track's gain to -18 LUFS and its
+// sample peak, as libebur128 measures the decoded file (a mono sound as both speakers play it),
+// in room taken from the padding, so that the comments and the padding together keep the
+// reference encoder's size. A pipe cannot be gone back into and gets none, and neither does
+// silence, which has no loudness.
+TEST_F(Fc14Cli, FlacCarriesTheReplayGainOfItsSamples) {
+    for (const SoundCase& c : kSoundCases) {
+        SCOPED_TRACE(c.options);
+        const std::string render =
+            "render " + std::string(DEMO_MODULE) + " --seconds 8" + c.options;
+        ASSERT_EQ(Fc14(render + " -o " + Path("x.flac")).status, 0);
+        // Through a pipe: written to standard output, which cat passes on.
+        const Outcome pipe = Shell(FC14_PATH + (" " + render) + " -o - --format flac | cat");
+        ASSERT_EQ(pipe.status, 0) << pipe.err;
+        std::ofstream(dir_ / "piped.flac", std::ios::binary) << pipe.out;
+        const std::string listing = Shell("metaflac --list " + Path("x.flac")).out;
+        const std::string piped = Shell("metaflac --list " + Path("piped.flac")).out;
+        EXPECT_FALSE(Comment(piped, "REPLAYGAIN_TRACK_GAIN")) << piped;
+        EXPECT_EQ(BlockNumber(piped, "PADDING", "length"), 8192);
+        EXPECT_EQ(BlockNumber(listing, "VORBIS_COMMENT", "length") +
+                      BlockNumber(listing, "PADDING", "length"),
+                  BlockNumber(piped, "VORBIS_COMMENT", "length") + 8192);
+        EXPECT_EQ(Shell("flac --test --silent " + Path("x.flac")).status, 0);
+
+        const std::optional<Decoded> flac = Decode(dir_ / "x.flac");
+        ASSERT_TRUE(flac);
+        ebur128_state* meter = ebur128_init(static_cast<unsigned>(c.channels),
+                                            static_cast<unsigned long>(c.rate), EBUR128_MODE_I);
+        ASSERT_NE(meter, nullptr);
+        if (c.channels == 1) {
+            ebur128_set_channel(meter, 0, EBUR128_DUAL_MONO);
+        }
+        ebur128_add_frames_short(meter, flac->samples.data(),
+                                 flac->samples.size() / static_cast<std::size_t>(c.channels));
+        double loudness = 0;
+        ebur128_loudness_global(meter, &loudness);
+        ebur128_destroy(&meter);
+        int peak = 0;
+        for (const std::int16_t sample : flac->samples) {
+            peak = std::max(peak, std::abs(int{sample}));
+        }
+        const std::optional<std::string> gain = Comment(listing, "REPLAYGAIN_TRACK_GAIN");
+        const std::optional<std::string> peakText = Comment(listing, "REPLAYGAIN_TRACK_PEAK");
+        ASSERT_TRUE(gain && peakText) << listing;
+        EXPECT_TRUE(gain->ends_with(" dB")) << *gain;
+        EXPECT_NEAR(std::stod(*gain), -18 - loudness, 0.0051) << *gain;
+        EXPECT_NEAR(std::stod(*peakText), peak / 32768.0, 0.000001) << *peakText;
+    }
+    ASSERT_EQ(
+        Fc14("render " + Path("tune.fc4") + " --seconds 2 --mute 1,2,3,4 -o " + Path("silent.flac"))
+            .status,
+        0);
+    EXPECT_FALSE(
+        Comment(Shell("metaflac --list " + Path("silent.flac")).out, "REPLAYGAIN_TRACK_GAIN"));
+}
+
 // The tags music libraries read: each file is titled with the module's name without its
 // extension, a prefix-style name whole; FLAC and WAV name the program and its version as the
 // encoder (Ogg Vorbis carries libsndfile's name, which it writes itself). FLAC is laid out as
@@ -1103,9 +1178,9 @@ TEST_F(Fc14Cli, FilesCarryTheTagsMusicLibrariesRead) {
         EXPECT_NE(listed.out.find("comment[0]: TITLE=" + c.title + "\n"), std::string::npos)
             << listed.out;
         EXPECT_NE(listed.out.find("comment[1]: ENCODER=" + encoder + "\n"), std::string::npos);
-        EXPECT_NE(listed.out.find("  comments: 2\n"), std::string::npos) << "other comments";
-        EXPECT_NE(listed.out.find("type: 1 (PADDING)\n  is last: true\n  length: 8192\n"),
-                  std::string::npos)
+        // The other two are the ReplayGain's.
+        EXPECT_NE(listed.out.find("  comments: 4\n"), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("type: 1 (PADDING)\n  is last: true\n"), std::string::npos)
             << listed.out;
         // Points at 0, 10 and 20 seconds, each on the frame that holds its sample.
         EXPECT_NE(listed.out.find("  seek points: 3\n"), std::string::npos);
