@@ -344,7 +344,8 @@ TEST_F(Fc14Cli, AFailedRenderKeepsAnExistingOutputAsItWas) {
 }
 
 // Device nodes of the test's own stand in for /dev/null and /dev/full: a device is written in
-// place and stays a device, and one that takes nothing fails the render with the reason.
+// place and stays a device, and one that takes nothing fails the render with the system's
+// reason, in every format, an encoder's too.
 TEST_F(Fc14Cli, ADeviceIsWrittenInPlaceAndStaysADevice) {
     struct Case {
         std::string name;
@@ -360,11 +361,14 @@ TEST_F(Fc14Cli, ADeviceIsWrittenInPlaceAndStaysADevice) {
         ASSERT_EQ(mknod(Path(c.name).c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0)
             << c.name << ": " << std::strerror(errno);
         const std::set<std::string> before = Listing();
-        const Outcome run = RenderShort(Path(c.name));
-        EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.err, c.err) << c.name;
-        EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dir_ / c.name))) << c.name;
-        EXPECT_EQ(Listing(), before) << c.name;
+        for (const std::string format : {"", " --format flac", " --format ogg"}) {
+            SCOPED_TRACE(c.name + format);
+            const Outcome run = RenderShort(Path(c.name) + format);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.err, c.err);
+            EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dir_ / c.name)));
+            EXPECT_EQ(Listing(), before);
+        }
     }
 }
 

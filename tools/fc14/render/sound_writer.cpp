@@ -18,7 +18,7 @@ std::string WriteSound(std::FILE* out, const SoundFormat& format, zantor_tune* t
     SoundStream stream{out, target.channels, nullptr};
     std::string error;
     if (!writer.open(stream, target, error)) {
-        return error;
+        return std::ferror(out) != 0 ? std::string() : error;
     }
     // The piece is the caller's own, as a batch renders on several threads at once.
     std::array<std::int16_t, 16384> piece;  // one render call of the library
@@ -34,7 +34,9 @@ std::string WriteSound(std::FILE* out, const SoundFormat& format, zantor_tune* t
     if (!writer.close(stream, closing) && written) {
         error = closing;
     }
-    return error;
+    // An encoder names a failed write of the file in its own terms; the system's reason, which
+    // CommitOutput gives as for any file, says more.
+    return std::ferror(out) != 0 ? std::string() : error;
 }
 
 }  // namespace fc14tool
