@@ -31,12 +31,11 @@ const std::vector<SoundFormat>& SoundFormats() {
 }
 
 const SoundFormat* FindSoundFormat(std::string_view name) {
-    for (const SoundFormat& format : SoundFormats()) {
-        if (format.name == name) {
-            return &format;
-        }
-    }
-    return nullptr;
+    const std::vector<SoundFormat>& formats = SoundFormats();
+    const auto found =
+        std::find_if(formats.begin(), formats.end(),
+                     [name](const SoundFormat& format) { return format.name == name; });
+    return found != formats.end() ? &*found : nullptr;
 }
 
 const SoundFormat* SoundFormatOfName(const std::string& fileName) {
