@@ -16,6 +16,8 @@ packages=(
   nlohmann-json3-dev
   # The SHA-256 of each file that fc14 info --json lists in a batch.
   libssl-dev
+  # The test that holds the hi-fi sound's loudness to the exact sound's (EBU R128).
+  libebur128-dev
   python3
   # The player's terminal suite runs fc14 play in a tmux pane.
   tmux

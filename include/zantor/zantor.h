@@ -102,9 +102,10 @@ typedef enum zantor_filter {
  * not read. For the hi-fi sound: `rate` 8000..192000 frames a second; `channels` 2 (stereo) or 1
  * (the mix of both sides); `separation` 0 (both sides alike) to 100 (voices 1 and 4 only left, 2
  * and 3 only right), read in stereo only, so that mono takes any number there; `filter` one of
- * zantor_filter. The hi-fi sound is four voices at a gain of 3/4 (two full-volume voices on a
- * side peak at 12288, 8.5 dB below full scale), rounded to the nearest 16-bit sample and clipped,
- * without dither. */
+ * zantor_filter. The hi-fi sound is four voices at a gain of 21/16 (two full-volume voices on a
+ * side peak at 21504, 3.7 dB below full scale), which makes the stereo sound as loud as the exact
+ * sound (EBU R128 integrated loudness, within 1 LU), rounded to the nearest 16-bit sample and
+ * clipped, never wrapped, without dither. */
 typedef struct zantor_output_format {
     uint32_t size;
     zantor_sound sound;

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "hifi/band_limited_step.h"
+#include "hifi/kernels.h"
 #include "hifi/output_filters.h"
 
 namespace zantor {
@@ -30,10 +31,13 @@ inline constexpr std::uint32_t kHifiDefaultRate = 48000;
 // Half the difference between the sides: each side holds 3/4 of its own voices and 1/4 of the
 // other side's, wide enough to place the voices and gentle on headphones.
 inline constexpr std::uint32_t kHifiDefaultSeparation = 50;
-// Output per unit of level (a sample byte times a volume): two full-volume voices on one side
-// reach 16384 x 0.75 = 12288, 8.5 dB below full scale, which leaves room for the steps' overshoot
-// and for the high-pass, which can swing a held level to nearly twice its height.
-inline constexpr double kHifiGain = 0.75;
+// Output per unit of level (a sample byte times a volume), chosen so that the stereo sound at
+// its default separation measures as loud as the exact sound (EBU R128, within 1 LU on the demo
+// and on tunes of other shapes; the exact sound sums the four voices at one unit each). Two
+// full-volume voices on one side reach 16384 x 21/16 = 21504, 3.7 dB below full scale, which
+// leaves room for the steps' overshoot; the high-pass can swing a level held for long to nearly
+// twice its height, and a sample past full scale is clipped there, never wrapped.
+inline constexpr double kHifiGain = 21.0 / 16.0;
 
 struct HifiFormat {
     std::uint32_t rate;        // output frames a second, 8000..192000
@@ -58,6 +62,9 @@ struct HifiVoice {
     bool silentThisTick;  // parked at a one-shot's end: silent until the next tick
 };
 
+// Both sides' level differences for a block, with room for the steps' tails past it.
+using HifiDifferences = std::array<std::array<float, kHifiBlock + kStepTaps + kStepAlignment>, 2>;
+
 struct HifiState {
     HifiFormat format;
     double clocksPerFrame;        // channel clock ticks per output frame
@@ -65,11 +72,19 @@ struct HifiState {
     std::uint32_t framesToTick;   // frames left before the next tick
     std::uint32_t tickRemainder;  // the fraction of a frame carried, in 1/50 frames
     std::array<HifiVoice, 4> voices;
-    // Each side's level differences for a block and the steps' tails past it; the level summed
-    // up so far; and the true level, to take out the float rounding the differences collect.
-    std::array<std::array<float, kHifiBlock + kStepTaps>, 2> differences;
+    // The band-limited steps' table, and the inner loops, the fastest the machine runs.
+    const StepTable* stepTable;
+    const HifiKernels* kernels;
+    // Each side's level differences for a block and the steps' tails past it, on the kernels'
+    // vector boundary; the level summed up so far; and the true level, to take out the float
+    // rounding the differences collect.
+    alignas(kStepAlignment * sizeof(float)) HifiDifferences differences;
     std::array<double, 2> summed;
     std::array<double, 2> trueLevel;
+    // With a filter, the same again for the level half a frame before each frame: the filters
+    // run at twice the rate.
+    alignas(kStepAlignment * sizeof(float)) HifiDifferences halfwayDifferences;
+    std::array<double, 2> halfwaySummed;
     std::array<OutputFilters, 2> filters;
     // The block a call ended inside: its frames before keptTaken have been handed out.
     std::array<std::int16_t, kHifiBlock * 2> kept;

@@ -3,6 +3,7 @@
 // the output's coupling capacitor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zantor {
@@ -21,26 +22,37 @@ inline constexpr double kLedLowPassHz = 3090.5;
 inline constexpr double kLedQ = 0.660;
 inline constexpr double kHighPassHz = 5.2;
 
+// Taps of the low-passes' shaping numerator, which runs at twice the output rate.
+inline constexpr std::size_t kLowPassTaps = 4;
+
 // One side's filter chain: coefficients for an output rate and the state of each stage.
 struct OutputFilters {
     bool on;
     bool led;
-    // One-pole low-pass and high-pass: y = b0 x + b1 x' - a1 y'.
-    double lowB0, lowB1, lowA1;
+    // The low-passes, at twice the output rate: the shaping numerator, then the model's pole,
+    // y = x + pole y', then the LED's pair of poles, y = x - a1 y' - a2 y''.
+    std::array<double, kLowPassTaps> numerator;
+    double pole;
+    double ledA1, ledA2;
+    // The high-pass, at the output rate: y = b0 x + b1 x' - a1 y'.
     double highB0, highB1, highA1;
-    // The LED stage, a biquad.
-    double ledB0, ledB1, ledB2, ledA1, ledA2;
-    double lowX, lowY, highX, highY, ledX1, ledX2, ledY1, ledY2;
+    std::array<double, kLowPassTaps - 1> inputs;  // the numerator's last inputs, newest first
+    double poleY, ledY1, ledY2, highX, highY;
 };
 
-// Sets the coefficients for `filter` at `rate` samples a second and clears the state.
+// Sets the coefficients for `filter` at `rate` samples a second and clears the state. Designs
+// the low-passes anew (a small least-squares fit, about a quarter of a millisecond), so call it
+// when the format is set, not for every block.
 void OutputFiltersInit(OutputFilters& filters, HifiFilter filter, std::uint32_t rate);
 // Clears the state only: the stages rest at silence.
 void OutputFiltersClear(OutputFilters& filters);
 // Puts every stage at rest as after a level held for ever: the low-passes at the level, the
 // high-pass at silence.
 void OutputFiltersSettle(OutputFilters& filters, double level);
-// Runs `count` samples through the chain in place. Does nothing for HifiFilter::none.
-void OutputFiltersRun(OutputFilters& filters, double* samples, std::uint32_t count);
+// Runs `count` samples through the chain in place. The low-passes run at twice the rate:
+// `halfway[k]` is the level half a sample before `samples[k]`, taken from the same band-limited
+// signal. Does nothing for HifiFilter::none (and `halfway` is not read).
+void OutputFiltersRun(OutputFilters& filters, const double* halfway, double* samples,
+                      std::uint32_t count);
 
 }  // namespace zantor

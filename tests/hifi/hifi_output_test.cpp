@@ -84,8 +84,8 @@ TEST(HifiOutput, FourFullVoicesNeverClip) {
             }
             const auto out = fixture.RenderHifi({kRate, 2, separation, filter}, kFrames);
             const auto [low, high] = std::minmax_element(out.begin(), out.end());
-            // The plain sum of two full voices on a side, times the gain, is 12288.
-            EXPECT_GT(*high, 12000);
+            // The plain sum of two full voices on a side, times the gain, is 21504.
+            EXPECT_GT(*high, 21000);
             EXPECT_LT(*high, 32767);
             EXPECT_GT(*low, -32768);
         }
@@ -95,13 +95,13 @@ TEST(HifiOutput, FourFullVoicesNeverClip) {
 struct Rounding {
     std::int8_t byte;
     std::uint8_t volume;
-    std::int16_t sample;  // byte x volume x 3/4, to the nearest
+    std::int16_t sample;  // byte x volume x 21/16, to the nearest
 };
 
 TEST(HifiOutput, RoundsEachLevelToTheNearestSample) {
-    for (const Rounding r :
-         {Rounding{1, 1, 1}, Rounding{-1, 1, -1}, Rounding{3, 1, 2}, Rounding{-3, 1, -2},
-          Rounding{5, 1, 4}, Rounding{-128, 64, -6144}, Rounding{127, 64, 6096}}) {
+    for (const Rounding r : {Rounding{1, 1, 1}, Rounding{-1, 1, -1}, Rounding{2, 1, 3},
+                             Rounding{-2, 1, -3}, Rounding{5, 1, 7}, Rounding{-5, 1, -7},
+                             Rounding{-128, 64, -10752}, Rounding{127, 64, 10668}}) {
         SCOPED_TRACE(r.byte * 100 + r.volume);
         HifiFixture fixture;
         // The channel plays the bytes where they are: they must outlive the render.
