@@ -1,5 +1,6 @@
-# render_wav writes the very file fc14 render writes for the same module, and fails on a file it
-# cannot render with one line naming the file and the reason.
+# render_wav writes the header and the samples fc14 render writes for the same module (fc14 adds
+# its tags after them), and fails on a file it cannot render with one line naming the file and
+# the reason.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -16,10 +17,28 @@ file(SIZE ${WORK}/render_wav.wav size)
 if(size LESS_EQUAL 44)
   message(FATAL_ERROR "render_wav wrote ${size} bytes: a header and no sound")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/fc14.wav ${WORK}/render_wav.wav
-  RESULT_VARIABLE differs)
-if(NOT differs EQUAL 0)
-  message(FATAL_ERROR "render_wav's ${WORK}/render_wav.wav differs from fc14's ${WORK}/fc14.wav")
+# fc14 tags its file with a LIST chunk after the samples, and counts it in the RIFF size: apart
+# from that size, its file begins with the whole of render_wav's, header and samples, and the
+# LIST chunk follows.
+file(READ ${WORK}/render_wav.wav example HEX)
+file(READ ${WORK}/fc14.wav fc14 HEX)
+string(LENGTH "${example}" example_length)
+string(SUBSTRING "${fc14}" 0 ${example_length} fc14_start)
+string(SUBSTRING "${fc14}" ${example_length} 8 fc14_next)
+# Bytes 4 to 7 (hex digits 8 to 15) are the RIFF size.
+string(SUBSTRING "${example}" 16 -1 example_rest)
+string(SUBSTRING "${fc14_start}" 16 -1 fc14_rest)
+string(SUBSTRING "${example}" 0 8 example_riff)
+string(SUBSTRING "${fc14}" 0 8 fc14_riff)
+if(NOT example_riff STREQUAL "52494646" OR NOT fc14_riff STREQUAL "52494646")
+  message(FATAL_ERROR "render_wav's or fc14's file is no RIFF file")
+endif()
+if(NOT example_rest STREQUAL fc14_rest)
+  message(FATAL_ERROR "render_wav's ${WORK}/render_wav.wav holds another header or other "
+    "samples than fc14's ${WORK}/fc14.wav")
+endif()
+if(NOT fc14_next STREQUAL "4c495354")
+  message(FATAL_ERROR "fc14's ${WORK}/fc14.wav has no LIST chunk after its samples")
 endif()
 
 # Each failure: the arguments, the exit status and the one line on standard error.

@@ -6,8 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-  # fc14 render writes FLAC through libsndfile; the tests decode it with the same library.
-  libsndfile1-dev
+  # fc14 render writes Ogg Vorbis through libsndfile and FLAC through libFLAC (for its seek
+  # table and padding); the tests decode both with libsndfile and read the tags back with the
+  # reference tools (metaflac, flac -t, sox --i).
+  libsndfile1-dev libflac-dev flac sox
+  # The ReplayGain of the FLAC files fc14 render writes, and of the tests that check it.
+  libebur128-dev
   # fc14 info --json, and the tests that read it.
   nlohmann-json3-dev
   # The SHA-256 of each file that fc14 info --json lists in a batch.

@@ -242,7 +242,7 @@ TEST_F(Fc14Batch, FlacFilesOfABatchDecodeToTheSingleRenderOfTheirModule) {
                 fc14test::RawSamples(ReadAll(dir_ / "single.raw"));
             EXPECT_EQ(raw.size(), static_cast<std::size_t>(c.rate / 2 * c.channels));
             EXPECT_TRUE(flac->samples == raw) << "the FLAC holds other samples than the render";
-            EXPECT_EQ(flac->title, fs::path(input).filename().string());
+            EXPECT_EQ(flac->title, fs::path(input).stem().string());
         }
     }
 }
@@ -309,7 +309,7 @@ TEST_F(Fc14Batch, AnOutputAlreadyThereIsKeptAndCountedUnlessForced) {
     const Outcome kept = Fc14(batch);
     EXPECT_EQ(kept.status, 0) << kept.err;
     EXPECT_EQ(ReadAll(dir_ / "out" / "one.wav"), "kept");
-    EXPECT_EQ(fs::file_size(dir_ / "out" / "two.wav"), 244u);
+    EXPECT_EQ(fc14test::WavSamples(ReadAll(dir_ / "out" / "two.wav")).size(), 200u);
     EXPECT_EQ(Count(kept.err, "already there"), 1u) << kept.err;
     EXPECT_EQ(Count(kept.err, "fc14: 1 written, 0 skipped, 0 failed; 0:00 of sound, in "), 1u)
         << kept.err;
@@ -332,7 +332,7 @@ TEST_F(Fc14Batch, AnOutputAlreadyThereIsKeptAndCountedUnlessForced) {
     const Outcome replaced = Fc14(forced);
     EXPECT_EQ(replaced.status, 0);
     EXPECT_EQ(Count(replaced.err, "already there"), 0u) << replaced.err;
-    EXPECT_EQ(fs::file_size(dir_ / "out" / "one.wav"), 244u);
+    EXPECT_EQ(fc14test::WavSamples(ReadAll(dir_ / "out" / "one.wav")).size(), 200u);
 }
 
 // A collection named the Amiga way, with the format's mark before the title, renders every
@@ -652,7 +652,7 @@ TEST_F(Fc14Batch, AnInterruptedBatchLeavesOnlyCompleteFiles) {
     for (unsigned i = 0; i < 8; ++i) {
         fs::copy_file(DEMO_MODULE, dir_ / ("tune" + std::to_string(i) + ".fc4"));
     }
-    const std::uintmax_t complete = 44 + 2 * std::uintmax_t{22050} * 1200;
+    const std::size_t complete = 2 * std::size_t{22050} * 1200;  // the bytes of samples
     std::vector<fs::path> folders = {dir_};
     const fs::path shared = "/dev/shm/fc14-batch-" + std::to_string(getpid());
     if (fs::is_directory("/dev/shm")) {
@@ -695,7 +695,7 @@ TEST_F(Fc14Batch, AnInterruptedBatchLeavesOnlyCompleteFiles) {
             const std::map<std::string, std::string> written = Tree(out);
             for (const auto& [name, bytes] : written) {
                 EXPECT_TRUE(name.ends_with(".wav")) << name;
-                EXPECT_EQ(bytes.size(), complete) << name;
+                EXPECT_EQ(fc14test::WavSamples(bytes).size(), complete) << name;
             }
             if (signal != SIGKILL) {
                 // Three were at work; the others were written or not started.

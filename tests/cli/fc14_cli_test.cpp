@@ -1,6 +1,7 @@
 // Runs the real fc14 program: its help and its error paths, the inputs it reads (files, pipes,
 // standard input), its WAV header, the length options, info's text and JSON, and where a
 // render's bytes go: a device or a pipe in place, a file only when complete, never the input.
+#include <ebur128.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,13 +14,16 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -33,6 +37,7 @@
 #include "decoded_sound.h"
 #include "replay/module_format.h"
 #include "start_fc14.h"
+#include "zantor/zantor.h"
 
 using namespace zantor;
 
@@ -78,7 +83,15 @@ std::vector<std::uint8_t> OneRowModule() {
     return BuildModule(parts).bytes;
 }
 
-constexpr std::uintmax_t kShortWav = 44 + 2 * 1000;
+// The bytes of samples in a WAV file of the short render, 1000 mono samples.
+constexpr std::size_t kShortWavData = 2 * 1000;
+
+// The samples of the WAV file at `path`, its chunks checked to add up to its size; empty for a
+// file that is none.
+std::string WavData(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return fc14test::WavSamples(std::string(std::istreambuf_iterator<char>(in), {}));
+}
 
 // Asks `done` every few milliseconds until it holds or `limit` has passed; returns whether it
 // held, so that a fault shows as a failed check instead of a test that hangs.
@@ -160,6 +173,13 @@ class Fc14Cli : public ::testing::Test {
         }
         return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
     }
+    // Runs another program's command line, its output captured as fc14's is.
+    Outcome Shell(const std::string& command) const {
+        const std::string captured = command + " >" + Path("stdout") + " 2>" + Path("stderr");
+        const int status = std::system(captured.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir_ / "stdout"),
+                ReadAll(dir_ / "stderr")};
+    }
     Outcome Fc14(const std::string& args, const std::string& prefix = "") const {
         const int status = Wait(Start(args, prefix));
         return {status, ReadAll(dir_ / "stdout"), ReadAll(dir_ / "stderr")};
@@ -176,7 +196,8 @@ class Fc14Cli : public ::testing::Test {
         names.erase("stderr");
         return names;
     }
-    // Renders the first 1000 samples of the test's module, a WAV of kShortWav bytes.
+    // Renders the first 1000 samples of the test's module, a WAV of kShortWavData bytes of
+    // samples.
     Outcome RenderShort(const std::string& output, const std::string& prefix = "") const {
         return Fc14("render " + Path("tune.fc4") + " -o " + output + " --samples 1000", prefix);
     }
@@ -187,7 +208,7 @@ class Fc14Cli : public ::testing::Test {
 TEST_F(Fc14Cli, HelpAndVersionSucceed) {
     const Outcome help = Fc14("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("fc14 render IN [-o OUT.wav"), std::string::npos);
+    EXPECT_NE(help.out.find("fc14 render IN [-o OUT]"), std::string::npos);
     const Outcome version = Fc14("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fc14 ", 0), 0u);
@@ -203,7 +224,7 @@ TEST_F(Fc14Cli, EachCommandPrintsItsOwnHelp) {
     };
     const std::vector<Case> cases = {
         {"render --help",
-         "usage: fc14 render IN [-o OUT.wav",
+         "usage: fc14 render IN [-o OUT]",
          {"-o OUT", "--raw", "--seconds S", "--samples N", "--loops N", "--mute VOICES",
           "--fade S"}},
         {"render " + Path("tune.fc4") + " --fast -h", "usage: fc14 render", {}},
@@ -323,7 +344,8 @@ TEST_F(Fc14Cli, AFailedRenderKeepsAnExistingOutputAsItWas) {
 }
 
 // Device nodes of the test's own stand in for /dev/null and /dev/full: a device is written in
-// place and stays a device, and one that takes nothing fails the render with the reason.
+// place and stays a device, and one that takes nothing fails the render with the system's
+// reason, in every format, an encoder's too.
 TEST_F(Fc14Cli, ADeviceIsWrittenInPlaceAndStaysADevice) {
     struct Case {
         std::string name;
@@ -339,11 +361,14 @@ TEST_F(Fc14Cli, ADeviceIsWrittenInPlaceAndStaysADevice) {
         ASSERT_EQ(mknod(Path(c.name).c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0)
             << c.name << ": " << std::strerror(errno);
         const std::set<std::string> before = Listing();
-        const Outcome run = RenderShort(Path(c.name));
-        EXPECT_EQ(run.status, c.status) << c.name;
-        EXPECT_EQ(run.err, c.err) << c.name;
-        EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dir_ / c.name))) << c.name;
-        EXPECT_EQ(Listing(), before) << c.name;
+        for (const std::string format : {"", " --format flac", " --format ogg"}) {
+            SCOPED_TRACE(c.name + format);
+            const Outcome run = RenderShort(Path(c.name) + format);
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.err, c.err);
+            EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dir_ / c.name)));
+            EXPECT_EQ(Listing(), before);
+        }
     }
 }
 
@@ -460,7 +485,7 @@ TEST_F(Fc14Cli, FilesBesideTheTargetAreLeftAlone) {
     for (const std::string target : {"a.wav", "b.wav"}) {
         const Outcome run = RenderShort(Path(target));
         EXPECT_EQ(run.status, 0) << target << ": " << run.err;
-        EXPECT_EQ(fs::file_size(dir_ / target), kShortWav) << target;
+        EXPECT_EQ(WavData(dir_ / target).size(), kShortWavData) << target;
     }
     EXPECT_EQ(ReadAll(dir_ / "a.wav.partial"), "stale");
     EXPECT_TRUE(ReadAll(dir_ / "victim") == "victim") << "the planted link steered the write";
@@ -475,7 +500,7 @@ TEST_F(Fc14Cli, ANameAsLongAsTheFolderAllowsIsWritten) {
     const Outcome run = RenderShort(Path(name));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Listing(), (std::set<std::string>{"tune.fc4", name}));
-    EXPECT_EQ(fs::file_size(dir_ / name), kShortWav);
+    EXPECT_EQ(WavData(dir_ / name).size(), kShortWavData);
 }
 
 // A file that is replaced keeps its mode; a new one gets what the umask leaves of 0666, as a
@@ -503,7 +528,7 @@ TEST_F(Fc14Cli, TheWrittenFileKeepsItsModeOrTakesTheUmasks) {
         struct stat written {};
         ASSERT_EQ(stat(Path(c.name).c_str(), &written), 0);
         EXPECT_EQ(written.st_mode & 07777, c.mode) << c.name;
-        EXPECT_EQ(written.st_size, static_cast<off_t>(kShortWav)) << c.name;
+        EXPECT_EQ(WavData(dir_ / c.name).size(), kShortWavData) << c.name;
     }
 }
 
@@ -568,9 +593,10 @@ TEST_F(Fc14Cli, WavHeaderDescribesMono22050Hz16BitPcm) {
         Fc14("render " + Path("tune.fc4") + " -o " + Path("a.wav") + " --samples 1000");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string wav = ReadAll(dir_ / "a.wav");
-    ASSERT_EQ(wav.size(), 44u + 2000u);
+    // The canonical 44-byte header and the samples; the tags come after them.
+    ASSERT_GT(wav.size(), 44u + 2000u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(LittleEndian(wav, 4, 4), 36u + 2000u);
+    EXPECT_EQ(LittleEndian(wav, 4, 4), wav.size() - 8);
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(LittleEndian(wav, 16, 4), 16u);
     EXPECT_EQ(LittleEndian(wav, 20, 2), 1u);  // PCM
@@ -590,7 +616,7 @@ TEST_F(Fc14Cli, RawFileAndStandardOutputCarryTheSameSamplesAsTheWav) {
     ASSERT_EQ(Fc14("render " + tune + " -o " + Path("a.raw") + " --samples 3000 --raw").status, 0);
     const Outcome piped = Fc14("render " + tune + " -o - --samples 3000 --raw");
     ASSERT_EQ(piped.status, 0);
-    const std::string samples = ReadAll(dir_ / "a.wav").substr(44);
+    const std::string samples = WavData(dir_ / "a.wav");
     EXPECT_EQ(ReadAll(dir_ / "a.raw"), samples);
     EXPECT_EQ(piped.out, samples);
     EXPECT_NE(samples, std::string(samples.size(), '\0')) << "the square wave must sound";
@@ -992,21 +1018,24 @@ using fc14test::Decode;
 using fc14test::Decoded;
 using fc14test::RawSamples;
 
+// The sounds the files are checked in: the exact one and hi-fi ones of each shape.
+struct SoundCase {
+    std::string options;
+    int rate;
+    int channels;
+};
+const std::vector<SoundCase> kSoundCases = {
+    {"", 22050, 1},
+    {" --hifi", 48000, 2},
+    {" --hifi --rate 44100 --mono --filter a500-led", 44100, 1},
+    {" --hifi --stereo 100 --filter a1200", 48000, 2}};
+
 // FLAC is lossless in both sounds: it decodes to exactly the samples of the raw render, at the
-// sound's rate and channels, tagged with the module's name and the program's.
+// sound's rate and channels, titled with the module's name.
 TEST_F(Fc14Cli, FlacDecodesToTheRenderedSamples) {
-    ASSERT_EQ(Fc14("--version").status, 0);
-    const std::string software = Fc14("--version").out.substr(0, Fc14("--version").out.size() - 1);
-    struct Case {
-        std::string sound;
-        int rate;
-        int channels;
-    };
-    for (const Case& c : {Case{"", 22050, 1}, Case{" --hifi", 48000, 2},
-                          Case{" --hifi --rate 44100 --mono --filter a500-led", 44100, 1},
-                          Case{" --hifi --stereo 100 --filter a1200", 48000, 2}}) {
-        SCOPED_TRACE(c.sound);
-        const std::string render = "render " + Path("tune.fc4") + " --seconds 2" + c.sound;
+    for (const SoundCase& c : kSoundCases) {
+        SCOPED_TRACE(c.options);
+        const std::string render = "render " + Path("tune.fc4") + " --seconds 2" + c.options;
         ASSERT_EQ(Fc14(render + " -o " + Path("x.flac")).status, 0);
         ASSERT_EQ(Fc14(render + " -o " + Path("x.raw") + " --format raw").status, 0);
         const std::optional<Decoded> flac = Decode(dir_ / "x.flac");
@@ -1016,10 +1045,169 @@ TEST_F(Fc14Cli, FlacDecodesToTheRenderedSamples) {
         const std::vector<std::int16_t> raw = RawSamples(ReadAll(dir_ / "x.raw"));
         EXPECT_EQ(raw.size(), static_cast<std::size_t>(2 * c.rate * c.channels));
         EXPECT_TRUE(flac->samples == raw) << "the FLAC holds other samples than the render";
-        EXPECT_EQ(flac->title, "tune.fc4");
-        // libsndfile adds its own name and version in brackets after the program's.
-        EXPECT_EQ(flac->software.rfind(software + " (libsndfile", 0), 0u) << flac->software;
+        EXPECT_EQ(flac->title, "tune");
     }
+}
+
+// Ogg Vorbis is lossy: decoded, it has the render's rate, channels and length, and differs from
+// the render by noise at least 15 dB below it. Vorbis at libsndfile's default quality measured
+// 22 to 39 dB on these sounds; samples out of place, a channel lost or swapped, or the sound of
+// another part of the tune are near 0 dB.
+TEST_F(Fc14Cli, OggVorbisDecodesCloseToTheRender) {
+    for (const std::string& module : {Path("tune.fc4"), std::string(DEMO_MODULE)}) {
+        for (const SoundCase& c : kSoundCases) {
+            SCOPED_TRACE(module + c.options);
+            const std::string render = "render " + module + " --seconds 3" + c.options;
+            ASSERT_EQ(Fc14(render + " -o " + Path("x.ogg")).status, 0);
+            ASSERT_EQ(Fc14(render + " -o " + Path("x.raw") + " --format raw").status, 0);
+            const std::optional<Decoded> ogg = Decode(dir_ / "x.ogg");
+            ASSERT_TRUE(ogg);
+            EXPECT_EQ(ogg->rate, c.rate);
+            EXPECT_EQ(ogg->channels, c.channels);
+            const std::vector<std::int16_t> raw = RawSamples(ReadAll(dir_ / "x.raw"));
+            ASSERT_EQ(ogg->samples.size(), raw.size());
+            double signal = 0;
+            double noise = 0;
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                const double wanted = raw[i];
+                const double error = ogg->samples[i] - wanted;
+                signal += wanted * wanted;
+                noise += error * error;
+            }
+            ASSERT_GT(signal, 0);
+            const double snr = 10 * std::log10(signal / std::max(noise, 1.0));
+            EXPECT_GT(snr, 15) << "the decoded Ogg Vorbis is " << snr << " dB from the render";
+        }
+    }
+}
+
+// What metaflac --list says of one block of the type named ("VORBIS_COMMENT"): the number
+// after `field` ("length"), or -1.
+long long BlockNumber(const std::string& listing, const std::string& type,
+                      const std::string& field) {
+    std::smatch found;
+    const std::regex block("\\(" + type + "\\)\n(?:  [^\n]*\n)*?  " + field + ": (\\d+)\n");
+    return std::regex_search(listing, found, block) ? std::stoll(found[1]) : -1;
+}
+
+// The value of a Vorbis comment as metaflac --list shows it, or nothing.
+std::optional<std::string> Comment(const std::string& listing, const std::string& name) {
+    std::smatch found;
+    if (!std::regex_search(listing, found, std::regex("\\]: " + name + "=([^\n]*)\n"))) {
+        return std::nullopt;
+    }
+    return found[1];
+}
+
+// FLAC carries the ReplayGain 2.0 of the samples it holds: the track's gain to -18 LUFS and its
+// sample peak, as libebur128 measures the decoded file (a mono sound as both speakers play it),
+// in room taken from the padding, so that the comments and the padding together keep the
+// reference encoder's size. A pipe cannot be gone back into and gets none, and neither does
+// silence, which has no loudness.
+TEST_F(Fc14Cli, FlacCarriesTheReplayGainOfItsSamples) {
+    for (const SoundCase& c : kSoundCases) {
+        SCOPED_TRACE(c.options);
+        const std::string render =
+            "render " + std::string(DEMO_MODULE) + " --seconds 8" + c.options;
+        ASSERT_EQ(Fc14(render + " -o " + Path("x.flac")).status, 0);
+        // Through a pipe: written to standard output, which cat passes on.
+        const Outcome pipe = Shell(FC14_PATH + (" " + render) + " -o - --format flac | cat");
+        ASSERT_EQ(pipe.status, 0) << pipe.err;
+        std::ofstream(dir_ / "piped.flac", std::ios::binary) << pipe.out;
+        const std::string listing = Shell("metaflac --list " + Path("x.flac")).out;
+        const std::string piped = Shell("metaflac --list " + Path("piped.flac")).out;
+        EXPECT_FALSE(Comment(piped, "REPLAYGAIN_TRACK_GAIN")) << piped;
+        EXPECT_EQ(BlockNumber(piped, "PADDING", "length"), 8192);
+        EXPECT_EQ(BlockNumber(listing, "VORBIS_COMMENT", "length") +
+                      BlockNumber(listing, "PADDING", "length"),
+                  BlockNumber(piped, "VORBIS_COMMENT", "length") + 8192);
+        EXPECT_EQ(Shell("flac --test --silent " + Path("x.flac")).status, 0);
+
+        const std::optional<Decoded> flac = Decode(dir_ / "x.flac");
+        ASSERT_TRUE(flac);
+        ebur128_state* meter = ebur128_init(static_cast<unsigned>(c.channels),
+                                            static_cast<unsigned long>(c.rate), EBUR128_MODE_I);
+        ASSERT_NE(meter, nullptr);
+        if (c.channels == 1) {
+            ebur128_set_channel(meter, 0, EBUR128_DUAL_MONO);
+        }
+        ebur128_add_frames_short(meter, flac->samples.data(),
+                                 flac->samples.size() / static_cast<std::size_t>(c.channels));
+        double loudness = 0;
+        ebur128_loudness_global(meter, &loudness);
+        ebur128_destroy(&meter);
+        int peak = 0;
+        for (const std::int16_t sample : flac->samples) {
+            peak = std::max(peak, std::abs(int{sample}));
+        }
+        const std::optional<std::string> gain = Comment(listing, "REPLAYGAIN_TRACK_GAIN");
+        const std::optional<std::string> peakText = Comment(listing, "REPLAYGAIN_TRACK_PEAK");
+        ASSERT_TRUE(gain && peakText) << listing;
+        EXPECT_TRUE(gain->ends_with(" dB")) << *gain;
+        EXPECT_NEAR(std::stod(*gain), -18 - loudness, 0.0051) << *gain;
+        EXPECT_NEAR(std::stod(*peakText), peak / 32768.0, 0.000001) << *peakText;
+    }
+    ASSERT_EQ(
+        Fc14("render " + Path("tune.fc4") + " --seconds 2 --mute 1,2,3,4 -o " + Path("silent.flac"))
+            .status,
+        0);
+    EXPECT_FALSE(
+        Comment(Shell("metaflac --list " + Path("silent.flac")).out, "REPLAYGAIN_TRACK_GAIN"));
+}
+
+// The tags music libraries read: each file is titled with the module's name without its
+// extension, a prefix-style name whole; FLAC and WAV name the program and its version as the
+// encoder (Ogg Vorbis carries libsndfile's name, which it writes itself). FLAC is laid out as
+// the reference encoder lays it out: a seek point every 10 seconds and 8192 bytes of padding.
+// Each is read back by another program than the one that wrote it.
+TEST_F(Fc14Cli, FilesCarryTheTagsMusicLibrariesRead) {
+    ASSERT_EQ(Fc14("--version").status, 0);
+    const std::string encoder = "fc14 " + std::string(zantor_version());
+    WriteAll(dir_ / "FC14.alpha", OneRowModule());
+    struct Case {
+        std::string input;
+        std::string title;
+    };
+    for (const Case& c : {Case{"tune.fc4", "tune"}, Case{"FC14.alpha", "FC14.alpha"}}) {
+        SCOPED_TRACE(c.input);
+        const std::string render = "render " + Path(c.input) + " --seconds 25 -o ";
+        for (const char* name : {"t.flac", "t.wav", "t.ogg"}) {
+            ASSERT_EQ(Fc14(render + Path(name)).status, 0) << name;
+            const std::optional<Decoded> decoded = Decode(dir_ / name);
+            ASSERT_TRUE(decoded) << name;
+            EXPECT_EQ(decoded->title, c.title) << name;
+        }
+        const Outcome listed = Shell("metaflac --list " + Path("t.flac"));
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_NE(listed.out.find("comment[0]: TITLE=" + c.title + "\n"), std::string::npos)
+            << listed.out;
+        EXPECT_NE(listed.out.find("comment[1]: ENCODER=" + encoder + "\n"), std::string::npos);
+        // The other two are the ReplayGain's.
+        EXPECT_NE(listed.out.find("  comments: 4\n"), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("type: 1 (PADDING)\n  is last: true\n"), std::string::npos)
+            << listed.out;
+        // Points at 0, 10 and 20 seconds, each on the frame that holds its sample.
+        EXPECT_NE(listed.out.find("  seek points: 3\n"), std::string::npos);
+        for (const std::string point : {"point 0: sample_number=0,", "point 1: sample_number=2",
+                                        "point 2: sample_number=4"}) {
+            EXPECT_NE(listed.out.find(point), std::string::npos) << point;
+        }
+        const Outcome tested = Shell("flac --test --silent " + Path("t.flac"));
+        EXPECT_EQ(tested.status, 0) << tested.err;
+        EXPECT_EQ(Shell("sox --info -a " + Path("t.ogg")).out,
+                  "ENCODER=libsndfile\nTITLE=" + c.title + "\n");
+        const std::optional<std::map<std::string, std::string>> wav =
+            fc14test::WavChunks(ReadAll(dir_ / "t.wav"));
+        ASSERT_TRUE(wav && wav->contains("LIST"));
+        EXPECT_EQ(fc14test::InfoTexts(wav->at("LIST")),
+                  (std::map<std::string, std::string>{{"INAM", c.title}, {"ISFT", encoder}}));
+    }
+    // Standard input has no name to give.
+    const Outcome piped =
+        Fc14("render - --samples 100 -o " + Path("s.wav"), "cat " + Path("tune.fc4") + " | ");
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(fc14test::InfoTexts(fc14test::WavChunks(ReadAll(dir_ / "s.wav"))->at("LIST")),
+              (std::map<std::string, std::string>{{"ISFT", encoder}}));
 }
 
 // The name says what a render writes, unless --format or --raw does; a name that says nothing
@@ -1036,14 +1224,17 @@ TEST_F(Fc14Cli, TheOutputTypeFollowsTheNameOrTheFormat) {
          {Case{"a.wav", "", 0, "RIFF"}, Case{"a.flac", "", 0, "fLaC"},
           Case{"b.flac", " --format wav", 0, "RIFF"}, Case{"b.wav", " --format flac", 0, "fLaC"},
           Case{"a.pcm", " --format raw", 0, ""}, Case{"c.wav", " --raw", 0, ""},
-          Case{"a.mp3", "", 1, refused}, Case{"noextension", "", 1, refused}}) {
+          Case{"a.ogg", "", 0, "OggS"}, Case{"A.Flac", "", 0, "fLaC"},
+          Case{"d.flac", " --format ogg", 0, "OggS"}, Case{"a.mp3", "", 1, refused},
+          Case{"noextension", "", 1, refused}}) {
         SCOPED_TRACE(c.name + c.options);
         const Outcome run =
             Fc14("render " + Path("tune.fc4") + " --samples 1000 -o " + Path(c.name) + c.options);
         EXPECT_EQ(run.status, c.status) << run.err;
         if (c.status != 0) {
             EXPECT_EQ(run.err, "fc14: cannot tell what to write to " + Path(c.name) +
-                                   ": name it .wav or .flac, or give --format wav, flac or raw\n");
+                                   ": name it .wav, .flac or .ogg, or give --format wav, flac, "
+                                   "ogg or raw\n");
             EXPECT_FALSE(fs::exists(dir_ / c.name));
             continue;
         }
@@ -1115,7 +1306,7 @@ TEST_F(Fc14Cli, AHifiWavHeaderDescribesItsRateAndChannels) {
             0);
         const std::string wav = ReadAll(dir_ / "h.wav");
         const std::uint32_t bytes = c.frames * 2 * c.channels;
-        ASSERT_EQ(wav.size(), 44u + bytes);
+        ASSERT_EQ(WavData(dir_ / "h.wav").size(), bytes);
         EXPECT_EQ(LittleEndian(wav, 22, 2), c.channels);
         EXPECT_EQ(LittleEndian(wav, 24, 4), c.rate);
         EXPECT_EQ(LittleEndian(wav, 28, 4), c.rate * 2 * c.channels);
@@ -1132,7 +1323,7 @@ TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
              {"--hifi --stereo 101", "--stereo needs a separation in per cent from 0 to 100"},
              {"--hifi --stereo 50 --mono", "give only one of --stereo and --mono"},
              {"--hifi --filter a600", "--filter needs none, a500, a1200, a500-led or a1200-led"},
-             {"--format ogg", "--format needs wav, flac or raw"},
+             {"--format mp3", "--format needs wav, flac, ogg or raw"},
              {"--format wav --raw", "give only one of --raw and --format"}}) {
         SCOPED_TRACE(options);
         const Outcome run = Fc14(render + options);
@@ -1326,8 +1517,8 @@ TEST_F(Fc14Cli, TheWavLimitIsWavsAlone) {
     EXPECT_EQ(wav.status, 2);
     EXPECT_EQ(wav.err,
               "fc14: the length is longer than a WAV file holds at 192000 Hz in stereo (at "
-              "most 1073741814 frames); raw samples and FLAC take it (--format raw or "
-              "flac); see fc14 render --help\n");
+              "most 1073741814 frames); FLAC, Ogg Vorbis and raw samples take it (--format "
+              "flac, ogg or raw); see fc14 render --help\n");
     EXPECT_FALSE(fs::exists(dir_ / "o.wav"));
     for (const char* format : {"raw", "flac"}) {
         SCOPED_TRACE(format);

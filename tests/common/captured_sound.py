@@ -163,3 +163,30 @@ def expect_same(got, want, what):
         raise SoundMismatch(f"{what}: sample {shared} is {got[shared]}, the render's is "
                             f"{want[shared]}")
     raise SoundMismatch(f"{what}: {len(got)} samples where the render has {len(want)}")
+
+
+def wav_chunks(data):
+    """The chunks of a RIFF/WAVE file by their ids ("fmt ", "data", "LIST"); SoundMismatch when
+    the bytes are no such file or its chunk sizes do not add up to its length."""
+    if len(data) < 12 or data[:4] != b"RIFF" or data[8:12] != b"WAVE" or \
+            int.from_bytes(data[4:8], "little") != len(data) - 8:
+        raise SoundMismatch("not a RIFF/WAVE file whose size is its length")
+    chunks = {}
+    at = 12
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at + 4:at + 8], "little")
+        if at + 8 + size > len(data):
+            raise SoundMismatch(f"the {data[at:at + 4]!r} chunk runs past the end of the file")
+        chunks[data[at:at + 4].decode("latin-1")] = data[at + 8:at + 8 + size]
+        at += 8 + size + size % 2
+    if at != len(data):
+        raise SoundMismatch("the file ends inside a chunk header")
+    return chunks
+
+
+def same_wav_sound(one, other):
+    """Whether two WAV files hold the same sound: the same format chunk and the same samples,
+    whatever tags either carries."""
+    first, second = wav_chunks(one), wav_chunks(other)
+    return all(first.get(key) is not None and first.get(key) == second.get(key)
+               for key in ("fmt ", "data"))

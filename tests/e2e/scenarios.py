@@ -387,7 +387,8 @@ def fc14_exe(config):
 
 def scenario_fc14_batch(config):
     """fc14.exe renders a folder on several threads, each file as fc14 renders it alone, skips
-    the file in it that is no module, and lists every file with its SHA-256."""
+    the file in it that is no module, and lists every file with its SHA-256. It offers the
+    formats its build writes, WAV and raw samples, and refuses the others it knows by name."""
     with open(config.demo, "rb") as demo:
         lib = {"a.fc4": fc14_modules.tune_a(), "disk 2\\b.FC4": fc14_modules.tune_b(),
                "demo.fc4": demo.read(), "notes.txt": fc14_modules.NOT_A_MODULE}
@@ -417,6 +418,18 @@ def scenario_fc14_batch(config):
             expect_equal(entries[name].get("sha256"), hashlib.sha256(content).hexdigest(),
                          f"SHA-256 of {name}")
         expect("error" in entries["notes.txt"], "info --json gives no error for notes.txt")
+
+        code, output = run.session.run([fc14_exe(config), "render", "--help"], seconds=60)
+        expect_equal(code, 0, "exit code of fc14.exe render --help")
+        expect("[--format wav|raw | --raw]" in output,
+               f"fc14.exe render --help offers other formats than WAV and raw:\n{output}")
+        for name in ("tune.flac", "tune.ogg"):
+            code, output = run.session.run(
+                [fc14_exe(config), "render", "C:\\batch\\lib\\a.fc4", "-o", "C:\\batch\\" + name],
+                seconds=60)
+            expect_equal(code, 1, f"exit code of fc14.exe render -o {name}")
+            expect(not os.path.exists(run.unix_path("C:\\batch\\" + name)),
+                   f"fc14.exe wrote {name}, which its build cannot write")
 
 
 # A collection whose file and folder names no ANSI code page of a Western Windows holds.

@@ -244,6 +244,18 @@ def man_page(layout):
     _, filters = library_names(layout)
     expect(sorted(set(named)) == sorted(filters),
            f"the man page's --filter names {sorted(set(named))}, the library {filters}")
+    # --format's entry names every format fc14 writes, and -o's every extension that asks for one.
+    formats, extensions = output_formats(layout.stage / "bin/fc14")
+    entry = re.search(r"^ {7}--format T(.*?)\n {7}-", options, re.MULTILINE | re.DOTALL)
+    expect(entry, "the man page's OPTIONS have no --format T")
+    listed = re.match(r"\s*\(render\)\s+(.*?),?\s+whatever", entry.group(1), re.DOTALL)
+    expect(listed, f"the man page's --format does not begin with its formats:{entry.group(1)}")
+    named = [word for word in re.findall(r"\b[a-z]+\b", listed.group(1)) if word != "or"]
+    expect(named == formats, f"the man page's --format names {named}, fc14 --help {formats}")
+    entry = re.search(r"^ {7}-o OUT(.*?)\n {7}-", options, re.MULTILINE | re.DOTALL)
+    expect(entry, "the man page's OPTIONS have no -o OUT")
+    missing = [e for e in extensions if e not in entry.group(1)]
+    expect(not missing, f"the man page's -o lacks the extensions {missing}")
 
 
 def library_names(layout):
@@ -310,6 +322,18 @@ def fc14_help(fc14):
     return run([str(fc14), "--help"]).stdout
 
 
+def output_formats(fc14):
+    """The formats fc14 render writes, as its --help lists them for --format, and the extensions
+    of the names that ask for them, as its -o line lists them; both come from its table of
+    formats."""
+    help_text = run([str(fc14), "render", "--help"]).stdout
+    formats = re.search(r"--format ([a-z|]+)(?: \||\])", help_text)
+    expect(formats, f"fc14 render --help lists no formats:\n{help_text}")
+    named = re.search(r"^  -o OUT +[^\n]*?((?:OUT\.\w+(?:, | or |;))+)", help_text, re.MULTILINE)
+    expect(named, f"fc14 render --help names no extensions for -o:\n{help_text}")
+    return formats.group(1).split("|"), re.findall(r"OUT(\.\w+)", named.group(1))
+
+
 def command_options(help_text, command):
     """The options that fc14 --help gives for one command: its usage lines (one file, and a
     batch), LENGTH and SOUND, and the --help that every command takes."""
@@ -338,7 +362,10 @@ def completion(layout):
     folder = layout.work / "completion"
     shutil.rmtree(folder, ignore_errors=True)
     (folder / "my songs").mkdir(parents=True)
-    for name in ("song.fc4", "Other.FC4", "notes.txt", "take.wav", "list.m3u", "live.M3U8"):
+    formats, extensions = output_formats(layout.stage / "bin/fc14")
+    # A file of each extension that asks for a format, one of them in upper case.
+    outputs = {f"take{extension}" for extension in extensions[1:]} | {f"TAKE{extensions[0].upper()}"}
+    for name in ("song.fc4", "Other.FC4", "notes.txt", "list.m3u", "live.M3U8", *outputs):
         (folder / name).write_bytes(b"")
     help_text = fc14_help(layout.stage / "bin/fc14")
     cases = [
@@ -353,10 +380,10 @@ def completion(layout):
          {"song.fc4", "Other.FC4", "my songs", "list.m3u", "live.M3U8"}),
         (["fc14", "play", "my"], {"my songs"}),
         (["fc14", "info", "n"], {"notes.txt"}),
-        (["fc14", "render", "song.fc4", "-o", ""], {"take.wav", "my songs"}),
+        (["fc14", "render", "song.fc4", "-o", ""], outputs | {"my songs"}),
         (["fc14", "render", "song.fc4", "--seconds", ""], set()),
         (["fc14", "render", "song.fc4", "-d", ""], {"my songs"}),
-        (["fc14", "render", "song.fc4", "--format", ""], {"wav", "flac", "raw"}),
+        (["fc14", "render", "song.fc4", "--format", ""], set(formats)),
         (["fc14", "render", "song.fc4", "--filter", "a5"], {"a500", "a500-led"}),
         (["fc14", "render", "song.fc4", "--filter", ""], set(library_names(layout)[1])),
         (["fc14", "render", "song.fc4", "-j", ""], set()),

@@ -92,8 +92,8 @@ def wait_playing(page, module, number):
 
 def sound(setting):
     """The demo and a second module from the file input: each one's pass through the page's
-    audio path is fc14 render's, its summary is fc14 info's, and Save WAV writes the file that
-    fc14 render writes. A damaged module's summary ends with the same limit lines."""
+    audio path is fc14 render's, its summary is fc14 info's, and Save WAV writes the sound that
+    fc14 render writes, in the same header. A damaged module's summary ends with the same limit lines."""
     with setting.page() as page:
         page.add_files([setting.demo, setting.second, setting.broken])
         page.wait_for("three files in the playlist", lambda: len(page.playlist()) == 3)
@@ -117,8 +117,10 @@ def sound(setting):
         reference = os.path.join(page.work, "fc14-demo.wav")
         subprocess.run([setting.fc14, "render", setting.demo, "-o", reference], check=True,
                        timeout=60)
+        # fc14 tags its file; the page's holds the same header fields and samples.
         with open(reference, "rb") as rendered:
-            expect(saved == rendered.read(), "Save WAV does not write the file fc14 render writes")
+            expect(captured_sound.same_wav_sound(saved, rendered.read()),
+                   "Save WAV does not write the sound fc14 render writes")
 
 
 def one_word(setting):
@@ -290,7 +292,7 @@ def device_rate(page):
 
 def hifi_sound(setting):
     """Hi-fi with the A1200's LED filter in stereo: the page's first seconds are those of fc14
-    render --hifi at the rate asked for, and Save WAV writes fc14 render's file at the device's
+    render --hifi at the rate asked for, and Save WAV writes fc14 render's sound at the device's
     rate. The choice is kept across a reload (a fresh profile starts with the exact sound), and
     the exact sound after it is fc14 render's again."""
     with setting.page() as page:
@@ -311,8 +313,8 @@ def hifi_sound(setting):
         subprocess.run([setting.fc14, "render", setting.demo, "-o", reference, *HIFI_OPTIONS,
                         "--rate", str(rate)], check=True, timeout=60)
         with open(reference, "rb") as rendered:
-            expect(saved == rendered.read(),
-                   f"Save WAV does not write the file fc14 render --hifi --rate {rate} writes")
+            expect(captured_sound.same_wav_sound(saved, rendered.read()),
+                   f"Save WAV does not write the sound fc14 render --hifi --rate {rate} writes")
 
         page.driver.refresh()
         page.wait_for("the hi-fi choice kept across a reload",

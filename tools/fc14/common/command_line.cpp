@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "file_names.h"
-#include "sound_writer.h"
+#include "sound_formats.h"
 #include "time_text.h"
 
 namespace fc14tool {
@@ -103,12 +103,11 @@ std::optional<std::uint8_t> ParseVoices(std::string_view text) {
 // Reads an option of the hi-fi sound or the output type; returns the problem, or nothing.
 std::string ReadSoundOption(const std::string& option, const std::string& value, Request& request) {
     if (option == "--format") {
-        if (std::find(kSoundFormats.begin(), kSoundFormats.end(), value) != kSoundFormats.end()) {
+        if (FindSoundFormat(value) != nullptr) {
             request.format = value;
             return {};
         }
-        return "--format needs " +
-               ChoiceOf(std::vector<std::string>(kSoundFormats.begin(), kSoundFormats.end()));
+        return "--format needs " + ChoiceOf(SoundFormatNames());
     }
     if (option == "--filter") {
         if (zantor_filter_from_name(value.c_str(), &request.filter) != ZANTOR_OK) {
@@ -344,10 +343,18 @@ std::string WavLengthProblem(const Request& request) {
     if (!request.samples || *request.samples * sound.channels <= kMaxSamples) {
         return {};
     }
+    std::vector<std::string> labels;
+    std::vector<std::string> names;
+    for (const SoundFormat& format : SoundFormats()) {
+        if (format.writer.available && !format.sizeLimited) {
+            labels.emplace_back(format.label);
+            names.emplace_back(format.name);
+        }
+    }
     return "the length is longer than a WAV file holds at " + std::to_string(sound.rate) + " Hz" +
            (sound.channels == 2 ? " in stereo" : "") + " (at most " +
-           std::to_string(kMaxSamples / sound.channels) +
-           " frames); raw samples and FLAC take it (--format raw or flac)";
+           std::to_string(kMaxSamples / sound.channels) + " frames); " + ChoiceOf(labels, "and") +
+           " take it (--format " + ChoiceOf(names) + ")";
 }
 
 std::vector<std::string> FilterNames() {
@@ -358,10 +365,10 @@ std::vector<std::string> FilterNames() {
     return names;
 }
 
-std::string ChoiceOf(const std::vector<std::string>& names) {
+std::string ChoiceOf(const std::vector<std::string>& names, const std::string& last) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+        text += (i == 0 ? "" : i + 1 == names.size() ? " " + last + " " : ", ") + names[i];
     }
     return text;
 }

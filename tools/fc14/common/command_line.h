@@ -28,7 +28,8 @@ struct Request {
     std::uint32_t loops = 1;               // passes; 0 (play only) loops for ever
     std::uint8_t mutedVoices = 0;          // bit v for voice v + 1 of the command line
     std::uint64_t fadeSamples = 0;         // the end of the length that fades out
-    // render only: one of kSoundFormats (sound_writer.h), or "" for what -o names (a batch: WAV)
+    // render only: the name of one of SoundFormats() (sound_formats.h), or "" for what -o names (a
+    // batch: WAV)
     std::string format;
     unsigned jobs = 0;       // files a batch works on at once; 0: one per core
     bool force = false;      // render only: a batch replaces outputs already there
@@ -61,12 +62,12 @@ bool IsBatch(const Request& request);
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
 
 // Why a WAV file cannot hold the length the request asks for (its data chunk counts bytes in 32
-// bits), or "" when it can; raw samples and FLAC have no such limit.
+// bits), or "" when it can; the formats without that limit are named.
 std::string WavLengthProblem(const Request& request);
 // The names --filter takes, as the library gives them, in the order of zantor_filter.
 std::vector<std::string> FilterNames();
-// Names as a sentence gives a choice of them: "a, b or c".
-std::string ChoiceOf(const std::vector<std::string>& names);
+// Names as a sentence gives a choice of them: "a, b or c" (or "a, b and c").
+std::string ChoiceOf(const std::vector<std::string>& names, const std::string& last = "or");
 
 // The sound the request asks for, as the library takes it.
 zantor_output_format OutputFormatOf(const Request& request);

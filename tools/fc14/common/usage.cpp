@@ -3,27 +3,62 @@
 #include "usage.h"
 
 #include "command_line.h"
-#include "flac_writer.h"
 #include "play_usage.h"
+#include "sound_formats.h"
 
 namespace fc14tool {
 
 namespace {
 
-const char* const kRenderSynopsis =
-    "fc14 render IN [-o OUT.wav|OUT.flac] [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
-    "            [--format wav|flac|raw | --raw]";
-const char* const kBatchSynopsis =
-    "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format wav|flac|raw]\n"
-    "                   [--quiet | --verbose] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
+// The formats this build writes, as the synopses give them: "wav|flac|raw".
+std::string FormatChoice() {
+    std::string choice;
+    for (const std::string& name : SoundFormatNames(true)) {
+        choice += (choice.empty() ? "" : "|") + name;
+    }
+    return choice;
+}
+
+// The names of the files that ask for a format, as "OUT.wav, OUT.flac or OUT.ogg".
+std::string NamedOutputs() {
+    std::vector<std::string> names;
+    for (const std::string& extension : NamedFormatExtensions()) {
+        names.push_back("OUT" + extension);
+    }
+    return ChoiceOf(names);
+}
+
+std::string RenderSynopsis() {
+    return "fc14 render IN [-o OUT] [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
+           "            [--format " +
+           FormatChoice() + " | --raw]";
+}
+
+std::string BatchSynopsis() {
+    return "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format " +
+           FormatChoice() +
+           "]\n"
+           "                   [--quiet | --verbose] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
+}
+
+// The formats this build writes, as a sentence names them: "WAV, FLAC or Ogg Vorbis".
+std::string FileFormats() {
+    std::vector<std::string> labels;
+    for (const SoundFormat& format : SoundFormats()) {
+        if (format.writer.available && !format.extensions.empty()) {
+            labels.emplace_back(format.label);
+        }
+    }
+    return ChoiceOf(labels);
+}
+
 const char* const kInfoSynopsis = "fc14 info [--json] IN";
 const char* const kInfoBatchSynopsis = "fc14 info [--json] IN... [--recursive] [-j N] [--quiet]";
 
 }  // namespace
 
 std::string UsageText() {
-    std::string text =
-        std::string("usage: ") + kRenderSynopsis + "\n       " + kBatchSynopsis + "\n";
+    std::string text = "usage: " + RenderSynopsis() + "\n       " + BatchSynopsis() + "\n";
     if (*kPlayUsageLine != '\0') {
         text += std::string("       ") + kPlayUsageLine + "\n";
     }
@@ -37,8 +72,10 @@ std::string UsageText() {
            "       the hi-fi sound (default: exact)\n"
            "S, a time for --seconds and --fade: seconds (90, 12.5), M:SS (1:30) or H:MM:SS\n"
            "\n"
-           "render  writes 16-bit PCM as a WAV or FLAC file, as the name says (--raw: bare\n"
-           "        little-endian samples; -o -: standard output, WAV; no -o: beside IN, as\n"
+           "render  writes the sound as a " +
+           FileFormats() +
+           " file, as the name says (--raw:\n"
+           "        bare little-endian samples; -o -: standard output, WAV; no -o: beside IN, as\n"
            "        tune.fc4 gives tune.wav and FC14.alpha FC14.alpha.wav). Without a length\n"
            "        it renders one pass of the tune; --loops N renders N passes; both stop at\n"
            "        one hour. With -d it renders each module (folders with --recursive) to a\n"
@@ -82,26 +119,32 @@ std::string SoundOptionLines() {
 }
 
 std::string RenderHelp() {
-    return std::string("usage: ") + kRenderSynopsis + "\n       " + kBatchSynopsis +
+    return "usage: " + RenderSynopsis() + "\n       " + BatchSynopsis() +
            "\n"
            "\n"
            "Renders the module IN (- for standard input) as 16-bit PCM and writes it as a\n"
-           "RIFF/WAVE or FLAC file: one pass of its tune, unless a length says otherwise. The\n"
+           "file of the format its name says (" +
+           FileFormats() +
+           "), tagged with the\n"
+           "module's name. One pass of its tune, unless a length says otherwise. The\n"
            "exact sound is 22050 Hz mono, sample for sample what the format's own player makes;\n"
            "--hifi gives the machine's own two outputs instead.\n"
            "Without -o, writes the file beside IN under the name a batch gives it.\n"
            "With -d, renders every module IN to OUTDIR under its own name: a module's extension\n"
-           "(.fc4, .fc14, .fc) gives way to the format's, .wav, or .flac or .raw with --format,\n"
+           "(.fc4, .fc14, .fc) gives way to the format's (.wav unless --format says another),\n"
            "which any other name gets after it whole (tune.fc4 becomes OUTDIR/tune.wav,\n"
            "FC14.alpha OUTDIR/FC14.alpha.wav); a folder keeps its structure there.\n"
            "A file in a folder that is no module is skipped; any other that cannot be rendered\n"
            "makes the exit status 1.\n"
-           "  -o OUT         the file to write: OUT.wav or OUT.flac; - for standard output (WAV);\n"
+           "  -o OUT         the file to write, as its name says: " +
+           NamedOutputs() +
+           ";\n"
+           "                 - for standard output (WAV);\n"
            "                 without it, the file beside IN, named as a batch names it\n"
-           "  --format T     wav, flac or raw, whatever the name" +
-           std::string(FlacAvailable() ? "" : " (this build: wav and raw only)") +
-           "; a batch:\n"
-           "                 wav unless given, its files named .wav, .flac or .raw\n"
+           "  --format T     " +
+           ChoiceOf(SoundFormatNames(true)) +
+           ", whatever the name; a batch: wav\n"
+           "                 unless given, its files named for the format\n"
            "  --raw          bare little-endian samples, without the WAV header\n"
            "  -d OUTDIR      the folder a batch writes to\n"
            "  --recursive    goes through the folders among IN, at any depth\n"

@@ -11,12 +11,12 @@
 #include "batch_run.h"
 #include "command_line.h"
 #include "file_names.h"
-#include "flac_writer.h"
 #include "load_module.h"
 #include "output_file.h"
 #include "output_name.h"
 #include "report.h"
 #include "run_command.h"
+#include "sound_formats.h"
 #include "sound_writer.h"
 #include "usage.h"
 
@@ -26,50 +26,58 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Why FLAC cannot be written to `target` by this build, or nothing.
-std::string FlacRefusal(const std::string& format, const std::string& target) {
-    if (format != "flac" || FlacAvailable()) {
+// Why `format` cannot be written to `target` by this build, or nothing.
+std::string Refusal(const SoundFormat& format, const std::string& target) {
+    if (format.writer.available) {
         return {};
     }
-    return "cannot write FLAC to " + target +
-           ": this build of fc14 writes WAV and raw samples only";
+    std::vector<std::string> labels;
+    for (const SoundFormat& other : SoundFormats()) {
+        if (other.writer.available) {
+            labels.emplace_back(other.label);
+        }
+    }
+    return "cannot write " + std::string(format.label) + " to " + target +
+           ": this build of fc14 writes " + ChoiceOf(labels, "and") + " only";
 }
 
 // What a single render writes to `output`: --format or --raw when given; WAV for standard output
 // and for a device or a pipe; else what the file name's extension says. Returns nothing, with
-// `error` set, for an extension that is neither .wav nor .flac, or FLAC from a build without it.
-std::optional<std::string> OutputFormatName(const Request& request, const std::string& output,
-                                            std::string& error) {
-    std::string format = request.format;
+// `error` set, for a name that says no format, or a format this build does not write.
+const SoundFormat* OutputFormat(const Request& request, const std::string& output,
+                                std::string& error) {
+    const SoundFormat* format = FindSoundFormat(request.format);
     std::error_code unknown;
     const fs::path name = PathOf(output);
-    if (format.empty()) {
-        if (output == "-" || (fs::exists(name, unknown) && !fs::is_regular_file(name, unknown)) ||
-            name.extension() == ".wav" || name.extension() == ".WAV") {
-            format = "wav";
-        } else if (name.extension() == ".flac" || name.extension() == ".FLAC") {
-            format = "flac";
+    if (format == nullptr) {
+        if (output == "-" || (fs::exists(name, unknown) && !fs::is_regular_file(name, unknown))) {
+            format = &SoundFormats().front();
         } else {
-            error = "cannot tell what to write to " + output +
-                    ": name it .wav or .flac, or give --format wav, flac or raw";
-            return std::nullopt;
+            format = SoundFormatOfName(output);
         }
     }
-    error = FlacRefusal(format, output);
-    if (!error.empty()) {
-        return std::nullopt;
+    if (format == nullptr) {
+        error = "cannot tell what to write to " + output + ": name it " +
+                ChoiceOf(NamedFormatExtensions()) + ", or give --format " +
+                ChoiceOf(SoundFormatNames(true));
+        return nullptr;
     }
-    return format;
+    error = Refusal(*format, output);
+    return error.empty() ? format : nullptr;
 }
 
-// The title a FLAC stream of the module read from `input` is tagged with: its file name.
+// The title a render of the module read from `input` is tagged with: its file name without a
+// module's extension, as the output is named; none for standard input.
 std::string TitleOf(const std::string& input) {
-    return InputName(NameOf(PathOf(input).filename()));
+    if (input == "-") {
+        return {};
+    }
+    return NameOf(OutputNameFor(PathOf(input).filename(), ""));
 }
 
 // Renders the loaded tune of `input` into the opened output in `format` and puts the output in
 // its place. Returns the length in frames, or nothing with `error` set and the output given up.
-std::optional<std::uint64_t> RenderInto(OutputFile& output, const std::string& format,
+std::optional<std::uint64_t> RenderInto(OutputFile& output, const SoundFormat& format,
                                         const std::string& input, zantor_tune* tune,
                                         const Request& request, std::string& error) {
     const std::uint64_t frames = RequestedSamples(request, tune);
@@ -89,9 +97,10 @@ std::optional<std::uint64_t> RenderInto(OutputFile& output, const std::string& f
 }
 
 // The format of a file nobody named, every file of a batch among them: --format or --raw when
-// given, else the first of the list.
-std::string UnnamedFormat(const Request& request) {
-    return request.format.empty() ? std::string(kSoundFormats[0]) : request.format;
+// given, else the first of the table.
+const SoundFormat& UnnamedFormat(const Request& request) {
+    const SoundFormat* format = FindSoundFormat(request.format);
+    return format != nullptr ? *format : SoundFormats().front();
 }
 
 // Where one render goes: -o when given, else beside its module, under the module's name with the
@@ -123,13 +132,13 @@ int RenderOne(const Request& request) {
         return Fail(request.output.empty() ? error + "; -o names another place" : error);
     }
     // Told after the output is known not to be the input, before a byte is written.
-    const std::optional<std::string> format = OutputFormatName(request, outputName, error);
-    if (!format) {
+    const SoundFormat* format = OutputFormat(request, outputName, error);
+    if (format == nullptr) {
         AbandonOutput(output);
         return Fail(error);
     }
     if (const std::string tooLong = WavLengthProblem(request);
-        *format == "wav" && !tooLong.empty()) {
+        format->sizeLimited && !tooLong.empty()) {
         AbandonOutput(output);
         return UsageError(tooLong, "render");
     }
@@ -190,12 +199,12 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
 }
 
 int RenderBatch(const Request& request) {
-    if (const std::string refusal = FlacRefusal(UnnamedFormat(request), request.outputFolder);
+    if (const std::string refusal = Refusal(UnnamedFormat(request), request.outputFolder);
         !refusal.empty()) {
         return Fail(refusal);
     }
     if (const std::string tooLong = WavLengthProblem(request);
-        UnnamedFormat(request) == "wav" && !tooLong.empty()) {
+        UnnamedFormat(request).sizeLimited && !tooLong.empty()) {
         return UsageError(tooLong, "render");
     }
     std::vector<BatchInput> files;
