@@ -93,6 +93,22 @@ void CopyBits(const std::bitset<N>& bits, std::uint8_t* out, std::size_t first, 
     }
 }
 
+// What every call that fills a caller's struct checks first, in this order: a tune, a struct,
+// and a size that holds at least the struct's first version.
+template <typename Struct>
+zantor_status CheckFilling(const zantor_tune* tune, const Struct* out, std::size_t firstSize) {
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (out == nullptr) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (!zantor::SizeHolds(*out, firstSize)) {
+        return ZANTOR_ERROR_STRUCT_SIZE;
+    }
+    return ZANTOR_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -323,14 +339,9 @@ zantor_status zantor_mutes_of(const zantor_tune* tune, unsigned* voices) {
 
 zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passes,
                                     zantor_pass_length* length) {
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (length == nullptr) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (!zantor::SizeHolds(*length, zantor::kPassLengthFirstSize)) {
-        return ZANTOR_ERROR_STRUCT_SIZE;
+    if (const zantor_status refused = CheckFilling(tune, length, zantor::kPassLengthFirstSize);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     if (passes < 1 || passes > kMaxPasses) {
         return ZANTOR_ERROR_OUT_OF_RANGE;
@@ -347,14 +358,9 @@ zantor_status zantor_measure_passes(const zantor_tune* tune, std::uint32_t passe
 
 zantor_status zantor_tick_view_at(const zantor_tune* tune, std::uint64_t sample,
                                   zantor_tick_view* view) {
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (view == nullptr) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (!zantor::SizeHolds(*view, zantor::kTickViewFirstSize)) {
-        return ZANTOR_ERROR_STRUCT_SIZE;
+    if (const zantor_status refused = CheckFilling(tune, view, zantor::kTickViewFirstSize);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     const zantor::TickView tick = zantor::TickViewAt(tune->playback, sample);
     zantor_tick_view full{};
@@ -368,14 +374,9 @@ zantor_status zantor_tick_view_at(const zantor_tune* tune, std::uint64_t sample,
 }
 
 zantor_status zantor_summary_of(const zantor_tune* tune, zantor_summary* summary) {
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (summary == nullptr) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (!zantor::SizeHolds(*summary, zantor::kSummaryFirstSize)) {
-        return ZANTOR_ERROR_STRUCT_SIZE;
+    if (const zantor_status refused = CheckFilling(tune, summary, zantor::kSummaryFirstSize);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     zantor::ModuleAnalysis analysis;
     try {
@@ -465,14 +466,10 @@ zantor_status zantor_summary_text(zantor_tune* tune, const char** text) {
 
 zantor_status zantor_sequence_row_at(const zantor_tune* tune, std::uint32_t row,
                                      zantor_sequence_row* sequence_row) {
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (sequence_row == nullptr) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (!zantor::SizeHolds(*sequence_row, zantor::kSequenceRowFirstSize)) {
-        return ZANTOR_ERROR_STRUCT_SIZE;
+    if (const zantor_status refused =
+            CheckFilling(tune, sequence_row, zantor::kSequenceRowFirstSize);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     if (row >= zantor::SequenceRows(tune->playback.tune)) {
         return ZANTOR_ERROR_OUT_OF_RANGE;
@@ -491,14 +488,9 @@ zantor_status zantor_sequence_row_at(const zantor_tune* tune, std::uint32_t row,
 
 zantor_status zantor_pattern_at(const zantor_tune* tune, std::uint32_t row, std::uint32_t voice,
                                 zantor_pattern_view* view) {
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (view == nullptr) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (!zantor::SizeHolds(*view, zantor::kPatternViewFirstSize)) {
-        return ZANTOR_ERROR_STRUCT_SIZE;
+    if (const zantor_status refused = CheckFilling(tune, view, zantor::kPatternViewFirstSize);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     if (row >= zantor::SequenceRows(tune->playback.tune) || voice > 3) {
         return ZANTOR_ERROR_OUT_OF_RANGE;
@@ -529,14 +521,9 @@ zantor_status zantor_pattern_at(const zantor_tune* tune, std::uint32_t row, std:
 
 zantor_status zantor_voice_states_at(const zantor_tune* tune, std::uint64_t sample,
                                      zantor_voice_states* states) {
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (states == nullptr) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (!zantor::SizeHolds(*states, zantor::kVoiceStatesFirstSize)) {
-        return ZANTOR_ERROR_STRUCT_SIZE;
+    if (const zantor_status refused = CheckFilling(tune, states, zantor::kVoiceStatesFirstSize);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     const zantor::TickView tick = zantor::TickViewAt(tune->playback, sample);
     zantor_voice_states full{};
