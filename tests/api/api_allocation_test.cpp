@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "open_tune.h"
 #include "zantor/zantor.h"
 
 namespace {
@@ -77,11 +78,6 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept {
 }
 
 namespace {
-
-std::vector<std::uint8_t> DemoModule() {
-    std::ifstream file(DEMO_MODULE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 constexpr unsigned char kMarker = 0xA5;
 

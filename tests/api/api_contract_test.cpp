@@ -18,6 +18,7 @@
 
 #include "builder/module_builder.h"
 #include "c_caller.h"
+#include "open_tune.h"
 #include "replay/module_format.h"
 #include "zantor/zantor.h"
 
@@ -30,11 +31,6 @@ using namespace fc14build;
 constexpr std::uint64_t kSamplesPerTick = ZANTOR_EXACT_RATE / ZANTOR_TICK_RATE;
 // Fills an output before a call that must leave it alone.
 constexpr unsigned char kUntouched = 0xA5;
-
-std::vector<std::uint8_t> DemoModule() {
-    std::ifstream file(DEMO_MODULE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // One voice playing one note of a square wave for ever: the smallest tune that sounds.
 std::vector<std::uint8_t> OneNoteModule() {
@@ -59,22 +55,6 @@ bool IsUntouched(const T& value) {
     const T untouched = Untouched<T>();
     return std::memcmp(&value, &untouched, sizeof value) == 0;
 }
-
-// A tune opened from `module`; closed when the test ends.
-class OpenTune {
-  public:
-    explicit OpenTune(const std::vector<std::uint8_t>& module) {
-        EXPECT_EQ(zantor_open(module.data(), module.size(), &tune_), ZANTOR_OK);
-    }
-    ~OpenTune() { zantor_close(&tune_); }
-    OpenTune(const OpenTune&) = delete;
-    OpenTune& operator=(const OpenTune&) = delete;
-
-    zantor_tune* get() const { return tune_; }
-
-  private:
-    zantor_tune* tune_ = nullptr;
-};
 
 // The next `count` samples of the tune in calls of `callSize`, up to where its length ends.
 std::vector<std::int16_t> Render(zantor_tune* tune, std::size_t count, std::size_t callSize) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "builder/module_builder.h"
+#include "open_tune.h"
 #include "zantor/zantor.h"
 
 namespace {
@@ -23,11 +24,6 @@ namespace {
 using namespace fc14build;
 
 constexpr std::uint64_t kSecond = ZANTOR_EXACT_RATE;
-
-std::vector<std::uint8_t> DemoModule() {
-    std::ifstream file(DEMO_MODULE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Four voices of square and saw waves at their own pitches and speeds, with a vibrato on voice
 // 1: a tune unlike the demo in every part the replayer runs.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builder/module_builder.h"
+#include "open_tune.h"
 #include "replay/module_format.h"
 #include "zantor/zantor.h"
 
@@ -48,21 +49,6 @@ BuiltModule PatternsModule() {
     }
     return BuildModule(parts);
 }
-
-class OpenTune {
-  public:
-    explicit OpenTune(const std::vector<std::uint8_t>& module) {
-        EXPECT_EQ(zantor_open(module.data(), module.size(), &tune_), ZANTOR_OK);
-    }
-    ~OpenTune() { zantor_close(&tune_); }
-    OpenTune(const OpenTune&) = delete;
-    OpenTune& operator=(const OpenTune&) = delete;
-
-    zantor_tune* get() const { return tune_; }
-
-  private:
-    zantor_tune* tune_ = nullptr;
-};
 
 zantor_pattern_view PatternAt(zantor_tune* tune, std::uint32_t row, std::uint32_t voice) {
     zantor_pattern_view view = ZANTOR_PATTERN_VIEW_INIT;

@@ -14,16 +14,12 @@
 
 #include "builder/module_builder.h"
 #include "builder/random_tune.h"
+#include "open_tune.h"
 #include "zantor/zantor.h"
 
 namespace {
 
 using Samples = std::vector<std::int16_t>;
-
-std::vector<std::uint8_t> DemoModule() {
-    std::ifstream file(DEMO_MODULE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The demo and random tunes from the builder.
 std::vector<std::vector<std::uint8_t>> Modules(int randomTunes) {
@@ -34,22 +30,6 @@ std::vector<std::vector<std::uint8_t>> Modules(int randomTunes) {
     }
     return modules;
 }
-
-class OpenTune {
-  public:
-    explicit OpenTune(const std::vector<std::uint8_t>& module,
-                      const zantor_output_format* format = nullptr) {
-        EXPECT_EQ(zantor_open_with(module.data(), module.size(), format, &tune_), ZANTOR_OK);
-    }
-    ~OpenTune() { zantor_close(&tune_); }
-    OpenTune(const OpenTune&) = delete;
-    OpenTune& operator=(const OpenTune&) = delete;
-
-    zantor_tune* get() const { return tune_; }
-
-  private:
-    zantor_tune* tune_ = nullptr;
-};
 
 std::uint32_t Channels(zantor_tune* tune) {
     std::uint32_t channels = 0;
