@@ -11,16 +11,19 @@ behaviour; CTest runs each as its own test:
 import argparse
 import array
 import dataclasses
+import json
 import os
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree
 
 import captured_sound
 from selenium.webdriver.common.keys import Keys
 from web_page import Failure, PageRun
 
 RATE = captured_sound.RATE
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 @dataclasses.dataclass
@@ -383,9 +386,104 @@ def live(setting):
         shutil.copyfile(shot, os.path.join(setting.out, "playing.png"))
 
 
+def module_type():
+    """The MIME type of modules and their file name pattern, as the desktop knows them."""
+    names = {"mime": "http://www.freedesktop.org/standards/shared-mime-info"}
+    kind = xml.etree.ElementTree.parse(os.path.join(SOURCE, "data", "zantor.xml")).find(
+        "mime:mime-type", names)
+    return kind.get("type"), kind.find("mime:glob", names).get("pattern").removeprefix("*")
+
+
+def controlled(page):
+    return page.driver.execute_script(
+        "return navigator.serviceWorker.controller?.state === 'activated'")
+
+
+def installable(setting):
+    """Chromium can install the page as an app: its manifest parses with no error, opens in its
+    own window, names icons that are the sizes it says, and hands modules (the desktop's MIME
+    type and extension for them) to the page; the installability check finds nothing missing."""
+    with setting.page() as page:
+        page.wait_for("the service worker in control", lambda: controlled(page))
+        manifest = page.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        expect(manifest["errors"] == [], f"the manifest has errors: {manifest['errors']}")
+        parsed = manifest["manifest"]
+        expect(parsed["display"] == "kStandalone" and parsed["startUrl"] == page.url,
+               f"the app opens {parsed['startUrl']} as {parsed['display']}")
+        mime, extension = module_type()
+        handlers = json.loads(manifest["data"])["file_handlers"]
+        expect(any(handler["accept"] == {mime: [extension]} for handler in handlers),
+               f"no file handler takes {mime} {extension}: {handlers}")
+        for icon in parsed["icons"]:
+            if icon["type"] == "image/png":
+                size = page.driver.execute_async_script(
+                    "const image = new Image(); const done = arguments[1];"
+                    "image.onload = () => done(`${image.naturalWidth}x${image.naturalHeight}`);"
+                    "image.onerror = () => done('none'); image.src = arguments[0];",
+                    icon["url"])
+                expect(size == icon["sizes"], f"{icon['url']} is {size}, not {icon['sizes']}")
+        errors = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+        expect(errors["installabilityErrors"] == [],
+               f"Chromium would not install the page: {errors['installabilityErrors']}")
+
+
+def kept_copies(page):
+    return page.driver.execute_async_script(
+        "caches.keys().then(arguments[0], () => arguments[0](null));")
+
+
+def offline(setting):
+    """After one load the page reloads with the server gone, and plays: the demo's first seconds
+    are fc14 render's. A new build on the server shows at the next load, and offline from then
+    on, the old copy gone."""
+    site = os.path.join(setting.out, "site-" + setting.scenario)
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(setting.site, site)
+    with PageRun(site, os.path.join(setting.out, setting.scenario)) as page:
+        page.wait_for("the service worker in control", lambda: controlled(page))
+        first_copies = kept_copies(page)
+        port = page.port()
+        page.stop_server()
+        page.driver.refresh()
+        page.wait_for("the page loaded offline", lambda: page.text("title") == "No module")
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        page.wait_for("the demo's time moving offline", lambda: seconds_shown(page) >= 1)
+        count = SECONDS_COMPARED * RATE
+        check_sound("offline", page.render(0, 0, count),
+                    setting.render(setting.demo, "--samples", str(count)))
+        expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
+
+        # A new build, as the web preset writes it: a changed page, compressed and listed anew.
+        index = os.path.join(site, "index.html")
+        with open(index, encoding="utf-8") as html:
+            text = html.read()
+        with open(index, "w", encoding="utf-8") as html:
+            html.write(text.replace("<h1>ZANTOR</h1>", "<h1>ZANTOR, rebuilt</h1>"))
+        web = os.path.join(SOURCE, "web")
+        listing = os.path.join(site, "site_files.js")
+        with open(listing, encoding="utf-8") as script:
+            files = json.loads(script.read().split("SITE_FILES = ")[1].rstrip().rstrip(";"))
+        subprocess.run([sys.executable, os.path.join(web, "list_site.py"), site, listing,
+                        *files[1:]], check=True)
+        subprocess.run([sys.executable, os.path.join(web, "precompress.py"), index, listing],
+                       check=True)
+        page.start_server(port)
+        page.driver.refresh()
+        page.wait_for("the new build shown",
+                      lambda: page.driver.find_element("tag name", "h1").text == "ZANTOR, rebuilt")
+        page.wait_for("the new build kept in place of the old",
+                      lambda: (lambda names: names and len(names) == 1 and names != first_copies)(
+                          kept_copies(page)))
+        page.stop_server()
+        page.driver.refresh()
+        page.wait_for("the new build shown offline",
+                      lambda: page.driver.find_element("tag name", "h1").text == "ZANTOR, rebuilt")
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
-    hifi_switch]}
+    hifi_switch, installable, offline]}
 
 
 def main():

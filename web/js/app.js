@@ -1,8 +1,10 @@
 // The web player: the playlist, the controls and keys, and what the page shows of the tune that
 // plays. The sound is rendered on the audio thread (sound_output.js); this module only steers it
 // and shows its reports. `player` is the page's own interface, which its controls call.
+import {takeLaunchedFiles} from './launch_files.js';
 import {loadLibrary} from './library.js';
 import {readModule} from './module_file.js';
+import {keepOfflineCopy} from './offline_copy.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
 import {LiveOutput, outputOf, renderOffline} from './sound_output.js';
 import {framesOfTicks, minutes} from './time_text.js';
@@ -426,4 +428,6 @@ page.channels.addEventListener(
 page.mutes.forEach((button) => {
     button.addEventListener('click', () => player.toggleMute(Number(button.dataset.voice)));
 });
+takeLaunchedFiles((files) => player.add(files));
+keepOfflineCopy();
 show();
