@@ -481,9 +481,91 @@ def offline(setting):
                       lambda: page.driver.find_element("tag name", "h1").text == "ZANTOR, rebuilt")
 
 
+# Run before the page's scripts: keeps the handlers the page gives the media session and the
+# position it last set, for the test to call and read as the system's controls do.
+WATCH_MEDIA_SESSION = """
+window.mediaActions = {};
+window.mediaPosition = null;
+const setActionHandler = MediaSession.prototype.setActionHandler;
+MediaSession.prototype.setActionHandler = function (action, handler) {
+    window.mediaActions[action] = handler;
+    return setActionHandler.call(this, action, handler);
+};
+const setPositionState = MediaSession.prototype.setPositionState;
+MediaSession.prototype.setPositionState = function (position) {
+    window.mediaPosition = position ?? null;
+    return setPositionState.call(this, position);
+};
+"""
+
+
+def media_session(setting):
+    """The system's media controls show the module that plays (its name, its place in the
+    playlist, the icon), whether it plays and where it is, and each of their actions works: pause,
+    play, seek to, forward and back, next, previous and stop."""
+    with setting.page() as page:
+        page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": WATCH_MEDIA_SESSION})
+        page.driver.refresh()
+        page.add_files([setting.demo, setting.second])
+        wait_playing(page, setting.demo, 1)
+
+        def session():
+            return page.driver.execute_script(
+                "const s = navigator.mediaSession, m = s.metadata;"
+                "return {title: m?.title, album: m?.album, state: s.playbackState,"
+                "  artwork: m ? m.artwork.map((image) => image.src) : [],"
+                "  position: window.mediaPosition};")
+
+        def act(action, **details):
+            page.driver.execute_script(
+                "window.mediaActions[arguments[0]]({action: arguments[0], ...arguments[1]});",
+                action, details)
+
+        def near(seconds):
+            position = session()["position"]
+            return position is not None and seconds <= position["position"] < seconds + 3
+
+        shown = session()
+        expect(shown["title"] == "demo.fc4" and shown["album"] == "Playlist, track 1 of 2" and
+               shown["state"] == "playing", f"the media session shows {shown}")
+        expect(29 <= shown["position"]["duration"] < 30,
+               f"the media session gives the demo {shown['position']['duration']} s")
+        for src in shown["artwork"]:
+            loaded = page.driver.execute_async_script(
+                "fetch(arguments[0]).then((r) => arguments[1](r.ok), () => arguments[1](false));",
+                src)
+            expect(loaded, f"the artwork {src} does not load")
+        expect(any(src.endswith(".png") for src in shown["artwork"]), "no artwork as PNG")
+        act("pause")
+        page.wait_for("paused from the media session", lambda: page.text("state") == "paused"
+                      and session()["state"] == "paused")
+        act("play")
+        page.wait_for("playing from the media session", lambda: page.text("state") == "playing"
+                      and session()["state"] == "playing")
+        steps = [("seekto", {"seekTime": 12}, 12), ("seekforward", {}, 22),
+                 ("seekbackward", {"seekOffset": 5}, 17)]
+        for action, details, second in steps:
+            act(action, **details)
+            page.wait_for(f"0:{second} after {action}",
+                          lambda: second <= seconds_shown(page) < second + 3 and near(second))
+        act("nexttrack")
+        wait_playing(page, setting.second, 2)
+        page.wait_for("the second module in the media session",
+                      lambda: session()["title"] == name(setting.second)
+                      and session()["album"] == "Playlist, track 2 of 2")
+        act("previoustrack")
+        wait_playing(page, setting.demo, 1)
+        act("stop")
+        page.wait_for("stopped from the media session", lambda: page.text("state") == "stopped"
+                      and session()["state"] == "none")
+        act("play")
+        wait_playing(page, setting.demo, 1)
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
-    hifi_switch, installable, offline]}
+    hifi_switch, installable, offline, media_session]}
 
 
 def main():

@@ -3,6 +3,7 @@
 // and shows its reports. `player` is the page's own interface, which its controls call.
 import {takeLaunchedFiles} from './launch_files.js';
 import {loadLibrary} from './library.js';
+import {showInMediaSession, takeMediaControls} from './media_session.js';
 import {readModule} from './module_file.js';
 import {keepOfflineCopy} from './offline_copy.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
@@ -131,6 +132,14 @@ function show() {
     const heard = state.seeking ? Number(page.seek.value) : state.position;
     const rate = state.output.rate;
     page.time.textContent = `${minutes(heard, rate)} / ${minutes(pass, rate)}`;
+    showInMediaSession(module ? {
+        title: module.name,
+        number: state.current + 1,
+        count: state.modules.length,
+        mode: state.mode,
+        position: Number(page.seek.value) / rate,
+        duration: pass / rate,
+    } : null);
     page.sound.value = state.choice.sound;
     page.filter.value = state.choice.filter;
     page.channels.value = state.choice.stereo ? 'stereo' : 'mono';
@@ -427,6 +436,15 @@ page.channels.addEventListener(
     'change', () => player.setSound({stereo: page.channels.value === 'stereo'}));
 page.mutes.forEach((button) => {
     button.addEventListener('click', () => player.toggleMute(Number(button.dataset.voice)));
+});
+takeMediaControls({
+    play: () => (state.mode !== 'playing' || !output.running()) && player.togglePause(),
+    pause: () => state.mode === 'playing' && output.running() && player.togglePause(),
+    stop: () => player.stop(),
+    next: () => player.next(),
+    previous: () => player.previous(),
+    seekBy: (seconds) => player.seek(state.position + seconds * state.output.rate),
+    seekTo: (seconds) => player.seek(seconds * state.output.rate),
 });
 takeLaunchedFiles((files) => player.add(files));
 keepOfflineCopy();
