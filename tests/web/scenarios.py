@@ -563,9 +563,91 @@ def media_session(setting):
         wait_playing(page, setting.demo, 1)
 
 
+# The controls a user can reach, and for each what shows its focus and what is its target: the
+# file input is hidden inside its label, which shows both for it.
+CONTROLS_SCRIPT = """
+const reachable = (e) => !e.disabled && !e.closest('[hidden]') && e.getClientRects().length > 0;
+const target = (e) => e.type === 'file' ? e.closest('label') : e;
+const describe = (e) => {
+    const shown = target(e), style = getComputedStyle(shown), box = shown.getBoundingClientRect();
+    return {name: e.id || e.textContent.trim(), outline: style.outlineStyle,
+            outlineWidth: parseFloat(style.outlineWidth), width: box.width, height: box.height,
+            top: box.top, bottom: box.bottom};
+};
+if (arguments[0] === 'focused') {
+    return document.activeElement === document.body ? null : describe(document.activeElement);
+}
+return [...document.querySelectorAll('button, input, select, a[href]')].filter(reachable)
+    .map(describe);
+"""
+
+
+def accessible(setting):
+    """Tabbing goes through every control, each showing its focus (the file picker too); every
+    target is 24 px or more, and 44 px on a touch screen; at 360 px the transport stays on one
+    line and the page no wider than the screen. An error line goes when dismissed, or when the
+    next files all play."""
+    with setting.page() as page:
+        page.add_files([setting.demo, setting.second])
+        wait_playing(page, setting.demo, 1)
+        bad = os.path.join(page.work, "notes.txt")
+        with open(bad, "wb") as out:
+            out.write(b"Not a module.\n")
+        page.add_files([bad])
+        page.wait_for("an error line", lambda: len(page.error_lines()) == 1)
+
+        controls = page.driver.execute_script(CONTROLS_SCRIPT, "all")
+        page.driver.execute_script("document.activeElement.blur()")
+        focused = []
+        for _ in range(3 * len(controls)):
+            page.press(Keys.TAB)
+            shown = page.driver.execute_script(CONTROLS_SCRIPT, "focused")
+            if shown is None or (focused and shown["name"] == focused[0]["name"]):
+                break
+            focused.append(shown)
+        expect(sorted(c["name"] for c in focused) == sorted(c["name"] for c in controls),
+               f"Tab reaches {[c['name'] for c in focused]}, not {[c['name'] for c in controls]}")
+        unseen = [c["name"] for c in focused if c["outline"] == "none" or c["outlineWidth"] < 2]
+        expect(unseen == [], f"no focus shown on {unseen}")
+
+        layouts = [("a desktop", 900, False, 24), ("a phone", 360, True, 44)]
+        for what, width, touch, smallest in layouts:
+            page.driver.set_window_size(width, 1100)
+            page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                        {"enabled": touch, "maxTouchPoints": 1})
+            page.wait_for(f"the page at {width} px", lambda: page.driver.execute_script(
+                "return innerWidth === arguments[0] && matchMedia('(pointer: coarse)').matches"
+                " === arguments[1]", width, touch))
+            small = [(c["name"], round(c["width"]), round(c["height"]))
+                     for c in page.driver.execute_script(CONTROLS_SCRIPT, "all")
+                     if c["width"] < smallest or c["height"] < smallest]
+            expect(small == [], f"targets under {smallest} px on {what}: {small}")
+            row, transport = page.driver.execute_script(
+                "const row = document.querySelector('.transport');"
+                "const box = (e) => { const b = e.getBoundingClientRect();"
+                "  return [b.left, b.top, b.right, b.bottom]; };"
+                "return [box(row), [...row.children].map(box)];")
+            expect(max(top for _, top, _, _ in transport) <
+                   min(bottom for _, _, _, bottom in transport) and
+                   max(right for _, _, right, _ in transport) <= row[2] + 0.5,
+                   f"the transport does not fit one line of {row} on {what}: {transport}")
+            wider = page.driver.execute_script(
+                "return document.documentElement.scrollWidth - innerWidth")
+            expect(wider <= 0, f"the page is {wider} px wider than {what}'s screen")
+
+        page.click("dismiss")
+        page.wait_for("the error line dismissed", lambda: page.error_lines() == [])
+        expect(not page.element("dismiss").is_displayed(), "Dismiss stays with nothing to dismiss")
+        page.add_files([bad])
+        page.wait_for("the error line again", lambda: len(page.error_lines()) == 1)
+        page.add_files([setting.second])
+        page.wait_for("the error line gone with files that play",
+                      lambda: page.error_lines() == [] and len(page.playlist()) == 3)
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
-    hifi_switch, installable, offline, media_session]}
+    hifi_switch, installable, offline, media_session, accessible]}
 
 
 def main():

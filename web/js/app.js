@@ -24,6 +24,8 @@ const page = {
     state: element('state'),
     speed: element('speed'),
     play: element('play'),
+    playWord: document.querySelector('#play .word'),
+    dismiss: element('dismiss'),
     seek: element('seek'),
     time: element('time'),
     loop: element('loop'),
@@ -57,12 +59,14 @@ const state = {
 };
 state.output = outputOf(state.choice);
 
+// The lines stay until the next files that all play, or until they are dismissed.
 function showErrors(lines) {
     page.errors.replaceChildren(...lines.map((line) => {
         const p = document.createElement('p');
         p.textContent = line;
         return p;
     }));
+    page.dismiss.hidden = lines.length === 0;
 }
 
 // Whatever goes wrong in the page or its renderer is shown on it, not only in the console.
@@ -121,7 +125,9 @@ function show() {
     const waiting = state.mode === 'playing' && output !== null && !output.running();
     page.state.textContent =
         waiting ? 'waiting for the browser: press play to hear it' : state.mode;
-    page.play.textContent = state.mode === 'playing' && !waiting ? 'Pause' : 'Play';
+    const pauses = state.mode === 'playing' && !waiting;
+    page.playWord.textContent = pauses ? 'Pause' : 'Play';
+    page.play.classList.toggle('pauses', pauses);
     page.speed.textContent = state.view ? `speed ${state.view.speed}` : '';
     const pass = module ? passFrames(module) : 0;
     page.seek.max = String(pass);
@@ -420,6 +426,7 @@ page.play.addEventListener('click', () => player.togglePause());
 element('stop').addEventListener('click', () => player.stop());
 element('next').addEventListener('click', () => player.next());
 page.save.addEventListener('click', () => player.saveWav());
+page.dismiss.addEventListener('click', () => showErrors([]));
 page.seek.addEventListener('input', () => {
     state.seeking = true;
     show();
