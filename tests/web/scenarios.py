@@ -10,7 +10,10 @@ behaviour; CTest runs each as its own test:
 
 import argparse
 import array
+import brotli
 import dataclasses
+import gzip
+import http.client
 import json
 import os
 import shutil
@@ -645,9 +648,64 @@ def accessible(setting):
                       lambda: page.error_lines() == [] and len(page.playlist()) == 3)
 
 
+# Accept-Encoding as browsers send it, and the coding the server must answer with (None: the
+# file as it is).
+CODINGS = [("gzip, deflate, br, zstd", "br"), ("gzip", "gzip"), ("br;q=0, gzip", "gzip"),
+           ("identity", None), (None, None)]
+DECODERS = {"br": brotli.decompress, "gzip": gzip.decompress, None: lambda body: body}
+SERVED_TYPES = {"": "text/html; charset=utf-8", "js/app.js": "text/javascript",
+                "zantor.wasm": "application/wasm", "player.css": "text/css",
+                "manifest.webmanifest": "application/manifest+json",
+                "icons/zantor-192.png": "image/png"}
+
+
+def compressed(setting):
+    """serve.py sends the build's brotli or gzip copy of each file to a client that takes it,
+    with Vary, and the file itself to one that takes neither; a PNG has no copies. Chromium gets
+    the page compressed, and fetches the library as it reads the page, not after app.js."""
+    with setting.page() as page:
+        for path, kind in SERVED_TYPES.items():
+            with open(os.path.join(setting.site, path or "index.html"), "rb") as original:
+                content = original.read()
+            picture = path.endswith(".png")  # compressed already: sent as it is
+            for accepted, coding in [(CODINGS[0][0], None)] if picture else CODINGS:
+                connection = http.client.HTTPConnection("127.0.0.1", page.port(), timeout=30)
+                connection.request("GET", "/" + path,
+                                   headers={} if accepted is None else {"Accept-Encoding":
+                                                                        accepted})
+                response = connection.getresponse()
+                body = response.read()
+                connection.close()
+                got = (response.status, response.getheader("Content-Type"),
+                       response.getheader("Content-Encoding"), response.getheader("Vary"))
+                vary = None if picture else "Accept-Encoding"
+                expect(got == (200, kind, coding, vary),
+                       f"/{path} for Accept-Encoding {accepted!r} comes as {got}")
+                expect(int(response.getheader("Content-Length")) == len(body) and
+                       DECODERS[coding](body) == content,
+                       f"/{path} for {accepted!r} is not the file's bytes")
+
+        page.wait_for("the library loaded", lambda: page.driver.execute_script(
+            "return performance.getEntriesByType('resource')"
+            "  .some((e) => e.name.endsWith('/zantor.wasm') && e.responseEnd > 0)"))
+        entries = page.driver.execute_script(
+            "return performance.getEntriesByType('resource').map((e) => ({name: e.name,"
+            "  initiator: e.initiatorType, start: e.startTime, end: e.responseEnd,"
+            "  encoded: e.encodedBodySize, decoded: e.decodedBodySize}))")
+        library = [e for e in entries if e["name"].endswith("/zantor.wasm")]
+        script = [e for e in entries if e["name"].endswith("/js/app.js")]
+        expect(len(library) == 1 and library[0]["initiator"] == "link",
+               f"the library is fetched as {library}, not once by its preload")
+        expect(library[0]["start"] < script[0]["end"],
+               f"the library is fetched after app.js: {library[0]} {script[0]}")
+        for entry in library + script:
+            expect(0 < entry["encoded"] < entry["decoded"], f"{entry['name']} came uncompressed")
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
-    hifi_switch, installable, offline, media_session, accessible]}
+    hifi_switch, installable, offline, media_session, accessible,
+    compressed]}
 
 
 def main():
