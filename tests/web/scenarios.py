@@ -580,8 +580,8 @@ const describe = (e) => {
 if (arguments[0] === 'focused') {
     return document.activeElement === document.body ? null : describe(document.activeElement);
 }
-return [...document.querySelectorAll('button, input, select, a[href]')].filter(reachable)
-    .map(describe);
+return [...document.querySelectorAll('button, input, select, a[href], [tabindex]')]
+    .filter(reachable).map(describe);
 """
 
 
