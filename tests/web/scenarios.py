@@ -212,7 +212,7 @@ def no_library(setting):
 def playlist(setting):
     """Two files dropped on the page make a playlist. Looping for ever, the demo runs on past its
     pass; after one pass, the playlist moves on to the next file, and stops after its last. n and
-    p move along it."""
+    p move along it. Cleared, it stays empty across a reload."""
     with setting.page() as page:
         page.drop_files([setting.demo, setting.second])
         wait_playing(page, setting.demo, 1)
@@ -232,6 +232,16 @@ def playlist(setting):
                       lambda: page.text("state") == "stopped")
         expect(page.text("title") == name(setting.second),
                f"the player stopped on {page.text('title')}")
+        expect(page.text("kept") == "Kept for the next visit (up to 32 MiB).",
+               f"the page says {page.text('kept')!r} of what it keeps")
+        page.click("clear")
+        page.wait_for("the playlist cleared",
+                      lambda: page.playlist() == [] and page.text("title") == "No module")
+        page.driver.refresh()
+        page.add_files([setting.second])  # taken once the kept playlist is back
+        wait_playing(page, setting.second, 1)
+        expect(page.playlist() == [f"{name(setting.second)} (0:05)"],
+               f"a cleared playlist came back as {page.playlist()}")
 
 
 def seek(setting):
@@ -309,7 +319,9 @@ def hifi_sound(setting):
         page.wait_for("the hi-fi choice kept across a reload",
                       lambda: {control: page.element(control).get_attribute("value")
                                for control in HIFI_CONTROLS} == HIFI_CONTROLS)
-        page.add_files([setting.demo])
+        page.wait_for("the playlist kept across a reload",
+                      lambda: page.playlist() == ["demo.fc4 (0:29)"])
+        page.click("play")
         wait_playing(page, setting.demo, 1)
         choose_sound(page, {"sound": "exact"}, "22050 Hz mono")
         count = SECONDS_COMPARED * RATE
@@ -436,20 +448,26 @@ def kept_copies(page):
 
 
 def offline(setting):
-    """After one load the page reloads with the server gone, and plays: the demo's first seconds
-    are fc14 render's. A new build on the server shows at the next load, and offline from then
-    on, the old copy gone."""
+    """After one load the page reloads with the server gone and plays from the playlist it kept:
+    the demo's first seconds are fc14 render's. A new build on the server shows at the next load,
+    and offline from then on, the old copy gone."""
     site = os.path.join(setting.out, "site-" + setting.scenario)
     shutil.rmtree(site, ignore_errors=True)
     shutil.copytree(setting.site, site)
     with PageRun(site, os.path.join(setting.out, setting.scenario)) as page:
         page.wait_for("the service worker in control", lambda: controlled(page))
         first_copies = kept_copies(page)
+        page.add_files([setting.demo, setting.second])
+        wait_playing(page, setting.demo, 1)
+        page.press("n")
+        wait_playing(page, setting.second, 2)
+        kept = page.playlist()
         port = page.port()
         page.stop_server()
         page.driver.refresh()
-        page.wait_for("the page loaded offline", lambda: page.text("title") == "No module")
-        page.add_files([setting.demo])
+        page.wait_for("the page loaded offline with its playlist",
+                      lambda: page.playlist() == kept and showing(page, setting.second, 2))
+        page.press("p")
         wait_playing(page, setting.demo, 1)
         page.wait_for("the demo's time moving offline", lambda: seconds_shown(page) >= 1)
         count = SECONDS_COMPARED * RATE

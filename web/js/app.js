@@ -6,6 +6,7 @@ import {loadLibrary} from './library.js';
 import {showInMediaSession, takeMediaControls} from './media_session.js';
 import {readModule} from './module_file.js';
 import {keepOfflineCopy} from './offline_copy.js';
+import {KEPT_BYTES, keepCurrent, keepPlaylist, keptPlaylist} from './playlist_store.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
 import {LiveOutput, outputOf, renderOffline} from './sound_output.js';
 import {framesOfTicks, minutes} from './time_text.js';
@@ -32,6 +33,8 @@ const page = {
     volume: element('volume'),
     volumeText: element('volume-text'),
     playlist: element('playlist'),
+    clear: element('clear'),
+    kept: element('kept'),
     sound: element('sound'),
     filter: element('filter'),
     channels: element('channels'),
@@ -153,6 +156,7 @@ function show() {
     page.channels.disabled = state.output.format === null;
     page.soundText.textContent = soundText(state.choice, state.output);
     page.save.disabled = !module;
+    page.clear.disabled = state.modules.length === 0;
     page.info.textContent = module ? module.info.join('\n') : '';
     page.mutes.forEach((button, v) => {
         button.setAttribute('aria-pressed', String((state.mutes & (1 << v)) !== 0));
@@ -170,6 +174,40 @@ function show() {
         item.classList.toggle('current', i === state.current);
     });
 }
+
+// What the next visit gets of the playlist, said beside it.
+async function keepList() {
+    const kept = await keepPlaylist(state.modules);
+    const cap = `up to ${KEPT_BYTES / 2 ** 20} MiB`;
+    if (kept === null) {
+        page.kept.textContent = 'Not kept for the next visit: this browser keeps nothing for it.';
+    } else if (kept < state.modules.length) {
+        page.kept.textContent = `Kept for the next visit: the first ${kept} of ` +
+            `${state.modules.length} files (${cap}).`;
+    } else {
+        page.kept.textContent =
+            state.modules.length > 0 ? `Kept for the next visit (${cap}).` : '';
+    }
+}
+
+// The playlist of the last visit, back as it was, stopped on the module that was shown.
+async function restorePlaylist() {
+    const {library} = await libraryReady;
+    const {entries, current} = await keptPlaylist();
+    for (const {name, bytes} of entries) {
+        const read = await readModule(library, new File([bytes], name));
+        if (read.module) {
+            state.modules.push(read.module);
+        }
+    }
+    if (state.modules.length > 0) {
+        state.current = Math.min(Math.max(current, 0), state.modules.length - 1);
+        showPlaylist();
+        await keepList();
+    }
+    show();
+}
+const restored = restorePlaylist();
 
 function showPlaylist() {
     page.playlist.replaceChildren(...state.modules.map((module, i) => {
@@ -200,6 +238,7 @@ function onReport(report) {
 async function startTune(index, position, paused = false) {
     const sound = await liveOutput();
     state.current = index;
+    keepCurrent(index);
     state.position = position;
     state.view = null;
     state.mode = paused ? 'paused' : 'playing';
@@ -221,6 +260,7 @@ export const player = {
     // be played gets one line on the page and is left out.
     async add(files) {
         const {library} = await libraryReady;
+        await restored;
         const errors = [];
         const first = state.modules.length;
         for (const file of files) {
@@ -233,9 +273,22 @@ export const player = {
         }
         showErrors(errors);
         showPlaylist();
+        if (state.modules.length > first) {
+            await keepList();
+        }
         if (state.modules.length > first && state.mode === 'stopped') {
             await startTune(first, 0);
         }
+        show();
+    },
+
+    // Empties the playlist, and what is kept of it for the next visit.
+    async clear() {
+        player.stop();
+        state.modules = [];
+        state.current = -1;
+        showPlaylist();
+        await keepList();
         show();
     },
 
@@ -427,6 +480,7 @@ element('stop').addEventListener('click', () => player.stop());
 element('next').addEventListener('click', () => player.next());
 page.save.addEventListener('click', () => player.saveWav());
 page.dismiss.addEventListener('click', () => showErrors([]));
+page.clear.addEventListener('click', () => player.clear());
 page.seek.addEventListener('input', () => {
     state.seeking = true;
     show();
