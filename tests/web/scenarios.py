@@ -720,10 +720,54 @@ def compressed(setting):
             expect(0 < entry["encoded"] < entry["decoded"], f"{entry['name']} came uncompressed")
 
 
+def module_tree(setting, folder):
+    """A folder of modules and subfolders, with hidden ones; the names of the modules that
+    fc14 play --recursive takes from it, in its order (by name in each folder, a subfolder's
+    files where its name comes, "a" before "a-b.fc4" before "b.fc4")."""
+    layout = {"b.fc4": setting.demo, "a-b.fc4": setting.second, "a/z.fc4": setting.second,
+              "A.fc4": setting.demo, "a/y/x.fc4": setting.demo, ".hidden.fc4": setting.demo,
+              ".folder/w.fc4": setting.demo}
+    shutil.rmtree(folder, ignore_errors=True)
+    for path, module in layout.items():
+        os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
+        shutil.copyfile(module, os.path.join(folder, path))
+    return ["A.fc4", "x.fc4", "z.fc4", "a-b.fc4", "b.fc4"]
+
+
+def drop_from_system(page, paths):
+    """Drops these paths on the page as a file manager does, through Chromium's own drag input."""
+    data = {"items": [], "files": paths, "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        page.driver.execute_cdp_cmd("Input.dispatchDragEvent",
+                                    {"type": kind, "x": 200, "y": 200, "data": data})
+
+
+def folders(setting):
+    """A folder given through the folder picker, and one dropped on the page, join the playlist
+    with their subfolders in fc14 play --recursive's order, hidden names left out; the picked
+    one plays in that order."""
+    with setting.page() as page:
+        order = module_tree(setting, os.path.join(page.work, "tree"))
+
+        def names():
+            return [entry.rsplit(" (", 1)[0] for entry in page.playlist()]
+
+        page.element("folder").send_keys(os.path.join(page.work, "tree"))
+        page.wait_for("the folder in the playlist", lambda: len(page.playlist()) >= len(order))
+        expect(names() == order, f"the folder came as {names()}, not {order}")
+        wait_playing(page, order[0], 1)
+        page.press("n")
+        wait_playing(page, order[1], 2)
+        drop_from_system(page, [os.path.join(page.work, "tree")])
+        page.wait_for("the dropped folder in the playlist",
+                      lambda: len(page.playlist()) >= 2 * len(order))
+        expect(names() == order + order, f"the dropped folder came as {names()[len(order):]}")
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
     hifi_switch, installable, offline, media_session, accessible,
-    compressed]}
+    compressed, folders]}
 
 
 def main():

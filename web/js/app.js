@@ -1,6 +1,7 @@
 // The web player: the playlist, the controls and keys, and what the page shows of the tune that
 // plays. The sound is rendered on the audio thread (sound_output.js); this module only steers it
 // and shows its reports. `player` is the page's own interface, which its controls call.
+import {droppedFiles, inFolderOrder} from './folder_files.js';
 import {takeLaunchedFiles} from './launch_files.js';
 import {loadLibrary} from './library.js';
 import {showInMediaSession, takeMediaControls} from './media_session.js';
@@ -18,6 +19,7 @@ const VOLUME_STEP = 10;  // percent
 const element = (id) => document.getElementById(id);
 const page = {
     files: element('files'),
+    folder: element('folder'),
     save: element('save'),
     errors: element('errors'),
     title: element('title'),
@@ -462,6 +464,11 @@ page.files.addEventListener('change', async () => {
     page.files.value = '';  // so that the same file can be picked again
     await player.add(files);
 });
+page.folder.addEventListener('change', async () => {
+    const files = inFolderOrder([...page.folder.files]);
+    page.folder.value = '';
+    await player.add(files);
+});
 document.addEventListener('dragover', (event) => {
     event.preventDefault();
     event.dataTransfer.dropEffect = 'copy';
@@ -471,7 +478,7 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dro
 document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dropping');
-    player.add([...event.dataTransfer.files]);
+    droppedFiles(event.dataTransfer).then((files) => player.add(files));
 });
 
 element('previous').addEventListener('click', () => player.previous());
