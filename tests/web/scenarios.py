@@ -107,7 +107,7 @@ def sound(setting):
         expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
         for index, module in enumerate([setting.demo, setting.second, setting.broken]):
             check_sound(name(module), page.render(index), setting.render(module))
-            page.element("playlist").find_elements("tag name", "button")[index].click()
+            page.entries()[index].click()
             # The damaged module's pass is over in a moment: it need not be caught playing.
             page.wait_for(f"{name(module)} shown", lambda: showing(page, module, index + 1))
             lines, _ = setting.info(module)
@@ -117,7 +117,7 @@ def sound(setting):
         expect(any(line.startswith("limits: ") and "broken" in line for line in shown),
                f"{name(setting.broken)} shows no broken limits: {shown}")
 
-        page.element("playlist").find_elements("tag name", "button")[0].click()
+        page.entries()[0].click()
         wait_playing(page, setting.demo, 1)
         page.click("save")
         saved = page.download("demo.wav")
@@ -764,10 +764,86 @@ def folders(setting):
         expect(names() == order + order, f"the dropped folder came as {names()[len(order):]}")
 
 
+def drag_entry(page, source, target):
+    """Drags playlist entry `source` onto entry `target`, as a mouse drag within the page does."""
+    page.driver.execute_script(
+        "const items = document.querySelectorAll('#playlist li');"
+        "const carried = new DataTransfer();"
+        "const fire = (item, kind) => item.dispatchEvent(new DragEvent(kind,"
+        "  {dataTransfer: carried, bubbles: true, cancelable: true}));"
+        "fire(items[arguments[0]], 'dragstart'); fire(items[arguments[1]], 'dragover');"
+        "fire(items[arguments[1]], 'drop'); fire(items[arguments[0]], 'dragend');",
+        source, target)
+
+
+def edit_playlist(setting):
+    """Entries move by their buttons from the keyboard, the focus staying on the button, and by a
+    drag; they are removed; the module that plays plays on through all of it, and the list is
+    kept as edited. Repeat goes round from the last to the first and back; shuffle reorders the
+    list and the module that plays plays on."""
+    with setting.page() as page:
+        demo, second, broken = (name(module) for module in
+                                (setting.demo, setting.second, setting.broken))
+        page.add_files([setting.demo, setting.second, setting.broken])
+        wait_playing(page, setting.demo, 1)
+
+        def names():
+            return [entry.rsplit(" (", 1)[0] for entry in page.playlist()]
+
+        def focused():
+            return page.driver.execute_script(
+                "return document.activeElement.getAttribute('aria-label')")
+
+        down = page.driver.find_element("css selector", f"[aria-label='Move {demo} down']")
+        down.send_keys(Keys.ENTER)
+        page.wait_for("the demo moved down", lambda: names() == [second, demo, broken])
+        expect(focused() == f"Move {demo} down", f"the focus went to {focused()}")
+        page.press(Keys.ENTER)
+        page.wait_for("the demo moved down again", lambda: names() == [second, broken, demo])
+        wait_playing(page, setting.demo, 3)
+        drag_entry(page, 2, 0)
+        page.wait_for("the demo dragged to the top", lambda: names() == [demo, second, broken])
+        wait_playing(page, setting.demo, 1)
+        page.driver.find_element("css selector", f"[aria-label='Remove {second}']").click()
+        page.wait_for("the second module removed", lambda: names() == [demo, broken])
+        wait_playing(page, setting.demo, 1)
+        page.driver.find_element("css selector", f"[aria-label='Remove {demo}']").click()
+        page.wait_for("the demo removed and stopped", lambda: names() == [broken] and
+                      page.text("state") == "stopped" and page.text("title") == broken)
+        page.driver.refresh()
+        page.add_files([setting.demo, setting.second])
+        page.wait_for("the edited list kept, the new files after it",
+                      lambda: names() == [broken, demo, second])
+        wait_playing(page, setting.demo, 2)
+
+        # Each tune looping for ever, so that none ends while the list is stepped through.
+        page.click("loop")
+        page.driver.find_element("css selector", f"[aria-label='Remove {broken}']").click()
+        wait_playing(page, setting.demo, 1)
+        page.click("repeat")
+        page.press("n")
+        wait_playing(page, setting.second, 2)
+        page.press("n")
+        wait_playing(page, setting.demo, 1)
+        page.press("p")
+        wait_playing(page, setting.second, 2)
+        page.add_files([setting.broken, setting.demo])
+
+        before = names()
+        for _ in range(20):
+            page.click("shuffle")
+            if names() != before:
+                break
+        expect(sorted(names()) == sorted(before) and names() != before,
+               f"shuffle made {names()} of {before}")
+        number = names().index(second) + 1
+        wait_playing(page, setting.second, number)
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
     hifi_switch, installable, offline, media_session, accessible,
-    compressed, folders]}
+    compressed, folders, edit_playlist]}
 
 
 def main():

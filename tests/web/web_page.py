@@ -155,7 +155,14 @@ class PageRun:
                      for v in range(1, 5))
 
     def playlist(self):
-        return [item.text for item in self.element("playlist").find_elements(By.TAG_NAME, "li")]
+        """The entries of the playlist as it shows them: "demo.fc4 (0:29)". Read at once, since
+        the page lays the list out anew as it changes."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#playlist .entry')].map((e) => e.textContent)")
+
+    def entries(self):
+        """The playlist's buttons that play its entries, in its order."""
+        return self.driver.find_elements(By.CSS_SELECTOR, "#playlist .entry")
 
     def add_files(self, paths):
         """Gives the file input these files, as picking them in its dialog does."""

@@ -7,6 +7,7 @@ import {loadLibrary} from './library.js';
 import {showInMediaSession, takeMediaControls} from './media_session.js';
 import {readModule} from './module_file.js';
 import {keepOfflineCopy} from './offline_copy.js';
+import {ENTRY_TYPE, showEntries} from './playlist_view.js';
 import {KEPT_BYTES, keepCurrent, keepPlaylist, keptPlaylist} from './playlist_store.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
 import {LiveOutput, outputOf, renderOffline} from './sound_output.js';
@@ -32,6 +33,7 @@ const page = {
     seek: element('seek'),
     time: element('time'),
     loop: element('loop'),
+    repeat: element('repeat'),
     volume: element('volume'),
     volumeText: element('volume-text'),
     playlist: element('playlist'),
@@ -56,6 +58,7 @@ const state = {
     mutes: 0,                // bit v mutes voice v + 1; kept from tune to tune
     heardMutes: 0,           // the voices the renderer mutes, as it last said
     loop: false,             // loop each tune for ever, or play one pass and go on to the next
+    repeat: false,           // after the last module, start the first again
     volume: 100,             // percent
     renderer: 0,             // the id of the renderer whose reports count
     seeking: false,          // the user holds the seek bar
@@ -211,15 +214,12 @@ async function restorePlaylist() {
 }
 const restored = restorePlaylist();
 
-function showPlaylist() {
-    page.playlist.replaceChildren(...state.modules.map((module, i) => {
-        const item = document.createElement('li');
-        const button = document.createElement('button');
-        button.textContent = `${module.name} (${minutes(module.pass.samples)})`;
-        button.addEventListener('click', () => player.play(i));
-        item.append(button);
-        return item;
-    }));
+function showPlaylist(focused = null) {
+    showEntries(page.playlist, state.modules, {
+        play: (index) => player.play(index),
+        move: (from, to) => player.move(from, to),
+        remove: (index) => player.remove(index),
+    }, focused);
 }
 
 function onReport(report) {
@@ -325,18 +325,78 @@ export const player = {
     },
 
     // At the end of the playlist the player stops on its last module.
+    // Past the last module the player stops on it, or starts the first again when the list
+    // repeats; before the first it starts that one again, or the last when the list repeats.
     async next() {
         if (state.current + 1 < state.modules.length) {
             await startTune(state.current + 1, 0);
+        } else if (state.repeat && state.modules.length > 0) {
+            await startTune(0, 0);
         } else {
             player.stop();
         }
     },
 
     async previous() {
-        if (state.current >= 0) {
-            await startTune(Math.max(state.current - 1, 0), 0);
+        if (state.current < 0) {
+            return;
         }
+        let index = state.current - 1;
+        if (index < 0) {
+            index = state.repeat ? state.modules.length - 1 : 0;
+        }
+        await startTune(index, 0);
+    },
+
+    setRepeat(repeat) {
+        state.repeat = repeat;
+        page.repeat.checked = repeat;
+    },
+
+    // Moves the entry at `from` to `to`; the module that plays plays on, wherever it goes.
+    async move(from, to) {
+        if (to < 0 || to >= state.modules.length || from === to) {
+            return;
+        }
+        const shown = currentModule();
+        const [module] = state.modules.splice(from, 1);
+        state.modules.splice(to, 0, module);
+        state.current = state.modules.indexOf(shown);
+        showPlaylist({index: to, kind: from < to ? 'down' : 'up'});
+        show();
+        keepCurrent(state.current);
+        await keepList();
+    },
+
+    // Removes the entry at `index`. The module shown, removed, stops; the one after it is shown.
+    async remove(index) {
+        const shown = index === state.current ? null : currentModule();
+        if (shown === null) {
+            player.stop();
+        }
+        state.modules.splice(index, 1);
+        state.current = shown ? state.modules.indexOf(shown) :
+                                Math.min(index, state.modules.length - 1);
+        showPlaylist({index: Math.min(index, state.modules.length - 1), kind: 'remove'});
+        show();
+        keepCurrent(state.current);
+        await keepList();
+    },
+
+    // Puts the playlist in a random order, as fc14 play --shuffle does; the module that plays
+    // plays on.
+    async shuffle() {
+        const shown = currentModule();
+        const modules = state.modules;
+        for (let i = modules.length - 1; i > 0; i -= 1) {
+            const j = Math.floor(Math.random() * (i + 1));
+            [modules[i], modules[j]] = [modules[j], modules[i]];
+        }
+        state.current = shown ? modules.indexOf(shown) : state.current;
+        showPlaylist();
+        show();
+        keepCurrent(state.current);
+        await keepList();
     },
 
     // Goes to sample `position` of the tune; at or past the end of a pass that does not loop, the
@@ -477,6 +537,9 @@ document.addEventListener('dragover', (event) => {
 document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
 document.addEventListener('drop', (event) => {
     event.preventDefault();
+    if (event.dataTransfer.types.includes(ENTRY_TYPE)) {
+        return;  // an entry of the playlist let go outside the list: it stays where it was
+    }
     document.body.classList.remove('dropping');
     droppedFiles(event.dataTransfer).then((files) => player.add(files));
 });
@@ -488,6 +551,8 @@ element('next').addEventListener('click', () => player.next());
 page.save.addEventListener('click', () => player.saveWav());
 page.dismiss.addEventListener('click', () => showErrors([]));
 page.clear.addEventListener('click', () => player.clear());
+page.repeat.addEventListener('change', () => player.setRepeat(page.repeat.checked));
+element('shuffle').addEventListener('click', () => player.shuffle());
 page.seek.addEventListener('input', () => {
     state.seeking = true;
     show();
