@@ -840,10 +840,50 @@ def edit_playlist(setting):
         wait_playing(page, setting.second, number)
 
 
+def link(setting):
+    """A link in the address to a module of the site opens it at the time it gives, once however
+    often it is followed; Copy link gives the link to where it is. A link to a module of another
+    site is refused with its own line (a fetch of it would end in another), and one to a module
+    that is not there says so."""
+    site = os.path.join(setting.out, "site-" + setting.scenario)
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(setting.site, site)
+    os.makedirs(os.path.join(site, "modules"))
+    shutil.copyfile(setting.demo, os.path.join(site, "modules", "demo.fc4"))
+    with PageRun(site, os.path.join(setting.out, setting.scenario)) as page:
+        page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": page.url.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        page.driver.get(page.url + "#url=modules/demo.fc4&t=12")
+        wait_playing(page, setting.demo, 1)
+        expect(12 <= seconds_shown(page) < 16, f"the link opened the demo at {page.text('time')}")
+        page.driver.refresh()
+        wait_playing(page, setting.demo, 1)
+        expect(page.playlist() == ["demo.fc4 (0:29)"],
+               f"following the link again made the playlist {page.playlist()}")
+        page.click("copy-link")
+        copied = page.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+        prefix = page.url + "#url=modules/demo.fc4&t="
+        expect(copied.startswith(prefix) and 12 <= int(copied[len(prefix):]) < 20,
+               f"Copy link copied {copied!r}")
+
+        other = f"localhost:{page.port()}"  # the same server, under another origin
+        refused = [(f"http://{other}/demo.fc4", "a link opens modules of this site only"),
+                   (f"//{other}/demo.fc4", "a link opens modules of this site only"),
+                   ("modules/none.fc4", "404 File not found")]
+        for named, reason in refused:
+            page.driver.execute_script("location.hash = arguments[0]", f"url={named}&t=3")
+            page.wait_for(f"the line for {named}",
+                          lambda: page.error_lines() == [f"cannot open {named}: {reason}"])
+        expect(page.playlist() == ["demo.fc4 (0:29)"], f"the playlist is {page.playlist()}")
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
     hifi_switch, installable, offline, media_session, accessible,
-    compressed, folders, edit_playlist]}
+    compressed, folders, edit_playlist,
+    link]}
 
 
 def main():

@@ -6,6 +6,7 @@ import {takeLaunchedFiles} from './launch_files.js';
 import {loadLibrary} from './library.js';
 import {showInMediaSession, takeMediaControls} from './media_session.js';
 import {readModule} from './module_file.js';
+import {fetchModule, linkedModule, linkTo} from './module_link.js';
 import {keepOfflineCopy} from './offline_copy.js';
 import {ENTRY_TYPE, showEntries} from './playlist_view.js';
 import {KEPT_BYTES, keepCurrent, keepPlaylist, keptPlaylist} from './playlist_store.js';
@@ -22,6 +23,7 @@ const page = {
     files: element('files'),
     folder: element('folder'),
     save: element('save'),
+    copyLink: element('copy-link'),
     errors: element('errors'),
     title: element('title'),
     fileNumber: element('file-number'),
@@ -50,7 +52,8 @@ const page = {
 };
 
 const state = {
-    modules: [],             // the playlist: {name, bytes, pass, info} (module_file.js)
+    modules: [],             // the playlist: {name, bytes, pass, info} (module_file.js), and
+                             // href for a module that came by a link
     current: -1,             // the module shown and played, -1 before the first
     mode: 'stopped',         // 'playing', 'paused' or 'stopped'
     position: 0,             // the frame the renderer is at, in frames of the sound chosen
@@ -161,6 +164,7 @@ function show() {
     page.channels.disabled = state.output.format === null;
     page.soundText.textContent = soundText(state.choice, state.output);
     page.save.disabled = !module;
+    page.copyLink.disabled = !module?.href;
     page.clear.disabled = state.modules.length === 0;
     page.info.textContent = module ? module.info.join('\n') : '';
     page.mutes.forEach((button, v) => {
@@ -199,10 +203,10 @@ async function keepList() {
 async function restorePlaylist() {
     const {library} = await libraryReady;
     const {entries, current} = await keptPlaylist();
-    for (const {name, bytes} of entries) {
+    for (const {name, bytes, href} of entries) {
         const read = await readModule(library, new File([bytes], name));
         if (read.module) {
-            state.modules.push(read.module);
+            state.modules.push({...read.module, href});
         }
     }
     if (state.modules.length > 0) {
@@ -282,6 +286,56 @@ export const player = {
             await startTune(first, 0);
         }
         show();
+    },
+
+    // Follows the link in the page's address (module_link.js): the module it names, taken from
+    // the playlist if it is there and fetched into it if not, plays from the time it gives.
+    async openLink() {
+        const link = linkedModule(location.hash, location.href);
+        if (link === null) {
+            return;
+        }
+        if (link.error) {
+            showErrors([link.error]);
+            return;
+        }
+        const {library} = await libraryReady;
+        await restored;
+        let index = state.modules.findIndex((module) => module.href === link.href);
+        if (index < 0) {
+            let read;
+            try {
+                read = await readModule(library, await fetchModule(link.href, link.named));
+            } catch (error) {
+                read = {error: error.message};
+            }
+            if (read.error) {
+                showErrors([read.error]);
+                return;
+            }
+            state.modules.push({...read.module, href: link.href});
+            index = state.modules.length - 1;
+            showPlaylist();
+            await keepList();
+        }
+        showErrors([]);
+        const frames = Math.round(link.seconds * state.output.rate);
+        const fits = state.loop || frames < passFrames(state.modules[index]);
+        await startTune(index, fits ? frames : 0);
+    },
+
+    // Copies a link to the module shown, at the time heard, for one that came by a link.
+    async copyLink() {
+        const module = currentModule();
+        if (!module?.href) {
+            return;
+        }
+        const seconds = Number(page.seek.value) / state.output.rate;
+        try {
+            await navigator.clipboard.writeText(linkTo(module.href, seconds, location.href));
+        } catch (error) {
+            showErrors([`cannot copy the link: ${error.message}`]);
+        }
     },
 
     // Empties the playlist, and what is kept of it for the next visit.
@@ -551,6 +605,8 @@ element('next').addEventListener('click', () => player.next());
 page.save.addEventListener('click', () => player.saveWav());
 page.dismiss.addEventListener('click', () => showErrors([]));
 page.clear.addEventListener('click', () => player.clear());
+page.copyLink.addEventListener('click', () => player.copyLink());
+window.addEventListener('hashchange', () => player.openLink());
 page.repeat.addEventListener('change', () => player.setRepeat(page.repeat.checked));
 element('shuffle').addEventListener('click', () => player.shuffle());
 page.seek.addEventListener('input', () => {
@@ -582,3 +638,4 @@ takeMediaControls({
 takeLaunchedFiles((files) => player.add(files));
 keepOfflineCopy();
 show();
+player.openLink();

@@ -46,10 +46,11 @@ function withinCap(entries) {
     return entries.slice(0, count);
 }
 
-// Keeps `entries` ([{name, bytes}], in playlist order). Returns how many were kept, or null when
+// Keeps `entries` ([{name, bytes, href}], in playlist order; href: the address of a module that
+// came by a link, else undefined). Returns how many were kept, or null when
 // the browser keeps nothing for the page.
 export async function keepPlaylist(entries) {
-    const kept = withinCap(entries).map(({name, bytes}) => ({name, bytes}));
+    const kept = withinCap(entries).map(({name, bytes, href}) => ({name, bytes, href}));
     try {
         await inStore('readwrite', (store) => store.put(kept, ENTRIES));
         return kept.length;
@@ -67,7 +68,7 @@ export async function keepCurrent(index) {
     }
 }
 
-// {entries: [{name, bytes}], current} as last kept; no entries when none were.
+// {entries: [{name, bytes, href}], current} as last kept; no entries when none were.
 export async function keptPlaylist() {
     try {
         const entries = (await inStore('readonly', (store) => store.get(ENTRIES))) ?? [];
