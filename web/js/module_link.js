@@ -3,8 +3,9 @@
 // names another origin is refused before anything is fetched, so that a link someone sends can
 // never make the page fetch from elsewhere.
 
-// {href, named, seconds} for the link in `hash` (`named` as the link gives it), {error: line} for one that cannot be followed, null
-// for a hash that names no module. `page` is the page's own URL.
+// {href, named, seconds} for the link in `hash` (`named` as the link gives it), {error: line}
+// for one that cannot be followed, null for a hash that names no module. `page` is the page's
+// own URL.
 export function linkedModule(hash, page) {
     const fields = new URLSearchParams(hash.replace(/^#/, ''));
     const named = fields.get('url');

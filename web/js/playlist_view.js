@@ -22,8 +22,9 @@ function entry(module, i, count, actions) {
     play.className = 'entry';
     play.textContent = `${module.name} (${minutes(module.pass.samples)})`;
     play.addEventListener('click', () => actions.play(i));
-    const up = editButton('up', '▲', `Move ${module.name} up`, () => actions.move(i, i - 1));
-    const down = editButton('down', '▼', `Move ${module.name} down`, () => actions.move(i, i + 1));
+    const move = (to) => () => actions.move(i, to);
+    const up = editButton('up', '▲', `Move ${module.name} up`, move(i - 1));
+    const down = editButton('down', '▼', `Move ${module.name} down`, move(i + 1));
     up.disabled = i === 0;
     down.disabled = i === count - 1;
     const remove = editButton('remove', '✕', `Remove ${module.name}`, () => actions.remove(i));
