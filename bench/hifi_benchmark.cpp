@@ -3,7 +3,8 @@
 // the demo and on the benchmarks' tunes of several shapes: each counter is how many times faster
 // than real time it renders, and the end of the run prints the hi-fi renderer's speed as a share
 // of the exact one's, and the filtered speed as a share of the unfiltered, in seconds of sound
-// rendered a second, timed in turn in the same run.
+// rendered a second, timed in turn in the same run; and the hi-fi speed with each set of inner
+// loops the machine runs beside the plainest.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -113,6 +114,49 @@ BENCHMARK(RenderBeside)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Seconds of hi-fi sound a second with each step kernel the machine runs, rounds in turn on the
+// same tune: the plainest (SSE2 on x86) is the yardstick of the vectorised ones.
+struct KernelSpeeds {
+    std::array<double, 4> sound{}, time{};
+};
+std::array<KernelSpeeds, 4> kernelSpeeds;
+
+void KernelsBeside(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const std::span<const HifiKernels> kernels = AllHifiKernels();
+    static std::array<std::int16_t, kRenderChunk> buffer;
+    auto tune = std::make_unique<Tune>();
+    auto hifi = std::make_unique<HifiState>();
+    const HifiFormat& format = kFormats[0];
+    const std::uint32_t frames = kRenderChunk / format.channels;
+    KernelSpeeds& s = kernelSpeeds[static_cast<std::size_t>(which)];
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t k = 0; k < kernels.size() && k < s.sound.size(); ++k) {
+            if (!kernels[k].runs) {
+                continue;
+            }
+            zantor::TuneStart(*tune, TuneAt(which), FcTick);
+            HifiInit(*hifi, format);
+            hifi->kernels = &kernels[k];
+            const Clock::time_point start = Clock::now();
+            for (std::uint32_t done = 0; done < kSeconds * format.rate; done += frames) {
+                HifiRender(*tune, *hifi, buffer.data(), frames);
+                benchmark::DoNotOptimize(buffer.data());
+            }
+            const double time = std::chrono::duration<double>(Clock::now() - start).count();
+            s.sound[k] +=
+                static_cast<double>((kSeconds * format.rate + frames - 1) / frames * frames) /
+                format.rate;
+            s.time[k] += time;
+            total += time;
+        }
+        state.SetIterationTime(total);
+    }
+    zantor::TuneFree(*tune);
+}
+BENCHMARK(KernelsBeside)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void Finalize() override {
@@ -131,6 +175,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 const double withFilter = filtered.hifiSound / filtered.hifiTime;
                 std::printf("  a500-led %8.0f  a500-led / none %.3f", withFilter,
                             withFilter / hifi);
+            }
+            std::printf("\n");
+        }
+        const std::span<const HifiKernels> kernels = AllHifiKernels();
+        std::printf("\nHi-fi at 48000 Hz stereo with each step kernel, times real time:\n");
+        for (std::size_t i = 0; i < kernelSpeeds.size(); ++i) {
+            const KernelSpeeds& s = kernelSpeeds[i];
+            if (s.time[0] == 0) {
+                continue;
+            }
+            std::printf("  %-15s", kNames[i]);
+            const double plain = s.sound[0] / s.time[0];
+            for (std::size_t k = 0; k < kernels.size() && k < s.sound.size(); ++k) {
+                if (s.time[k] > 0) {
+                    const double speed = s.sound[k] / s.time[k];
+                    std::printf(" %s %8.0f (%.2f)", kernels[k].name, speed, speed / plain);
+                }
             }
             std::printf("\n");
         }

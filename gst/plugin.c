@@ -1,6 +1,6 @@
 /* The GStreamer plugin "zantor": the type finder that knows Future Composer 1.4 modules by their
- * magic and the decoder element zantordec that plays them, so that players built on playbin or
- * decodebin open .fc4 files. */
+ * magic and the decoder element that plays them (zantordec, and zantorhifidec for hi-fi), so that
+ * players built on playbin or decodebin open .fc4 files. */
 #include <gst/gst.h>
 
 #include "fc14_typefind.h"
@@ -8,7 +8,7 @@
 #include "zantordec.h"
 
 static gboolean plugin_init(GstPlugin* plugin) {
-    return zantor_fc14_typefind_register(plugin) && GST_ELEMENT_REGISTER(zantordec, plugin);
+    return zantor_fc14_typefind_register(plugin) && zantor_dec_register(plugin);
 }
 
 #define PACKAGE "zantor"

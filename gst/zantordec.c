@@ -1,15 +1,17 @@
 /* zantordec: plays a Future Composer 1.4 module that upstream hands over whole.
  *
- * Threads: upstream's streaming thread collects the module's bytes and opens the tune at
- * upstream's end of stream; the source pad's task then renders and pushes buffers; queries and
- * seeks come from any thread. The tune, its length and the segment are guarded by the object
- * lock; a seek stops the task before it moves the tune. */
+ * Threads: upstream's streaming thread collects the module's bytes, chooses the sound with
+ * downstream and opens the tune at upstream's end of stream; the source pad's task then renders
+ * and pushes buffers; queries and seeks come from any thread. The properties, the tune, its
+ * length and the segment are guarded by the object lock; a seek stops the task before it moves
+ * the tune. */
 #include "zantordec.h"
 
-#include <gst/audio/audio.h>
 #include <gst/base/gstadapter.h>
 
 #include "fc14_typefind.h"
+#include "library_enums.h"
+#include "output_caps.h"
 #include "replay/module_size_limit.h"
 #include "stream_tags.h"
 #include "zantor/zantor.h"
@@ -22,14 +24,50 @@ GST_DEBUG_CATEGORY_STATIC(zantor_dec_debug);
 /* zantor_seek replays the tune to the place sought, and goes no further than this: a seek past
  * it into the endless tune is refused. */
 #define MAX_SEEK_SAMPLE G_GUINT64_CONSTANT(0x7FFFFFFF)
-/* About 46 ms of the exact sound a buffer. */
-#define BUFFER_SAMPLES 1024
+/* Samples a buffer, whatever the channels: one of the library's render calls of the exact sound,
+ * as fc14 render writes them, some 0.74 s of the exact sound and 0.17 s of the hi-fi sound at
+ * 48000 Hz stereo. Pushing a buffer costs about what rendering 300 samples of the exact sound
+ * does: an hour in buffers of 1024 samples cost 1.29 times fc14 render, in 4096 1.08, in 16384
+ * 1.0 (bench/element_against_fc14.py). A buffer pool was no cheaper than a fresh buffer of this
+ * size. */
+#define BUFFER_SAMPLES 16384
 #define DEFAULT_PASSES 1
 #define MAX_PASSES 1000
 
-enum { PROP_0, PROP_PASSES };
+enum { PROP_0, PROP_PASSES, PROP_SOUND, PROP_RATE, PROP_CHANNELS, PROP_SEPARATION, PROP_FILTER };
 
-struct _ZantorDec {
+/* One factory of the element: its name, its rank for decodebin, and the sound it plays unless
+ * its "sound" property says otherwise. */
+typedef struct {
+    const gchar* factory;
+    const gchar* type_name;
+    guint rank;
+    zantor_sound sound;
+    const gchar* long_name;
+    const gchar* description;
+} ZantorDecFlavour;
+
+/* zantordec is what every player gets. zantorhifidec is ranked out of decodebin's sight, so that
+ * a desktop whose players should all play hi-fi raises its rank above zantordec's
+ * (GST_PLUGIN_FEATURE_RANK=zantorhifidec:MAX in the session's environment): no player offers a
+ * way to set a decoder's property. */
+static const ZantorDecFlavour flavours[] = {
+    {"zantordec", "ZantorDec", GST_RANK_PRIMARY, ZANTOR_SOUND_EXACT, "Future Composer 1.4 decoder",
+     "Plays Amiga Future Composer 1.4 modules, as the exact sound (22050 Hz mono, sample for "
+     "sample) unless its property sound says otherwise"},
+    {"zantorhifidec", "ZantorHifiDec", GST_RANK_NONE, ZANTOR_SOUND_HIFI,
+     "Future Composer 1.4 hi-fi decoder",
+     "Plays Amiga Future Composer 1.4 modules, as the hi-fi sound unless its property sound says "
+     "otherwise; ranked none, for GST_PLUGIN_FEATURE_RANK=zantorhifidec:MAX to make every player "
+     "play hi-fi"},
+};
+
+typedef struct {
+    GstElementClass parent_class;
+    const ZantorDecFlavour* flavour;
+} ZantorDecClass;
+
+typedef struct {
     GstElement parent;
     GstPad* sinkpad;
     GstPad* srcpad;
@@ -41,10 +79,13 @@ struct _ZantorDec {
     GstTagList* upstream_tags;
     gboolean upstream_done;
 
-    /* Guarded by the object lock. */
+    /* Guarded by the object lock. The properties, read when the tune opens: the passes and
+     * the sound asked for, whose hi-fi rate and channels are the ones wanted when downstream
+     * takes any. */
     guint passes;
+    zantor_output_format asked;
     zantor_tune* tune; /* NULL until the whole module has come and opened */
-    guint64 length;    /* samples the tune plays; ZANTOR_ENDLESS for ever */
+    guint64 length;    /* frames the tune plays; ZANTOR_ENDLESS for ever */
     GstSegment segment;
 
     /* Set when the tune opens and by a seek, read by the task: never both at once. */
@@ -55,23 +96,18 @@ struct _ZantorDec {
     gboolean caps_pushed;
     gboolean segment_pushed;
     gboolean discont;
-};
+} ZantorDec;
 
-G_DEFINE_TYPE_WITH_CODE(ZantorDec, zantor_dec, GST_TYPE_ELEMENT,
-                        GST_DEBUG_CATEGORY_INIT(zantor_dec_debug, "zantordec", 0,
-                                                "Future Composer 1.4 decoder"))
-GST_ELEMENT_REGISTER_DEFINE(zantordec, "zantordec", GST_RANK_PRIMARY, ZANTOR_TYPE_DEC)
+/* Every flavour is a ZantorDec: the callbacks are set on its own pads and objects only. */
+#define ZANTOR_DEC(object) ((ZantorDec*)(object))
+
+/* GstElement's class, the parent of every flavour's. */
+static GstElementClass* parent_class;
 
 static GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
     "sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(ZANTOR_FC14_CAPS));
-
-/* The exact sound. An output of another rate or of two channels would join these caps, and
- * zantor_dec_output_caps, which asks the tune, would give them. */
-#define OUTPUT_CAPS \
-    "audio/x-raw, format = (string) " GST_AUDIO_NE(S16) ", layout = (string) interleaved, " \
-    "rate = (int) " G_STRINGIFY(ZANTOR_EXACT_RATE) ", channels = (int) 1"
-static GstStaticPadTemplate src_template =
-    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(OUTPUT_CAPS));
+static GstStaticPadTemplate src_template = GST_STATIC_PAD_TEMPLATE(
+    "src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(ZANTOR_OUTPUT_CAPS));
 
 static GstClockTime samples_to_time(guint64 samples, guint32 rate) {
     return gst_util_uint64_scale_int(samples, GST_SECOND, (gint)rate);
@@ -128,14 +164,23 @@ static void zantor_dec_post_module_error(ZantorDec* self, GstStreamError code, c
     g_free(name);
 }
 
-/* Opens the tune from the whole module, sets its length to the passes asked for and readies
- * what the task pushes first. FALSE, with an error posted, when the module cannot be played. */
+/* Opens the tune from the whole module in the sound asked for (the hi-fi one at the rate and
+ * channels downstream takes), sets its length to the passes asked for and readies what the task
+ * pushes first. FALSE, with an error posted, when the module cannot be played. */
 static gboolean zantor_dec_open(ZantorDec* self) {
+    GST_OBJECT_LOCK(self);
+    const guint passes = self->passes;
+    zantor_output_format format = self->asked;
+    GST_OBJECT_UNLOCK(self);
+    if (format.sound == ZANTOR_SOUND_HIFI) {
+        zantor_output_negotiate_hifi(self->srcpad, &format);
+    }
+
     const gsize size = gst_adapter_available(self->module);
     /* The library copies the bytes, so the adapter lets them go at once. */
     const void* bytes = size > 0 ? gst_adapter_map(self->module, size) : NULL;
     zantor_tune* tune = NULL;
-    const zantor_status status = zantor_open(bytes, size, &tune);
+    const zantor_status status = zantor_open_with(bytes, size, &format, &tune);
     if (bytes != NULL) {
         gst_adapter_unmap(self->module);
     }
@@ -149,9 +194,6 @@ static gboolean zantor_dec_open(ZantorDec* self) {
         return FALSE;
     }
 
-    GST_OBJECT_LOCK(self);
-    const guint passes = self->passes;
-    GST_OBJECT_UNLOCK(self);
     guint64 length = ZANTOR_ENDLESS;
     if (passes > 0) {
         zantor_pass_length measured = ZANTOR_PASS_LENGTH_INIT;
@@ -163,8 +205,9 @@ static gboolean zantor_dec_open(ZantorDec* self) {
     const GstClockTime duration =
         length == ZANTOR_ENDLESS ? GST_CLOCK_TIME_NONE : samples_to_time(length, self->rate);
     GST_DEBUG_OBJECT(self,
-                     "opened %" G_GSIZE_FORMAT " bytes, %u passes of %" G_GUINT64_FORMAT " samples",
-                     size, passes, length);
+                     "opened %" G_GSIZE_FORMAT " bytes, %u passes of %" G_GUINT64_FORMAT
+                     " frames at %u Hz, %u channels",
+                     size, passes, length, self->rate, self->channels);
 
     gchar* name = zantor_dec_upstream_file_name(self);
     self->tags = zantor_stream_tags_new(self->upstream_tags, name, duration);
@@ -183,20 +226,12 @@ static gboolean zantor_dec_open(ZantorDec* self) {
     return TRUE;
 }
 
-/* The caps of what the tune renders, as the library says it renders it. */
-static GstCaps* zantor_dec_output_caps(const ZantorDec* self) {
-    GstAudioInfo info;
-    gst_audio_info_set_format(&info, GST_AUDIO_FORMAT_S16, (gint)self->rate, (gint)self->channels,
-                              NULL);
-    return gst_audio_info_to_caps(&info);
-}
-
 /* Pushes what must come before the next buffer: the caps and the tags once, and the segment
  * after the start and after each seek. GST_FLOW_NOT_NEGOTIATED when downstream refuses the
  * caps, GST_FLOW_FLUSHING when a seek or a stop flushes the pad before they are through. */
 static GstFlowReturn zantor_dec_push_stream_events(ZantorDec* self) {
     if (!self->caps_pushed) {
-        GstCaps* caps = zantor_dec_output_caps(self);
+        GstCaps* caps = zantor_output_caps_of(self->rate, self->channels);
         const gboolean accepted = gst_pad_set_caps(self->srcpad, caps);
         gst_caps_unref(caps);
         if (!accepted) {
@@ -243,13 +278,14 @@ static guint64 zantor_dec_end_sample(const ZantorDec* self) {
  * the end. */
 static GstBuffer* zantor_dec_render(ZantorDec* self) {
     const gsize frame_bytes = self->channels * sizeof(gint16);
-    GstBuffer* buffer = gst_buffer_new_allocate(NULL, BUFFER_SAMPLES * frame_bytes, NULL);
+    const guint64 frames = BUFFER_SAMPLES / self->channels;
+    GstBuffer* buffer = gst_buffer_new_allocate(NULL, frames * frame_bytes, NULL);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     GST_OBJECT_LOCK(self);
     const guint64 position = zantor_position(self->tune);
     const guint64 end = zantor_dec_end_sample(self);
-    const size_t wanted = position < end ? (size_t)MIN(BUFFER_SAMPLES, end - position) : 0;
+    const size_t wanted = position < end ? (size_t)MIN(frames, end - position) : 0;
     size_t written = 0;
     zantor_render(self->tune, (int16_t*)map.data, wanted, &written);
     GST_OBJECT_UNLOCK(self);
@@ -386,12 +422,36 @@ static gboolean zantor_dec_src_event(GstPad* pad, GstObject* parent, GstEvent* e
     return gst_pad_event_default(pad, parent, event);
 }
 
+/* The caps the source pad gives: the tune's once they are pushed, and before that what the sound
+ * asked for may be. */
+static gboolean zantor_dec_answer_caps(ZantorDec* self, GstPad* pad, GstQuery* query) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == NULL) {
+        GST_OBJECT_LOCK(self);
+        const zantor_sound sound = self->asked.sound;
+        GST_OBJECT_UNLOCK(self);
+        caps = zantor_output_caps_possible(sound);
+    }
+    GstCaps* filter;
+    gst_query_parse_caps(query, &filter);
+    if (filter != NULL) {
+        GstCaps* both = gst_caps_intersect_full(filter, caps, GST_CAPS_INTERSECT_FIRST);
+        gst_caps_unref(caps);
+        caps = both;
+    }
+    gst_query_set_caps_result(query, caps);
+    gst_caps_unref(caps);
+    return TRUE;
+}
+
 static gboolean zantor_dec_src_query(GstPad* pad, GstObject* parent, GstQuery* query) {
     ZantorDec* self = ZANTOR_DEC(parent);
     GstFormat format;
     gint64 value;
     gboolean answered = FALSE;
     switch (GST_QUERY_TYPE(query)) {
+        case GST_QUERY_CAPS:
+            return zantor_dec_answer_caps(self, pad, query);
         case GST_QUERY_POSITION:
             gst_query_parse_position(query, &format, NULL);
             GST_OBJECT_LOCK(self);
@@ -508,8 +568,7 @@ static GstStateChangeReturn zantor_dec_change_state(GstElement* element,
     if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) {
         zantor_dec_reset(self);
     }
-    const GstStateChangeReturn result =
-        GST_ELEMENT_CLASS(zantor_dec_parent_class)->change_state(element, transition);
+    const GstStateChangeReturn result = parent_class->change_state(element, transition);
     if (transition == GST_STATE_CHANGE_PAUSED_TO_READY) {
         /* Both pads are flushing now, so the task has ended its turn and nothing starts it. */
         gst_pad_stop_task(self->srcpad);
@@ -521,24 +580,58 @@ static GstStateChangeReturn zantor_dec_change_state(GstElement* element,
 static void zantor_dec_set_property(GObject* object, guint id, const GValue* value,
                                     GParamSpec* property) {
     ZantorDec* self = ZANTOR_DEC(object);
-    if (id != PROP_PASSES) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
-        return;
-    }
     GST_OBJECT_LOCK(self);
-    self->passes = g_value_get_uint(value);
+    switch (id) {
+        case PROP_PASSES:
+            self->passes = g_value_get_uint(value);
+            break;
+        case PROP_SOUND:
+            self->asked.sound = (zantor_sound)g_value_get_enum(value);
+            break;
+        case PROP_RATE:
+            self->asked.rate = g_value_get_uint(value);
+            break;
+        case PROP_CHANNELS:
+            self->asked.channels = g_value_get_uint(value);
+            break;
+        case PROP_SEPARATION:
+            self->asked.separation = g_value_get_uint(value);
+            break;
+        case PROP_FILTER:
+            self->asked.filter = (zantor_filter)g_value_get_enum(value);
+            break;
+        default:
+            G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+    }
     GST_OBJECT_UNLOCK(self);
 }
 
 static void zantor_dec_get_property(GObject* object, guint id, GValue* value,
                                     GParamSpec* property) {
     ZantorDec* self = ZANTOR_DEC(object);
-    if (id != PROP_PASSES) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
-        return;
-    }
     GST_OBJECT_LOCK(self);
-    g_value_set_uint(value, self->passes);
+    switch (id) {
+        case PROP_PASSES:
+            g_value_set_uint(value, self->passes);
+            break;
+        case PROP_SOUND:
+            g_value_set_enum(value, (gint)self->asked.sound);
+            break;
+        case PROP_RATE:
+            g_value_set_uint(value, self->asked.rate);
+            break;
+        case PROP_CHANNELS:
+            g_value_set_uint(value, self->asked.channels);
+            break;
+        case PROP_SEPARATION:
+            g_value_set_uint(value, self->asked.separation);
+            break;
+        case PROP_FILTER:
+            g_value_set_enum(value, (gint)self->asked.filter);
+            break;
+        default:
+            G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
+    }
     GST_OBJECT_UNLOCK(self);
 }
 
@@ -546,34 +639,74 @@ static void zantor_dec_finalize(GObject* object) {
     ZantorDec* self = ZANTOR_DEC(object);
     zantor_dec_reset(self);
     g_object_unref(self->module);
-    G_OBJECT_CLASS(zantor_dec_parent_class)->finalize(object);
+    G_OBJECT_CLASS(parent_class)->finalize(object);
 }
 
-static void zantor_dec_class_init(ZantorDecClass* klass) {
-    GObjectClass* object_class = G_OBJECT_CLASS(klass);
-    GstElementClass* element_class = GST_ELEMENT_CLASS(klass);
-    object_class->set_property = zantor_dec_set_property;
-    object_class->get_property = zantor_dec_get_property;
-    object_class->finalize = zantor_dec_finalize;
-    element_class->change_state = zantor_dec_change_state;
+/* Read when the module has come, so that a change takes effect from the next stream. */
+#define PROPERTY_FLAGS (G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_READY)
 
+static void zantor_dec_install_properties(GObjectClass* object_class, zantor_sound sound) {
+    const zantor_output_format hifi = ZANTOR_OUTPUT_FORMAT_INIT;
     g_object_class_install_property(
         object_class, PROP_PASSES,
         g_param_spec_uint("passes", "Passes",
                           "How many times the tune plays through its sequence before the end of "
                           "stream (0: for ever, with no duration)",
-                          0, MAX_PASSES, DEFAULT_PASSES,
-                          G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_READY));
+                          0, MAX_PASSES, DEFAULT_PASSES, PROPERTY_FLAGS));
+    g_object_class_install_property(
+        object_class, PROP_SOUND,
+        g_param_spec_enum("sound", "Sound",
+                          "The exact sound (22050 Hz mono, sample for sample the format's own "
+                          "player's) or the hi-fi sound (what the machine sent to its outputs, "
+                          "band-limited, at the rate and channels downstream takes)",
+                          zantor_sound_enum_get_type(), (gint)sound, PROPERTY_FLAGS));
+    g_object_class_install_property(
+        object_class, PROP_RATE,
+        g_param_spec_uint("rate", "Rate",
+                          "The hi-fi sound's rate in Hz where downstream takes any; where it asks "
+                          "for rates, the nearest of them to this",
+                          ZANTOR_HIFI_LOWEST_RATE, ZANTOR_HIFI_HIGHEST_RATE, hifi.rate,
+                          PROPERTY_FLAGS));
+    g_object_class_install_property(
+        object_class, PROP_CHANNELS,
+        g_param_spec_uint("channels", "Channels",
+                          "The hi-fi sound's channels where downstream takes either: 2, stereo "
+                          "(voices 1 and 4 left, 2 and 3 right), or 1, the mix of both sides",
+                          1, 2, hifi.channels, PROPERTY_FLAGS));
+    g_object_class_install_property(
+        object_class, PROP_SEPARATION,
+        g_param_spec_uint("separation", "Separation",
+                          "The hi-fi sound's stereo separation in per cent, from 0 (both sides "
+                          "alike) to 100 (each side its own voices only)",
+                          0, 100, hifi.separation, PROPERTY_FLAGS));
+    g_object_class_install_property(
+        object_class, PROP_FILTER,
+        g_param_spec_enum("filter", "Filter",
+                          "The hi-fi sound's output filters, modelled on the machine's output "
+                          "circuits (-led: with the low-pass the power light switches in)",
+                          zantor_filter_enum_get_type(), (gint)hifi.filter, PROPERTY_FLAGS));
+}
+
+static void zantor_dec_class_init(gpointer klass, gpointer class_data) {
+    const ZantorDecFlavour* flavour = class_data;
+    GObjectClass* object_class = G_OBJECT_CLASS(klass);
+    GstElementClass* element_class = GST_ELEMENT_CLASS(klass);
+    ((ZantorDecClass*)klass)->flavour = flavour;
+    parent_class = g_type_class_peek_parent(klass);
+    object_class->set_property = zantor_dec_set_property;
+    object_class->get_property = zantor_dec_get_property;
+    object_class->finalize = zantor_dec_finalize;
+    element_class->change_state = zantor_dec_change_state;
+    zantor_dec_install_properties(object_class, flavour->sound);
 
     gst_element_class_add_static_pad_template(element_class, &sink_template);
     gst_element_class_add_static_pad_template(element_class, &src_template);
-    gst_element_class_set_static_metadata(
-        element_class, "Future Composer 1.4 decoder", "Codec/Decoder/Audio",
-        "Plays Amiga Future Composer 1.4 modules as 22050 Hz mono sound, sample for sample",
-        "ZANTOR <zantor@example.org>");
+    gst_element_class_set_static_metadata(element_class, flavour->long_name, "Codec/Decoder/Audio",
+                                          flavour->description, "ZANTOR <zantor@example.org>");
 }
 
-static void zantor_dec_init(ZantorDec* self) {
+static void zantor_dec_init(GTypeInstance* instance, gpointer klass) {
+    ZantorDec* self = ZANTOR_DEC(instance);
     self->sinkpad = gst_pad_new_from_static_template(&sink_template, "sink");
     gst_pad_set_chain_function(self->sinkpad, zantor_dec_chain);
     gst_pad_set_event_function(self->sinkpad, zantor_dec_sink_event);
@@ -582,11 +715,32 @@ static void zantor_dec_init(ZantorDec* self) {
     self->srcpad = gst_pad_new_from_static_template(&src_template, "src");
     gst_pad_set_event_function(self->srcpad, zantor_dec_src_event);
     gst_pad_set_query_function(self->srcpad, zantor_dec_src_query);
-    gst_pad_use_fixed_caps(self->srcpad);
     gst_element_add_pad(GST_ELEMENT(self), self->srcpad);
 
     self->module = gst_adapter_new();
     self->passes = DEFAULT_PASSES;
+    const zantor_output_format hifi = ZANTOR_OUTPUT_FORMAT_INIT;
+    self->asked = hifi;
+    self->asked.sound = ((ZantorDecClass*)klass)->flavour->sound;
     self->length = ZANTOR_ENDLESS;
     gst_segment_init(&self->segment, GST_FORMAT_TIME);
+}
+
+gboolean zantor_dec_register(GstPlugin* plugin) {
+    GST_DEBUG_CATEGORY_INIT(zantor_dec_debug, "zantordec", 0, "Future Composer 1.4 decoder");
+    for (gsize i = 0; i < G_N_ELEMENTS(flavours); ++i) {
+        const GTypeInfo info = {
+            .class_size = sizeof(ZantorDecClass),
+            .class_init = zantor_dec_class_init,
+            .class_data = &flavours[i],
+            .instance_size = sizeof(ZantorDec),
+            .instance_init = zantor_dec_init,
+        };
+        const GType type =
+            g_type_register_static(GST_TYPE_ELEMENT, flavours[i].type_name, &info, 0);
+        if (!gst_element_register(plugin, flavours[i].factory, flavours[i].rank, type)) {
+            return FALSE;
+        }
+    }
+    return TRUE;
 }

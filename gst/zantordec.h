@@ -1,6 +1,10 @@
 /* zantordec: the decoder element. It takes a whole Future Composer 1.4 module from upstream and
- * plays it as raw audio, sample for sample the library's exact sound, for a number of passes
- * (property "passes"), with position and duration queries, seeking in time and tags. */
+ * plays it as raw audio: the library's exact sound, sample for sample, or its hi-fi sound at the
+ * rate and channels downstream takes (properties "sound", "rate", "channels", "separation",
+ * "filter"), for a number of passes ("passes"), with position and duration queries, seeking in
+ * time and in frames, and tags. Two factories make it: zantordec, which plays the exact sound
+ * unless told otherwise, and zantorhifidec, which plays the hi-fi sound unless told otherwise and
+ * which decodebin picks only when a user raises its rank. */
 #ifndef ZANTOR_GST_ZANTORDEC_H
 #define ZANTOR_GST_ZANTORDEC_H
 
@@ -8,10 +12,8 @@
 
 G_BEGIN_DECLS
 
-#define ZANTOR_TYPE_DEC (zantor_dec_get_type())
-G_DECLARE_FINAL_TYPE(ZantorDec, zantor_dec, ZANTOR, DEC, GstElement)
-
-GST_ELEMENT_REGISTER_DECLARE(zantordec)
+/* Registers both factories with `plugin`; FALSE when GStreamer refuses one. Once a process. */
+gboolean zantor_dec_register(GstPlugin* plugin);
 
 G_END_DECLS
 

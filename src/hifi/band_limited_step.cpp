@@ -17,8 +17,6 @@ namespace {
 constexpr double kCutoff = 0.4355;
 constexpr double kKaiserBeta = 9.5;
 
-using StepTable = std::array<std::array<float, kStepTaps>, kStepPhases + 1>;
-
 double BesselI0(double x) {
     double sum = 1.0;
     double term = 1.0;
@@ -75,36 +73,17 @@ StepTable BuildTable() {
             const auto upper = static_cast<std::ptrdiff_t>((j + 1) * kStepPhases - p);
             const auto lower =
                 static_cast<std::ptrdiff_t>(j * kStepPhases) - static_cast<std::ptrdiff_t>(p);
-            table[p][j] = static_cast<float>(stepAt(upper) - stepAt(lower));
+            table[p][kStepAlignment + j] = static_cast<float>(stepAt(upper) - stepAt(lower));
         }
     }
     return table;
 }
 
-const StepTable& Table() {
-    static const StepTable table = BuildTable();
-    return table;
-}
-
 }  // namespace
 
-void PrepareBandLimitedSteps() {
-    Table();
-}
-
-void AddBandLimitedStep(float* differences, double at, float height) {
-    const StepTable& table = Table();
-    const double whole = std::floor(at);
-    const double phase = (at - whole) * kStepPhases;
-    const auto p = static_cast<std::size_t>(phase);
-    const auto upper = static_cast<float>(phase - static_cast<double>(p)) * height;
-    const float lower = height - upper;
-    const float* __restrict const a = table[p].data();
-    const float* __restrict const b = table[p + 1].data();
-    float* __restrict const out = differences + static_cast<std::ptrdiff_t>(whole);
-    for (std::size_t j = 0; j < kStepTaps; ++j) {
-        out[j] += lower * a[j] + upper * b[j];
-    }
+const StepTable& BandLimitedStepTable() {
+    static const StepTable table = BuildTable();
+    return table;
 }
 
 }  // namespace zantor

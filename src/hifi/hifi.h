@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "hifi/band_limited_step.h"
+#include "hifi/kernels.h"
 #include "hifi/output_filters.h"
 
 namespace zantor {
@@ -61,6 +62,9 @@ struct HifiVoice {
     bool silentThisTick;  // parked at a one-shot's end: silent until the next tick
 };
 
+// Both sides' level differences for a block, with room for the steps' tails past it.
+using HifiDifferences = std::array<std::array<float, kHifiBlock + kStepTaps + kStepAlignment>, 2>;
+
 struct HifiState {
     HifiFormat format;
     double clocksPerFrame;        // channel clock ticks per output frame
@@ -68,14 +72,18 @@ struct HifiState {
     std::uint32_t framesToTick;   // frames left before the next tick
     std::uint32_t tickRemainder;  // the fraction of a frame carried, in 1/50 frames
     std::array<HifiVoice, 4> voices;
-    // Each side's level differences for a block and the steps' tails past it; the level summed
-    // up so far; and the true level, to take out the float rounding the differences collect.
-    std::array<std::array<float, kHifiBlock + kStepTaps>, 2> differences;
+    // The band-limited steps' table, and the inner loops, the fastest the machine runs.
+    const StepTable* stepTable;
+    const HifiKernels* kernels;
+    // Each side's level differences for a block and the steps' tails past it, on the kernels'
+    // vector boundary; the level summed up so far; and the true level, to take out the float
+    // rounding the differences collect.
+    alignas(kStepAlignment * sizeof(float)) HifiDifferences differences;
     std::array<double, 2> summed;
     std::array<double, 2> trueLevel;
     // With a filter, the same again for the level half a frame before each frame: the filters
     // run at twice the rate.
-    std::array<std::array<float, kHifiBlock + kStepTaps>, 2> halfwayDifferences;
+    alignas(kStepAlignment * sizeof(float)) HifiDifferences halfwayDifferences;
     std::array<double, 2> halfwaySummed;
     std::array<OutputFilters, 2> filters;
     // The block a call ended inside: its frames before keptTaken have been handed out.

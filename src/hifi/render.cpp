@@ -30,47 +30,78 @@ void RunTick(Tune& tune, HifiState& state) {
     state.tickRemainder = due % ZANTOR_TICK_RATE;
 }
 
-// The level of the byte a channel's registers point at, times its volume.
-float LevelOf(const MixerChannel& registers) {
-    const auto byte = static_cast<std::int8_t>(registers.currentData[registers.position >> 15]);
+// The level of the byte at `position` of a channel's current segment, times its volume.
+float LevelAt(const MixerChannel& registers, std::uint32_t position) {
+    const auto byte = static_cast<std::int8_t>(registers.currentData[position >> 15]);
     return static_cast<float>(static_cast<std::int32_t>(byte) *
                               static_cast<std::int32_t>(registers.volume));
 }
 
+// Steps into one buffer of differences, placed as they come and added in batches, in their order.
+struct StepBatch {
+    float* differences;
+    std::uint32_t count;
+    std::array<PlacedStep, 64> steps;
+};
+
+void AddBatch(const HifiState& state, StepBatch& batch) {
+    state.kernels->addSteps(batch.differences, *state.stepTable, batch.steps.data(), batch.count);
+    batch.count = 0;
+}
+
+[[gnu::always_inline]] inline void AddStep(const HifiState& state, StepBatch& batch, double at,
+                                           float height) {
+    batch.steps[batch.count++] = PlaceStep(at, height);
+    if (batch.count == batch.steps.size()) {
+        AddBatch(state, batch);
+    }
+}
+
+// One channel's steps in a heard block: to its side's differences, and with a filter to the
+// differences half a frame later too.
+struct ChannelSteps {
+    StepBatch levels;
+    StepBatch halfway;
+    bool filtered;
+};
+
 // Moves a voice to `level` at `at` frames into the block, by a band-limited step when the block
-// is heard.
-void MoveLevel(HifiState& state, std::size_t channel, double at, float level, bool heard) {
+// is heard (when there are `steps` to take it).
+[[gnu::always_inline]] inline void MoveLevel(HifiState& state, std::size_t channel, double at,
+                                             float level, ChannelSteps* steps) {
     HifiVoice& voice = state.voices[channel];
     if (level == voice.level) {
         return;
     }
     const float height = level - voice.level;
-    const std::size_t side = kSideOfChannel[channel];
-    if (heard) {
-        AddBandLimitedStep(state.differences[side].data(), at, height);
-        if (state.filters[side].on) {
-            AddBandLimitedStep(state.halfwayDifferences[side].data(), at + 0.5, height);
+    if (steps != nullptr) {
+        AddStep(state, steps->levels, at, height);
+        if (steps->filtered) {
+            AddStep(state, steps->halfway, at + 0.5, height);
         }
     }
-    state.trueLevel[side] += height;
+    state.trueLevel[kSideOfChannel[channel]] += height;
     voice.level = level;
 }
 
 // One channel over a block of n frames: a byte fetched at every period's end, its level held
-// until the next; the latched segment taken over where a segment ends.
-void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_t n, bool heard) {
+// until the next; the latched segment taken over where a segment ends. Its steps go to `steps`
+// when the block is heard.
+void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_t n,
+                 ChannelSteps* steps) {
     MixerChannel& registers = tune.mixerChannels[channel];
     HifiVoice& voice = state.voices[channel];
     if (registers.active == 0 || voice.silentThisTick) {
-        MoveLevel(state, channel, 0.0, 0.0f, heard);
+        MoveLevel(state, channel, 0.0, 0.0f, steps);
         voice.untilFetch = 0.0;
         return;
     }
     if (registers.step == 0) {
         // Parked at a one-shot's end: as in the exact mixer, the latched segment's first byte is
         // held (none when that segment is empty) until a period is written.
-        MoveLevel(state, channel, 0.0, registers.currentLength == 0 ? 0.0f : LevelOf(registers),
-                  heard);
+        MoveLevel(state, channel, 0.0,
+                  registers.currentLength == 0 ? 0.0f : LevelAt(registers, registers.position),
+                  steps);
         voice.untilFetch = 0.0;
         return;
     }
@@ -78,55 +109,64 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
     // exact mixer's floor.
     const auto period = static_cast<double>(std::max(registers.period, kMixerLowestPeriod));
     const double end = static_cast<double>(n) * state.clocksPerFrame;
-    while (voice.untilFetch < end) {
+    // The position and the clock in locals, so that the steps' stores do not make every fetch
+    // wait for them to go through memory.
+    std::uint32_t position = registers.position;
+    double untilFetch = voice.untilFetch;
+    while (untilFetch < end) {
         // A segment's end is taken when the byte after its last is due; an empty segment still
         // plays its first byte, as the exact mixer reads before it tests.
-        if (registers.position >= registers.currentLength && registers.position != 0) {
+        if (position >= registers.currentLength && position != 0) {
             const bool loops = registers.latchedLength > kOneWord;
             registers.currentData = registers.latchedData;
             registers.currentLength = registers.latchedLength;
-            registers.position = 0;
+            position = 0;
             if (!loops) {
+                registers.position = 0;
                 registers.step = 0;
                 voice.silentThisTick = true;
-                MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, 0.0f, heard);
+                MoveLevel(state, channel, untilFetch * state.framesPerClock, 0.0f, steps);
                 voice.untilFetch = 0.0;
                 return;
             }
         }
-        MoveLevel(state, channel, voice.untilFetch * state.framesPerClock, LevelOf(registers),
-                  heard);
-        registers.position += kOneByte;
-        voice.untilFetch += period;
+        MoveLevel(state, channel, untilFetch * state.framesPerClock, LevelAt(registers, position),
+                  steps);
+        position += kOneByte;
+        untilFetch += period;
     }
-    voice.untilFetch -= end;
+    registers.position = position;
+    voice.untilFetch = untilFetch - end;
 }
 
-// To the nearest sample, halves away from zero (a conversion truncates; no library call).
-std::int16_t ToSample(double level) {
-    const double scaled = std::clamp(level * kHifiGain, -32768.0, 32767.0);
-    return static_cast<std::int16_t>(scaled >= 0.0 ? static_cast<std::int32_t>(scaled + 0.5)
-                                                   : -static_cast<std::int32_t>(0.5 - scaled));
-}
-
-// Sums a side's differences into its levels and moves the steps' tails to the front.
-void SumDifferences(float* differences, double& summed, double trueLevel, double* levels,
+// Sums both sides' differences into their levels, the two running sums side by side so that
+// neither waits on the other's additions, and moves the steps' tails to the front.
+void SumDifferences(HifiDifferences& differences, std::array<double, 2>& summed,
+                    const std::array<double, 2>& trueLevel, double (*levels)[kHifiBlock],
                     std::uint32_t n) {
-    double sum = summed;
+    const float* const left = differences[0].data();
+    const float* const right = differences[1].data();
+    double sumLeft = summed[0];
+    double sumRight = summed[1];
     for (std::uint32_t k = 0; k < n; ++k) {
-        sum += differences[k];
-        levels[k] = sum;
+        sumLeft += left[k];
+        sumRight += right[k];
+        levels[0][k] = sumLeft;
+        levels[1][k] = sumRight;
     }
-    std::memmove(differences, differences + n, kStepTaps * sizeof(float));
-    std::fill(differences + kStepTaps, differences + kStepTaps + n, 0.0f);
-    // The differences are floats: whatever their sum misses of the true level is put back here,
-    // a tiny fraction of a level at a time, so that it can never build up. The true level is a sum
-    // of whole numbers, exact in a double.
-    double tail = 0.0;
-    for (std::size_t k = 0; k < kStepTaps; ++k) {
-        tail += differences[k];
+    for (std::size_t side = 0; side < 2; ++side) {
+        float* const tails = differences[side].data();
+        std::memmove(tails, tails + n, kStepTaps * sizeof(float));
+        std::fill(tails + kStepTaps, tails + kStepTaps + n, 0.0f);
+        // The differences are floats: whatever their sum misses of the true level is put back
+        // here, a tiny fraction of a level at a time, so that it can never build up. The true
+        // level is a sum of whole numbers, exact in a double.
+        double tail = 0.0;
+        for (std::size_t k = 0; k < kStepTaps; ++k) {
+            tail += tails[k];
+        }
+        summed[side] = trueLevel[side] - tail;
     }
-    summed = trueLevel - tail;
 }
 
 // Puts a side at rest at its true level, as after a silent block: no steps in flight, the
@@ -142,36 +182,50 @@ void SettleSides(HifiState& state) {
 
 // One block of n frames into `out`, or moved on silently when out is null.
 void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t n) {
+    // Both sides' filters are alike.
+    const bool filtered = state.filters[0].on;
+    ChannelSteps steps;
+    steps.levels.count = 0;
+    steps.halfway.count = 0;
+    steps.filtered = filtered;
     for (std::size_t channel = 0; channel < 4; ++channel) {
-        PlayChannel(tune, state, channel, n, out != nullptr);
+        const std::size_t side = kSideOfChannel[channel];
+        steps.levels.differences = state.differences[side].data();
+        steps.halfway.differences = state.halfwayDifferences[side].data();
+        PlayChannel(tune, state, channel, n, out != nullptr ? &steps : nullptr);
+        if (out != nullptr) {
+            AddBatch(state, steps.levels);
+            AddBatch(state, steps.halfway);
+        }
     }
     if (out == nullptr) {
         SettleSides(state);
         return;
     }
     double levels[2][kHifiBlock];
-    double halfway[2][kHifiBlock];
-    for (std::size_t side = 0; side < 2; ++side) {
-        SumDifferences(state.differences[side].data(), state.summed[side], state.trueLevel[side],
-                       levels[side], n);
-        if (state.filters[side].on) {
-            SumDifferences(state.halfwayDifferences[side].data(), state.halfwaySummed[side],
-                           state.trueLevel[side], halfway[side], n);
+    SumDifferences(state.differences, state.summed, state.trueLevel, levels, n);
+    if (filtered) {
+        double halfway[2][kHifiBlock];
+        SumDifferences(state.halfwayDifferences, state.halfwaySummed, state.trueLevel, halfway, n);
+        for (std::size_t side = 0; side < 2; ++side) {
             OutputFiltersRun(state.filters[side], halfway[side], levels[side], n);
         }
     }
+    // The output's levels in the order of its samples, then the samples.
+    double mixed[2 * kHifiBlock];
     if (state.format.channels == 1) {
         for (std::uint32_t k = 0; k < n; ++k) {
-            out[k] = ToSample(0.5 * (levels[0][k] + levels[1][k]));
+            mixed[k] = 0.5 * (levels[0][k] + levels[1][k]);
         }
-        return;
+    } else {
+        const double own = 0.5 + state.format.separation / 200.0;
+        const double other = 1.0 - own;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            mixed[2 * k] = own * levels[0][k] + other * levels[1][k];
+            mixed[2 * k + 1] = other * levels[0][k] + own * levels[1][k];
+        }
     }
-    const double own = 0.5 + state.format.separation / 200.0;
-    const double other = 1.0 - own;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        out[2 * k] = ToSample(own * levels[0][k] + other * levels[1][k]);
-        out[2 * k + 1] = ToSample(other * levels[0][k] + own * levels[1][k]);
-    }
+    state.kernels->writeSamples(mixed, out, std::size_t{n} * state.format.channels);
 }
 
 // Blocks start at every tick and every kHifiBlock frames after it, wherever calls begin and
@@ -222,7 +276,8 @@ void HifiInit(HifiState& state, const HifiFormat& format) {
     state.format = format;
     state.clocksPerFrame = kChannelClock / static_cast<double>(format.rate);
     state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
-    PrepareBandLimitedSteps();
+    state.stepTable = &BandLimitedStepTable();
+    state.kernels = &FastestHifiKernels();
     // Both sides' filters are alike: designed once.
     OutputFiltersInit(state.filters[0], format.filter, format.rate);
     state.filters[1] = state.filters[0];

@@ -3,12 +3,13 @@ command-line tool, and the comparison of the two.
 
 A capture is what the device was given, in order: the samples of each tune the player
 started, from that tune's first sample until it was stopped, with the device's own silence
-(zero samples) possibly between two tunes and after the last one."""
+(zero samples) possibly between two tunes, after the last one, and wherever the device was
+starved."""
 
 import captured_sound
 # The suite's files take the shared pieces from here.
-from captured_sound import (RATE, SoundMismatch, captured_count, duration, read_samples,
-                            shared_length, zeros_from)
+from captured_sound import (LONGEST_STARVED, RATE, SoundMismatch, captured_count, duration,
+                            follow, read_samples, zeros_from)
 
 BUFFER_SAMPLES = 16384
 RING_BUFFERS = 16
@@ -22,12 +23,22 @@ def render(fc14, module, count):
     return samples
 
 
+def zeros_before(samples, end, most):
+    """How many zero samples stand in `samples` just before `end`, at most `most`."""
+    count = 0
+    while count < most and samples[end - count - 1] == 0:
+        count += 1
+    return count
+
+
 def check_tunes(capture, tunes):
     """Checks that `capture` holds the given tunes one after another, each from its first
-    sample. `tunes` lists (name, reference render, at_least, at_most): the tune's samples must
-    reach at least capture position `at_least` and its sound must end by `at_most` (None: no
+    sample, with only a starved device's silence put in. `tunes` lists (name, reference render,
+    at_least, at_most): the tune's samples must reach at least capture position `at_least` (or
+    stop a starved device's silence short of it) and its sound must end by `at_most` (None: no
     bound); the reference must be at least as long as the capture. Returns the position where
-    each tune's samples begin. Raises SoundMismatch with the first differing sample."""
+    each tune's samples begin. Raises SoundMismatch with the first differing sample and the
+    silences found before it."""
     starts = []
     position = 0
     silence_before = 0  # zero samples just before `position`, open to either side
@@ -39,20 +50,22 @@ def check_tunes(capture, tunes):
                 f"{name}: only {silence_before + gap} silent samples before its sound at "
                 f"{position + gap}, but its render begins with {lead}: the start is missing")
         begin = position + gap - lead
-        matched = lead + shared_length(capture, position + gap, reference, lead)
-        end = begin + matched
+        followed = follow(capture, position + gap, reference, lead)
+        end = followed.end
         starts.append(begin)
-        if end < at_least:
-            where = (f"first differing sample at capture {end} (tune sample {matched}): "
-                     f"captured {capture[end]}, rendered {reference[matched]}"
-                     if end < len(capture) else f"the capture ends at {len(capture)}")
+        # The device may have been starved when the count was taken: then zeros stand between
+        # the tune's last sample and that count.
+        if end < at_least and (at_least - end > LONGEST_STARVED
+                               or zeros_from(capture, end) < at_least - end):
+            where = followed.departure or f"the capture ends at {len(capture)}"
+            starved = f"; {followed.starved()}" if followed.silences else ""
             raise SoundMismatch(
-                f"{name}: capture equals the render only for {duration(matched)} from capture "
-                f"{begin}, but it had to reach {at_least}; {where}; capture length "
-                f"{duration(len(capture))}")
-        silence_before = 0
-        while silence_before < matched and capture[end - silence_before - 1] == 0:
-            silence_before += 1
+                f"{name}: capture equals the render only for {duration(followed.reached)} from "
+                f"capture {begin}{starved}, but it had to reach {at_least}; {where}; capture "
+                f"length {duration(len(capture))}")
+        if followed.silences:
+            print(f"{name}: {followed.starved()}")
+        silence_before = zeros_before(capture, end, end - begin)
         if at_most is not None and end - silence_before > at_most:
             raise SoundMismatch(
                 f"{name}: its sound goes on to capture {end - silence_before}, past {at_most},"

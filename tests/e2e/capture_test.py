@@ -4,7 +4,11 @@ cases build captures from two short made-up tunes and check the verdict on each.
 import array
 import unittest
 
+from unittest import mock
+
 import capture
+import captured_sound
+from planted_faults import faults, starved
 
 
 def samples(values):
@@ -41,11 +45,20 @@ class CheckTunesTest(unittest.TestCase):
          TUNE_A[:12], [("A", 8, 8)], "past 8"),
         ("sound that no tune explains",
          TUNE_A[:8] + [0, 0, 3], [("A", 8, 8)], "sample 10 is 3"),
+        ("stopped while the device was starved",
+         TUNE_A[:8] + [0] * 6, [("A", 12, 12)], [0]),
+        ("stopped after silence longer than a starved device plays",
+         TUNE_A[:8] + [0] * 9, [("A", 15, 15)], "it had to reach 15"),
+        ("a starved device in both tunes",
+         starved(TUNE_A[:8], 5, 6) + [0] * 4 + starved(TUNE_B[:12], 7, 3),
+         [("A", 14, 14), ("B", 33, None)], [0, 18]),
     ]
 
     def test_cases(self):
         for what, captured, parts, verdict in self.CASES:
-            with self.subTest(what):
+            # A starved device plays up to six zeros in these captures.
+            with self.subTest(what), mock.patch.object(capture, "LONGEST_STARVED", 6), \
+                    mock.patch.object(captured_sound, "LONGEST_STARVED", 6):
                 if isinstance(verdict, list):
                     self.assertEqual(capture.check_tunes(samples(captured), tunes(*parts)),
                                      verdict)
@@ -53,6 +66,15 @@ class CheckTunesTest(unittest.TestCase):
                     with self.assertRaises(capture.SoundMismatch) as raised:
                         capture.check_tunes(samples(captured), tunes(*parts))
                     self.assertIn(verdict, str(raised.exception))
+
+    def test_planted_faults(self):
+        # A switch from A to B, each tune a few "buffers" of four samples, the fault in B.
+        for what, played_b in faults(TUNE_B * 3, 12, 4):
+            with self.subTest(what):
+                captured = TUNE_A[:8] + [0] * 3 + starved(played_b, 6, 5)
+                with self.assertRaises(capture.SoundMismatch):
+                    capture.check_tunes(samples(captured),
+                                        tunes(("A", 8, 8), ("B", len(captured), None)))
 
 
 if __name__ == "__main__":

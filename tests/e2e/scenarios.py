@@ -35,8 +35,10 @@ TITLE_JAPANESE = "Playing:日本の曲"
 # The About box's font, as its template names it.
 ABOUT_FONT = (10, "Arial")
 # More than the ring holds: a capture this much longer than at some moment proves that buffers
-# handed back after that moment were rendered and queued again.
-BEYOND_RING = (capture.RING_BUFFERS + 2) * capture.BUFFER_SAMPLES
+# handed back after that moment were rendered and queued again. A player that queued none would
+# leave the device silent for the four buffers beyond the ring, far longer than a starved device
+# plays, which the comparison allows.
+BEYOND_RING = (capture.RING_BUFFERS + 4) * capture.BUFFER_SAMPLES
 TWO_SECONDS = 2 * capture.RATE
 
 
@@ -501,6 +503,11 @@ def scenario_fc14_ctrl_c(config):
         except subprocess.TimeoutExpired:
             raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
         expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C")
+        # The temporary file goes once the program has ended, when the wineserver closes the
+        # program's last handle to it: on a busy machine a moment after the exit code is known.
+        deadline = time.monotonic() + 30
+        while sorted(os.listdir(folder)) != ["long.wav"] and time.monotonic() < deadline:
+            time.sleep(0.05)
         expect_equal(sorted(os.listdir(folder)), ["long.wav"], "the output folder after Ctrl-C")
         with open(os.path.join(folder, "long.wav"), "rb") as out:
             expect(out.read() == earlier, "Ctrl-C changed the earlier output")

@@ -4,11 +4,13 @@ playbin as a desktop runs them, and in this process (python-gi) for seeks, queri
 the errors of bad input; the MIME type and the menu entry are installed by cmake --install into
 a prefix of the suite's own and asked for as a file manager asks. Every sound must be fc14 render's, sample for sample.
 
-    scenarios.py --fc14 FC14 --plugin-dir DIR --demo DEMO --build DIR --cmake CMAKE --work DIR
-                 SCENARIO
+    scenarios.py --fc14 FC14 --library LIBZANTOR.SO --plugin-dir DIR --demo DEMO --build DIR
+                 --cmake CMAKE --work DIR SCENARIO
 """
 
 import argparse
+import ctypes
+import itertools
 import os
 import shutil
 import sys
@@ -37,12 +39,8 @@ def time_text(samples):
 
 
 def same_sound(got, want, what):
-    if got == want:
-        return
-    parted = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
-                  min(len(got), len(want)))
-    raise GstFailure(f"{what}: {len(got)} samples where fc14 render has {len(want)}; "
-                     f"they part at sample {parted}")
+    """A file sink's samples: no device is in the way, so every one must be the render's."""
+    captured_sound.expect_same(got, want, what)
 
 
 def expect_in(text, wanted, what):
@@ -54,6 +52,7 @@ def expect_in(text, wanted, what):
 class Suite:
     def __init__(self, options, scenario):
         self.fc14 = options.fc14
+        self.library = options.library
         self.demo = options.demo
         self.plugin_dir = options.plugin_dir
         self.build = options.build
@@ -75,14 +74,28 @@ class Suite:
 
     def render(self, loops=1):
         """fc14 render's samples of the demo: one pass as it renders by default, or `loops`."""
-        if loops not in self._renders:
-            options = [] if loops == 1 else ["--loops", str(loops)]
-            self._renders[loops] = captured_sound.render(self.fc14, self.demo, options)
-        return self._renders[loops]
+        return self.render_with([] if loops == 1 else ["--loops", str(loops)])
+
+    def render_with(self, options):
+        """fc14 render's samples of the demo with `options`, interleaved by channel."""
+        key = tuple(options)
+        if key not in self._renders:
+            self._renders[key] = captured_sound.render(self.fc14, self.demo, options)
+        return self._renders[key]
 
     def demo_bytes(self):
         with open(self.demo, "rb") as module:
             return module.read()
+
+    def library_names(self):
+        """The names of the sounds and of the filters, as the library just built lists them."""
+        library = ctypes.CDLL(self.library)
+        library.zantor_sound_name.restype = ctypes.c_char_p
+        library.zantor_filter_name.restype = ctypes.c_char_p
+        return ([library.zantor_sound_name(i).decode()
+                 for i in range(library.zantor_sound_count())],
+                [library.zantor_filter_name(i).decode()
+                 for i in range(library.zantor_filter_count())])
 
     def in_process(self):
         """GStreamer in this process, with the private environment."""
@@ -113,21 +126,44 @@ def discoverer(suite):
 
 
 def inspect(suite):
-    """gst-inspect-1.0 lists the element, its property and the type finder of the plugin."""
-    log = run_ok(["gst-inspect-1.0", "zantordec"], suite.env)
+    """gst-inspect-1.0 lists both factories, their properties and the type finder of the plugin;
+    the sound and filter properties offer exactly the library's sounds and filters."""
     plugin = os.path.join(suite.plugin_dir, gst_env.PLUGIN_FILE)
-    expect_in(log, [f"Filename                 {plugin}\n",
-                    "Klass                    Codec/Decoder/Audio\n",
-                    "Rank                     primary (256)\n",
-                    "SINK template: 'sink'\n    Availability: Always\n    Capabilities:\n"
-                    "      audio/x-fc14\n",
-                    "SRC template: 'src'\n    Availability: Always\n    Capabilities:\n"
-                    "      audio/x-raw\n                 format: S16LE\n",
-                    "rate: 22050\n", "channels: 1\n", "passes              : ",
-                    "Unsigned Integer. Range: 0 - 1000 Default: 1 \n"],
-              "gst-inspect-1.0 zantordec")
+    sounds, filters = suite.library_names()
+    cases = [
+        # (factory, its rank as gst-inspect-1.0 prints it, the default sound)
+        ("zantordec", "primary (256)", "exact"),
+        ("zantorhifidec", "none (0)", "hifi"),
+    ]
+    for factory, rank, sound in cases:
+        log = run_ok(["gst-inspect-1.0", factory], suite.env)
+        expect_in(log, [f"Filename                 {plugin}\n",
+                        "Klass                    Codec/Decoder/Audio\n",
+                        f"Rank                     {rank}\n",
+                        "SINK template: 'sink'\n    Availability: Always\n    Capabilities:\n"
+                        "      audio/x-fc14\n",
+                        "SRC template: 'src'\n    Availability: Always\n    Capabilities:\n"
+                        "      audio/x-raw\n                 format: S16LE\n",
+                        "rate: [ 8000, 192000 ]\n", "channels: [ 1, 2 ]\n",
+                        "passes              : ", "Range: 0 - 1000 Default: 1 \n",
+                        "rate                : ", "Range: 8000 - 192000 Default: 48000 \n",
+                        "channels            : ", "Range: 1 - 2 Default: 2 \n",
+                        "separation          : ", "Range: 0 - 100 Default: 50 \n",
+                        f'Enum "ZantorSound" Default: {sounds.index(sound)}, "{sound}"\n',
+                        'Enum "ZantorFilter" Default: 0, "none"\n'],
+                  f"gst-inspect-1.0 {factory}")
+        # Each enum lists the library's names in the library's order, and nothing else.
+        for enum, names in (("ZantorSound", sounds), ("ZantorFilter", filters)):
+            after = log[log.index(f'Enum "{enum}"'):].split("\n")[1:]
+            values = [line.split()[:2] for line in
+                      itertools.takewhile(lambda line: line.lstrip().startswith("("), after)]
+            wanted = [[f"({number}):", name] for number, name in enumerate(names)]
+            if values != wanted:
+                raise GstFailure(f"gst-inspect-1.0 {factory} lists {enum} as {values}, "
+                                 f"where the library has {names}")
     log = run_ok(["gst-inspect-1.0", "zantor"], suite.env)
-    expect_in(log, ["audio/x-fc14: fc4", "zantordec: Future Composer 1.4 decoder"],
+    expect_in(log, ["audio/x-fc14: fc4", "zantordec: Future Composer 1.4 decoder",
+                    "zantorhifidec: Future Composer 1.4 hi-fi decoder"],
               "gst-inspect-1.0 zantor")
 
 
@@ -153,6 +189,120 @@ def players(suite):
         log = run_ok(command, suite.env)
         expect_in(log, [ended], what)
         same_sound(captured_sound.read_samples(out), suite.render()[start:], what)
+
+
+# The hi-fi sound as fc14 render gives it and as the decoder gives it: what comes after filesrc
+# and before filesink, and fc14 render's options.
+HIFI_PIPELINES = [
+    # (what, the decoder and the caps after it, fc14 render's options)
+    ("48000 Hz stereo that the caps ask for",
+     "zantordec sound=hifi ! audio/x-raw,rate=48000,channels=2", ["--hifi", "--rate", "48000"]),
+    ("44100 Hz mono that the caps ask for",
+     "zantordec sound=hifi ! audio/x-raw,rate=44100,channels=1", ["--rate", "44100", "--mono"]),
+    ("the A500's filters with the LED at 96000 Hz, separation 100",
+     "zantordec sound=hifi filter=a500-led separation=100 ! audio/x-raw,rate=96000",
+     ["--rate", "96000", "--filter", "a500-led", "--stereo", "100"]),
+    ("the properties' 32000 Hz mono, where downstream takes any",
+     "zantordec sound=hifi rate=32000 channels=1 filter=a1200",
+     ["--rate", "32000", "--mono", "--filter", "a1200"]),
+    ("of the rates the caps list, the nearest to the property's",
+     "zantordec sound=hifi rate=80000 ! audio/x-raw,rate={22050,44100,96000}",
+     ["--rate", "96000"]),
+    ("zantorhifidec as it is", "zantorhifidec", ["--hifi"]),
+]
+
+
+def hifi(suite):
+    """The hi-fi sound is fc14 render's, sample for sample, at the rate and channels that
+    downstream asks for or else the properties give; the exact sound is never resampled."""
+    for number, (what, decoder, options) in enumerate(HIFI_PIPELINES):
+        out = suite.path(f"hifi{number}.raw")
+        run_ok(["gst-launch-1.0", "-q", "filesrc", f"location={suite.demo}", "!",
+                *decoder.split(), "!", "filesink", f"location={out}"], suite.env)
+        same_sound(captured_sound.read_samples(out), suite.render_with(options), what)
+    _, err, status = gst_env.run(["gst-launch-1.0", "filesrc", f"location={suite.demo}", "!",
+                                  "zantordec", "!", "audio/x-raw,rate=48000,channels=2", "!",
+                                  "fakesink"], suite.env)
+    if status == 0:
+        raise GstFailure("the exact sound was taken by caps that ask for 48000 Hz stereo")
+
+
+HIFI_RATE = 48000
+
+
+def hifi_seek(suite):
+    """In the hi-fi sound the duration, the position and the seeks count frames of its rate."""
+    gst = suite.in_process()
+    Gst = gst.Gst
+    reference = suite.render_with(["--hifi", "--rate", str(HIFI_RATE)])
+    frames = len(reference) // 2
+    caps = f"audio/x-raw,format=S16LE,rate={HIFI_RATE},channels=2"
+    description = (f"filesrc location={suite.demo} ! zantordec sound=hifi ! "
+                   f"appsink name=out sync=false caps={caps}")
+
+    def time_of(frame):
+        return frame * Gst.SECOND // HIFI_RATE
+
+    cases = [
+        # (what, format, start, stop, first frame, end frame)
+        ("10 s", Gst.Format.TIME, 10 * Gst.SECOND, -1, 10 * HIFI_RATE, frames),
+        ("frames 123457 to 264600", Gst.Format.DEFAULT, 123457, 264600, 123457, 264600),
+        ("2 s to 3 s", Gst.Format.TIME, 2 * Gst.SECOND, 3 * Gst.SECOND, 2 * HIFI_RATE,
+         3 * HIFI_RATE),
+    ]
+    for what, format, start, stop, first, end in cases:
+        with gst.Pipeline(description) as pipeline:
+            pipeline.preroll()
+            pad = pipeline.decoder_pad()
+            answers = {
+                "the duration in frames": (gst.query(pad, "duration", Gst.Format.DEFAULT),
+                                           frames),
+                "the duration in time": (gst.query(pad, "duration", Gst.Format.TIME),
+                                         time_of(frames)),
+            }
+            pipeline.seek(format, start, stop)
+            sound = pipeline.pull()
+            answers["the first buffer's time"] = (pipeline.first_pts, time_of(first))
+            answers["the position at the end in frames"] = (
+                gst.query(pad, "position", Gst.Format.DEFAULT), end)
+            for told, (value, wanted) in answers.items():
+                if value != wanted:
+                    raise GstFailure(f"hi-fi, a seek to {what}: {told} is {value}, not {wanted}")
+            same_sound(sound, reference[2 * first:2 * end], f"the hi-fi sound after {what}")
+
+
+def hifi_players(suite):
+    """Players play the hi-fi sound when asked: a desktop by raising zantorhifidec's rank, for
+    every player on it, and a program on playbin by setting the decoder's properties."""
+    uri = "file://" + os.path.abspath(suite.demo)
+    env = dict(suite.env, GST_PLUGIN_FEATURE_RANK="zantorhifidec:MAX")
+    for number, extra in enumerate([[], ["--use-playbin3"]]):
+        out = suite.path(f"player{number}.raw")
+        log = run_ok(["gst-play-1.0", "--no-interactive", *extra,
+                      f"--audiosink=filesink location={out}", suite.demo], env)
+        expect_in(log, ["Reached end of play list."], f"gst-play-1.0 {' '.join(extra)}")
+        same_sound(captured_sound.read_samples(out), suite.render_with(["--hifi"]),
+                   f"gst-play-1.0 {' '.join(extra)} with zantorhifidec ranked first")
+
+    gst = suite.in_process()
+    Gst = gst.Gst
+    out = suite.path("element-setup.raw")
+
+    def setup(_, element):
+        factory = element.get_factory()
+        if factory is not None and factory.get_name() == "zantordec":
+            for name, value in (("sound", "hifi"), ("filter", "a1200"), ("channels", "1")):
+                Gst.util_set_object_arg(element, name, value)
+
+    with gst.Pipeline(f'playbin uri={uri} audio-sink="filesink location={out}"') as pipeline:
+        pipeline.pipeline.connect("element-setup", setup)
+        message = pipeline.end()
+    if message.type != Gst.MessageType.EOS:
+        raise GstFailure(f"playbin with the decoder set up for hi-fi failed: "
+                         f"{message.parse_error()[0].message}")
+    same_sound(captured_sound.read_samples(out),
+               suite.render_with(["--hifi", "--filter", "a1200", "--mono"]),
+               "playbin with the decoder set up for hi-fi in element-setup")
 
 
 # Here about one seek in four lands before the task's first caps, so that a hundred of them
@@ -461,12 +611,13 @@ def desktop(suite):
 
 
 SCENARIOS = {scenario.__name__: scenario for scenario in (
-    launch, discoverer, inspect, players, seek, passes, streams, bad_input, install, mime, desktop)}
+    launch, discoverer, inspect, players, hifi, hifi_seek, hifi_players, seek, passes, streams,
+    bad_input, install, mime, desktop)}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for option in ("--fc14", "--plugin-dir", "--demo", "--build", "--cmake", "--work"):
+    for option in ("--fc14", "--library", "--plugin-dir", "--demo", "--build", "--cmake", "--work"):
         parser.add_argument(option, required=True)
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     options = parser.parse_args()

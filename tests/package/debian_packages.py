@@ -66,7 +66,7 @@ FIELDS = {
     "gstreamer1.0-zantor": {"Section": "sound", "Multi-Arch": "same"},
 }
 # What a desktop's missing-codec installer looks for in the plugin's package.
-GSTREAMER_FIELDS = [r"Gstreamer-Version: 1\.\d+", r"Gstreamer-Elements: zantordec",
+GSTREAMER_FIELDS = [r"Gstreamer-Version: 1\.\d+", r"Gstreamer-Elements: zantordec, zantorhifidec",
                     r"Gstreamer-Decoders: audio/x-fc14"]
 # The only packages that the library itself needs: a program built against it needs no more.
 LIBRARY_NEEDS = {"libc6", "libgcc-s1", "libstdc++6"}

@@ -131,6 +131,12 @@ def display(setting):
     check_sound(capture, [Piece("demo", setting.render(setting.demo, *options))], to_end=True)
 
 
+def whole_words(line, wide):
+    """Whether the words of `line` are words of `wide`, in their order: nothing cut in half."""
+    words = iter(wide.split())
+    return bool(line.split()) and all(word in words for word in line.split())
+
+
 def narrow(setting):
     """In a terminal narrower than the block's lines, each line is cut to the width, so that
     nothing wraps and the block is still redrawn in place."""
@@ -151,8 +157,8 @@ def narrow(setting):
             expect(all(voice.startswith(f"voice {n}") for n, voice in zip("1234", voices)),
                    "the voice lines are not in place", run)
             keys = block[6]
-            expect(30 <= len(keys) <= width and status_block.KEY_LINE.startswith(keys),
-                   f"the key line is not cut to the width: {keys!r}", run)
+            expect(len(keys) < width and whole_words(keys, status_block.KEY_LINE),
+                   f"the key line is not fitted to the width in whole keys: {keys!r}", run)
             expect(block[7] == "" or block[7] == PROMPT.strip(),
                    f"something wrapped below the block: {block[7]!r}", run)
             redraws.append(block[1])
@@ -187,7 +193,7 @@ def pause(setting):
         Piece("demo", render),
         Piece("demo after the pause", render, streams.same_place, gap=True, after=pressed,
               before=paused)], to_end=True)
-    silence = spans[1].begin - (spans[0].begin + spans[0].length)
+    silence = spans[1].begin - spans[0].end
     expect(silence >= resumed - paused,
            f"the pause put in only {silence} zeros, but the device took {resumed - paused} "
            f"while the screen said paused")
@@ -440,7 +446,6 @@ def gapless(setting):
              setting.seed("seed-one-note.fc4")]
     options = ["--seconds", "2"]
     renders = [setting.render(path, *options) for path in files]
-    starts = [sum(len(render) for render in renders[:k]) for k in range(len(files) + 1)]
     late = 3 * streams.RATE // 4  # the redraw, the device's buffer and the screen's reading
     seen = []
     with TerminalRun(os.path.join(setting.work, "run"), setting.fc14, [*files, *options]) as run:
@@ -457,8 +462,9 @@ def gapless(setting):
         run.check_terminal_restored()
         last = run.block()
         capture = run.capture
-        check_joined(capture, [(os.path.basename(path), render)
-                               for path, render in zip(files, renders)])
+        # Where each file's samples begin: a starved device may have put silence before it.
+        starts = check_joined(capture, [(os.path.basename(path), render)
+                                        for path, render in zip(files, renders)])
         expect(last is not None and (last.index, last.state) == (3, "finished"),
                f"at the end the block is not that of file 3, finished: {last}", run)
     for before, index, after in seen:
@@ -614,9 +620,13 @@ def bad_file(setting):
     status, out, errors, capture = run_piped(work, setting.fc14, [note, text, missing, pack])
     expected_errors = [setting.render_error(text), setting.render_error(missing)]
     expect(errors == expected_errors, f"stderr was {errors}, not {expected_errors}")
-    expected = (f"playing {note} (1 of 4), one pass 0:00\n"
-                f"playing {pack} (4 of 4), one pass 0:00\n")
-    expect(out == expected.encode(), f"stdout was {out!r}, not {expected!r}")
+    # The count leaves out each file found unplayable: whether the two after the note were found
+    # so before its first samples were heard depends on the pace of the machine, but not later.
+    expected = [f"playing {note} (1 of {count}), one pass 0:00" for count in (4, 2)]
+    lines = out.decode().splitlines()
+    expect(len(lines) == 2 and lines[0] in expected and
+           lines[1] == f"playing {pack} (2 of 2), one pass 0:00",
+           f"stdout was {lines}, not one of {expected} and then the pack as 2 of 2")
     expect(status == 1, f"exit status {status}, not 1")
     check_sound(capture, [Piece("the note", setting.render(note)),
                           Piece("the pack", setting.render(pack), gap=True)], to_end=True)
@@ -646,8 +656,9 @@ def lines_of(paths, count):
 
 def playlists(setting):
     """A folder plays its files by name (its subfolders with --recursive), a list its entries
-    relative to itself; a file that is not a module is named in one line and passed; the
-    tunes follow one another end to end. --shuffle --seed N gives one order of the files."""
+    relative to itself; a file of a folder that is not a module is named in one line, skipped as
+    a batch skips it and not counted; the tunes follow one another end to end. --shuffle --seed N
+    gives one order of the files."""
     note, pack = setting.seed("seed-one-note.fc4"), setting.seed("seed-samples-and-pack.fc4")
     sound = {note: setting.render(note), pack: setting.render(pack)}
     root = os.path.join(setting.work, "files")
@@ -666,24 +677,24 @@ def playlists(setting):
     in_list = os.path.join(lists, "..", "tunes")
     cases = [
         ("a folder", [tunes], [os.path.join(tunes, "a-pack.fc4"), os.path.join(tunes, "b-note.fc4")],
-         [1, 2], 3, True),
+         [1, 2], 2, True),
         ("a folder and its subfolders", [tunes, "--recursive"],
          [os.path.join(tunes, "a-pack.fc4"), os.path.join(tunes, "b-note.fc4"),
-          os.path.join(tunes, "sub", "d-note.fc4")], [1, 2, 4], 4, True),
+          os.path.join(tunes, "sub", "d-note.fc4")], [1, 2, 3], 3, True),
         ("a list", [os.path.join(lists, "set.m3u8")],
          [os.path.join(in_list, "b-note.fc4"),
           os.path.join(lists, "..", "more", "\u00e9t\u00e9-pack.fc4"),
           os.path.join(in_list, "sub", "d-note.fc4")], [1, 2, 3], 3, False),
     ]
-    for what, arguments, played, numbers, count, letter_named in cases:
+    for what, arguments, played, numbers, count, letter_skipped in cases:
         status, out, errors, capture = run_piped(os.path.join(setting.work, what), setting.fc14,
                                                  arguments)
         expected = lines_of([(path, number, "0:00") for path, number in zip(played, numbers)],
                             count)
         expect(out.decode().splitlines() == expected,
                f"{what}: stdout was {out.decode().splitlines()}, not {expected}")
-        expected_errors = [setting.render_error(letter)] if letter_named else []
-        expect((status, errors) == (1 if letter_named else 0, expected_errors),
+        expected_errors = [setting.render_error(letter) + "; skipped"] if letter_skipped else []
+        expect((status, errors) == (0, expected_errors),
                f"{what}: exit status {status}, stderr {errors}")
         check_joined(capture, [(path, sound[made[os.path.normpath(path)]]) for path in played])
 
@@ -729,13 +740,69 @@ def repeat(setting):
     played = streams.read_samples(capture)
     renders = [setting.render(note), setting.render(pack)]
     whole = array_of(value for _ in range(3) for render in renders for value in render)
-    shared = streams.shared_length(played, 0, whole, 0)
+    followed = streams.follow(played, 0, whole, 0)
+    shared = followed.reached
     four = 2 * sum(len(render) for render in renders)
+    starved = f" ({followed.starved()})" if followed.silences else ""
     expect(shared >= four - 2 * DEVICE_BUFFER,
-           f"the capture equals the list played over end to end for only {shared} samples, "
-           f"where the fifth file had been heard (from {four})")
-    expect(streams.zeros_from(played, shared) == len(played) - shared,
-           f"after {shared} samples the capture departs from the list played over")
+           f"the capture equals the list played over end to end for only {shared} samples"
+           f"{starved}, where the fifth file had been heard (from {four}); "
+           f"{followed.departure or 'the capture ends'}")
+    expect(streams.zeros_from(played, followed.end) == len(played) - followed.end,
+           f"after capture {followed.end} (list sample {shared}) the capture departs from the "
+           f"list played over{starved}")
+
+
+def counts_and_finish(setting):
+    """At 40 columns: a folder's file that is no module is named, skipped and not counted, the
+    block keeps whole fields only, and n on the last file leaves that file on the screen as it
+    was last heard, finished, its meters at rest."""
+    folder = os.path.join(setting.work, "tunes")
+    copy_module(setting.seed("seed-waveforms-and-effects.fc4"), os.path.join(folder, "a.fc4"))
+    copy_module(setting.demo, os.path.join(folder, "b.fc4"))
+    readme = os.path.join(folder, "readme.txt")
+    write_file(readme, b"Tunes by a friend.\n")
+    width = 40
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14, [folder], width=width) as run:
+        first = run.wait_block("the first file", lambda block: True)
+        expect((first.name, first.index, first.count) == ("a.fc4", 1, 2),
+               f"the block counts {first.name} ({first.index} of {first.count})", run)
+        run.press("n")
+        run.wait_block("b.fc4 at 0:01", at_second("b.fc4", 2, 1))
+        heard = run.block().elapsed
+        run.press("n")
+        expect(run.wait_exit() == 0, "n on the last file did not end fc14 with status 0", run)
+        run.check_terminal_restored()
+        last = run.block()
+        expect(last is not None and (last.name, last.index, last.state) == ("b.fc4", 2, "finished"),
+               f"the block at the end is {last}", run)
+        expect(last.elapsed >= heard, f"the block at the end says {last.elapsed} s heard, "
+               f"before the {heard} s it had shown", run)
+        expect(all("#" not in voice for voice in last.voices),
+               f"the meters are not at rest at the end: {last.voices}", run)
+        expect(all(len(line) < width for line in run.terminal.lines()), "a line is too wide", run)
+        expect(run.stderr_lines() == [setting.render_error(readme) + "; skipped"],
+               f"stderr was {run.stderr_lines()}", run)
+
+
+def titles(setting):
+    """An #EXTINF title of a list names its tune in the block, the file's name beside it."""
+    lists = os.path.join(setting.work, "lists")
+    copy_module(setting.demo, os.path.join(lists, "demo.fc4"))
+    copy_module(setting.seed("seed-one-note.fc4"), os.path.join(lists, "note.fc4"))
+    write_file(os.path.join(lists, "set.m3u"),
+               b'#EXTM3U\n#EXTINF:29 group="a, b",Demo Artist - The Demo\ndemo.fc4\n'
+               b"#EXTINF:1,\nnote.fc4\n")
+    with TerminalRun(os.path.join(setting.work, "run"), setting.fc14,
+                     [os.path.join(lists, "set.m3u"), "--seconds", "2"]) as run:
+        block = run.wait_block("the first file", lambda block: True)
+        expect((block.title, block.name, block.index, block.count) ==
+               ("Demo Artist - The Demo", "demo.fc4", 1, 2), f"the block shows {block}", run)
+        run.press("n")
+        block = run.wait_block("the second file", lambda block: block.index == 2)
+        expect((block.title, block.name) == ("", "note.fc4"),
+               f"an empty title gave {block.title!r} for {block.name}", run)
+        expect(run.wait_exit() == 0, "fc14 did not end with status 0", run)
 
 
 def nothing_playable(setting):
@@ -767,7 +834,7 @@ def nothing_playable(setting):
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     display, narrow, pause, switch, seek, mute, quit_keys, suspend, background,
     signals_before_start, gapless, volume, other_players_keys, piped, hifi, hifi_display, bad_file,
-    no_device, playlists, repeat, nothing_playable]}
+    no_device, playlists, repeat, counts_and_finish, titles, nothing_playable]}
 
 
 def main():

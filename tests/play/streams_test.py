@@ -7,6 +7,7 @@ import unittest
 from unittest import mock
 
 import streams
+from planted_faults import faults, starved
 
 TUNE = [0, 0, 3, -5, 7, -9, 11, -13, 15, 0, 17, -19, 21, -23, 25, -27, 29, -31, 33, -35]
 # TUNE with one voice taken away; it is silent where TUNE is, at sample 9.
@@ -32,8 +33,8 @@ class MatchTest(unittest.TestCase):
          TUNE[3:], [piece("tune")], False, "its start is missing"),
         ("one sample off",
          TUNE[:6] + [99] + TUNE[7:], [piece("tune")], True, "captured 99, rendered 11"),
-        ("the device ran dry in the middle",
-         TUNE[:12] + [0] * 3 + TUNE[12:], [piece("tune")], True, "the render goes on to 20"),
+        ("the device starved in the middle",
+         TUNE[:12] + [0] * 3 + TUNE[12:], [piece("tune")], True, [(0, 0, 20)]),
         ("sound after the end",
          TUNE + [0, 0, 4], [piece("tune")], True, "no piece explains"),
         ("a mute at sample 8",
@@ -64,9 +65,9 @@ class MatchTest(unittest.TestCase):
         ("a seek that went to the wrong place",
          TUNE[:5] + TUNE[16:], [piece("tune"), piece("tune", streams.seek_forward)], False,
          "no join point"),
-        ("silence inside a seek",
+        ("the device starved at a seek",
          TUNE[:5] + [0, 0] + TUNE[15:], [piece("tune"), piece("tune", streams.seek_forward)],
-         False, "no join point"),
+         True, [(0, 0, 5), (5, 15, 5)]),
         ("a pause",
          TUNE[:7] + [0] * 5 + TUNE[7:],
          [piece("tune"), piece("tune", streams.same_place, gap=True)], True,
@@ -102,14 +103,26 @@ class MatchTest(unittest.TestCase):
                         self.assertIn(verdict, str(raised.exception))
 
 
+    def test_planted_faults(self):
+        # A mute at sample 8, the fault in the muted stretch after a starved device's silence.
+        with mock.patch.object(streams, "CONFIRM", 3), mock.patch.object(streams, "BACKOFF", 8):
+            for what, muted in faults(MUTED[8:], 4, 3):
+                with self.subTest(what):
+                    captured = starved(TUNE[:8], 4, 5) + muted
+                    with self.assertRaises(streams.SoundMismatch):
+                        streams.match(samples(captured),
+                                      [piece("tune"), piece("muted", streams.same_place)], True)
+
 
 class JoinedTest(unittest.TestCase):
     CASES = [
         # (what, capture, error text or the capture place where each piece begins)
         # OTHER's own first zeros follow TUNE: a gap must not hide in them.
         ("two tunes end to end, zeros after", TUNE + OTHER + [0] * 5, [0, 20]),
-        ("silence before the first", [0] + TUNE + OTHER, "tune, from capture 0: its sample 2"),
-        ("silence between", TUNE + [0] * 3 + OTHER, "other, from capture 20: its sample 3"),
+        # The device's first buffer may hold the tune's first zeros and then starve.
+        ("the device starved in the first tune's opening silence", [0] + TUNE + OTHER, [0, 21]),
+        ("the device starved between them and in the second",
+         TUNE + [0] * 3 + OTHER[:6] + [0] * 2 + OTHER[6:], [0, 20]),
         ("the second cut short", TUNE + OTHER[:6], "the capture ends"),
         ("sound after the last", TUNE + OTHER + [0, 7], "sound that no piece explains"),
     ]
@@ -124,6 +137,12 @@ class JoinedTest(unittest.TestCase):
                     with self.assertRaises(streams.SoundMismatch) as raised:
                         streams.joined(samples(captured), pieces)
                     self.assertIn(verdict, str(raised.exception))
+
+    def test_planted_faults(self):
+        pieces = [("tune", samples(TUNE)), ("other", samples(OTHER))]
+        for what, captured in faults(TUNE + OTHER, 16, 4):
+            with self.subTest(what), self.assertRaises(streams.SoundMismatch):
+                streams.joined(samples(starved(captured, 6, 4)), pieces)
 
 
 if __name__ == "__main__":

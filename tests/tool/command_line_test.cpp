@@ -307,6 +307,33 @@ TEST(CommandLine, TimesAreTakenAsPeopleWriteThem) {
     EXPECT_EQ(hifi.request.fadeSamples, 72000u);
 }
 
+// A fade counts frames of the sound that plays, and whether there is one to need an end is told
+// in those frames: a fade too short for one sample of the exact sound is one of a fast hi-fi
+// sound, and the other way round.
+TEST(CommandLine, AFadeWithoutAnEndIsToldInFramesOfTheSoundThatPlays) {
+    const std::string noEnd = "--fade needs an end to fade out at: not with --loops 0";
+    struct Case {
+        std::vector<std::string> options;
+        std::string problem;
+        std::uint64_t fadeSamples;
+    };
+    const std::vector<Case> cases = {
+        {{"--fade", "0.00001"}, "", 0},
+        {{"--fade", "0.00001", "--rate", "192000"}, noEnd, 0},
+        {{"--fade", "0.00003"}, noEnd, 0},
+        {{"--fade", "0.00003", "--rate", "8000"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"a.fc4", "--loops", "0"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Parsed parsed = Parse("play", args);
+        EXPECT_EQ(parsed.problem, c.problem) << args.back();
+        if (c.problem.empty()) {
+            EXPECT_EQ(parsed.request.fadeSamples, c.fadeSamples) << args.back();
+        }
+    }
+}
+
 // Each option of the hi-fi sound asks for it: --hifi itself may be left out.
 TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
     struct Case {

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "zantor/zantor.h"
 
 namespace {
 
@@ -98,6 +101,56 @@ TEST_F(PlayListFiles, WhatGivesNothingToPlayIsNamedOnceAndAFileIsKeptAsGiven) {
                   Path("lists") + "/self.m3u: the list names itself through its entries",
                   Path("lists/empty.m3u") + ": the list names no file to play",
                   "cannot read " + Path("lists/gone.m3u") + ": No such file or directory"}));
+}
+
+// What a folder holds that is no module by its first bytes is named and left out, so that the
+// list counts only what can be played; a file that may be one, or cannot be read, is kept for
+// its turn to name what is wrong with it. Named on the command line or in a list it is kept too.
+TEST_F(PlayListFiles, AFoldersFileThatIsNoModuleIsNamedAndLeftOut) {
+    Write("mixed/a.fc4", "FC14");
+    Write("mixed/readme.txt", "Tunes by a friend.\n");
+    Write("mixed/empty.fc4", "");
+    Write("mixed/short", "FC");
+    Write("lists/named.m3u", "../mixed/readme.txt\n");
+    const PlayList list =
+        ExpandPlayList({Path("mixed"), Path("lists/named.m3u"), Path("mixed/empty.fc4")}, false);
+    EXPECT_EQ(list.files,
+              (std::vector<std::string>{Path("mixed/a.fc4"), Path("lists") + "/../mixed/readme.txt",
+                                        Path("mixed/empty.fc4")}));
+    EXPECT_EQ(list.skipped,
+              (std::vector<std::string>{
+                  Path("mixed/empty.fc4") + ": " + zantor_status_message(ZANTOR_ERROR_EMPTY) +
+                      "; skipped",
+                  Path("mixed/readme.txt") + ": " +
+                      zantor_status_message(ZANTOR_ERROR_NOT_A_MODULE) + "; skipped",
+                  Path("mixed/short") + ": " + zantor_status_message(ZANTOR_ERROR_NOT_A_MODULE) +
+                      "; skipped"}));
+    EXPECT_TRUE(list.problems.empty());
+}
+
+// An #EXTINF line titles the file of the entry after it, comments and blank lines between; not
+// the files of a folder or list, and not a later entry.
+TEST_F(PlayListFiles, AnExtinfTitleNamesTheFileOfTheNextEntry) {
+    Write("lists/inner.m3u", "../tunes/C.fc4\n");
+    Write("lists/titled.m3u",
+          "#EXTM3U\n"
+          "#EXTINF:29 tvg-name=\"x, y\",  Artist - Title, with a comma  \r\n"
+          "# a comment\n"
+          "\n"
+          "../tunes/a.fc4\n"
+          "../tunes/b.fc4\n"
+          "#EXTINF:12,The Folder\n"
+          "../tunes/sub\n"
+          "#EXTINF:12,The List\n"
+          "inner.m3u\n"
+          "#EXTINF:5,\n"
+          "../tunes/\xc3\xa9t\xc3\xa9.fc4\n"
+          "#EXTINF:7,Last\n");
+    const PlayList list = ExpandPlayList({Path("lists/titled.m3u")}, false);
+    const std::string lists = Path("lists") + "/";
+    EXPECT_EQ(list.files.size(), 5u);
+    EXPECT_EQ(list.titles, (std::unordered_map<std::string, std::string>{
+                               {lists + "../tunes/a.fc4", "Artist - Title, with a comma"}}));
 }
 
 // A list is read in blocks: an entry that crosses from one block into the next is one entry,

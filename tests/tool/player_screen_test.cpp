@@ -2,6 +2,8 @@
 // sends the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,10 +188,96 @@ TEST(PlayerStatusBlock, TheFileLineEndsWithTheSoundThatPlays) {
         status.sound = c.sound;
         EXPECT_EQ(FormatStatus(status, 200)[0], c.line);
     }
-    // A narrow terminal cuts the sound before the name.
+    // A narrow terminal drops the sound before it cuts the name.
     PlayerStatus status = SomeStatus();
     status.sound = cases[0].sound;
-    EXPECT_EQ(FormatStatus(status, 32)[0], "tune.fc4  (2 of 3)  hi-fi 48000");
+    EXPECT_EQ(FormatStatus(status, 32)[0], "tune.fc4  (2 of 3)");
+}
+
+// The words of `line`, split at spaces.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Down to 40 columns each line leaves fields out whole: its words are words of the wide line, in
+// their order, and the first of them is there; the meters grow shorter instead.
+TEST(PlayerStatusBlock, ANarrowTerminalDropsWholeFieldsNeverAWordInHalf) {
+    PlayerStatus hifi = ShortTune(6 * 22050 + 5 * 441 + 3 * 22050, 3);
+    hifi.sound = {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 22050, 2, 50,
+                  ZANTOR_FILTER_A1200_LED};
+    hifi.tick.voices[3].volume = 64;
+    PlayerStatus titled = SomeStatus();
+    titled.title = "Artist - A Title";
+    titled.mutedVoices = 0b0100;
+    for (const PlayerStatus& status : {SomeStatus(), hifi, titled}) {
+        const auto wide = FormatStatus(status, 300);
+        for (int width = 40; width <= 120; ++width) {
+            const auto lines = FormatStatus(status, width);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string& line = lines[i];
+                EXPECT_LE(line.size(), static_cast<std::size_t>(width - 1)) << line;
+                EXPECT_NE(line.back(), ' ') << line;
+                if (i >= 2 && i < 6) {
+                    // A voice: its number, places and a meter of at least a few cells.
+                    EXPECT_EQ(line.substr(0, 28), wide[i].substr(0, 28));
+                    EXPECT_TRUE(line.ends_with("]") || line.ends_with("muted")) << line;
+                    continue;
+                }
+                const std::vector<std::string> all = Words(wide[i]);
+                const std::vector<std::string> shown = Words(line);
+                ASSERT_FALSE(shown.empty());
+                EXPECT_EQ(shown[0], all[0]) << line;
+                auto next = all.begin();
+                for (const std::string& word : shown) {
+                    next = std::find(next, all.end(), word);
+                    ASSERT_NE(next, all.end()) << "\"" << word << "\" cut or out of order in \""
+                                               << line << "\" at " << width;
+                    ++next;
+                }
+            }
+        }
+    }
+    // At 40 columns: what the fields give way to.
+    const auto forty = FormatStatus(hifi, 40);
+    EXPECT_EQ(forty[0], "tune.fc4  (2 of 3)");
+    EXPECT_EQ(forty[1], "  0:03.0 / 0:06.0  pass 2 of 3  playing");
+    EXPECT_EQ(forty[5], "  voice 4  seq   3  row 13  [#########]");
+    EXPECT_EQ(forty[6], "  space pause  n next  q quit");
+    EXPECT_EQ(FormatStatus(titled, 40)[0], "Artist - A Title  [tune.fc4]  (2 of 3)");
+    EXPECT_EQ(FormatStatus(titled, 30)[0], "Artist - A Title  (2 of 3)");
+    EXPECT_EQ(FormatStatus(SomeStatus(), 40)[1], "  0:03 / 0:29  playing   volume 100%");
+}
+
+TEST(PlayerStatusBlock, ATitleFromAListNamesTheTuneWithTheFileBesideIt) {
+    PlayerStatus status = SomeStatus();
+    status.title = "Artist - A \x1b[2JTitle";
+    EXPECT_EQ(FormatStatus(status, 200)[0],
+              "Artist - A ?[2JTitle  [tune.fc4]  (2 of 3)  exact 22050 Hz mono");
+    EXPECT_EQ(FormatStatus(status, 60)[0], "Artist - A ?[2JTitle  [tune.fc4]  (2 of 3)");
+}
+
+// Nothing sounds once the play has ended: each meter is at rest, a muted voice still says so.
+TEST(PlayerStatusBlock, TheMetersAreAtRestOnceThePlayHasEnded) {
+    for (const PlayState state : {PlayState::finished, PlayState::stopped}) {
+        PlayerStatus status = SomeStatus();
+        status.tick.voices[3].volume = 64;
+        status.mutedVoices = 0b0010;
+        status.state = state;
+        const auto lines = FormatStatus(status, 100);
+        EXPECT_EQ(lines[2], "  voice 1  seq   0  row 10  [                                ]");
+        EXPECT_EQ(lines[3], "  voice 2  seq   1  row 11  muted");
+        EXPECT_EQ(lines[5], "  voice 4  seq   3  row 13  [                                ]");
+    }
+    PlayerStatus paused = SomeStatus();
+    paused.tick.voices[3].volume = 64;
+    paused.state = PlayState::paused;
+    EXPECT_EQ(FormatStatus(paused, 100)[5],
+              "  voice 4  seq   3  row 13  [################################]");
 }
 
 TEST(PlayerStatusBlock, FitsANarrowTerminalAndShowsNoControlCharacterOfAName) {

@@ -22,6 +22,7 @@ import sys
 import xml.etree.ElementTree
 
 import captured_sound
+from time import monotonic
 from selenium.webdriver.common.keys import Keys
 from web_page import Failure, PageRun
 
@@ -61,19 +62,16 @@ def expect(condition, message):
 
 def check_sound(what, page_samples, reference, rate=RATE, channels=1):
     """The page's floats must be the render's int16 / 32768, every one, and as many (both
-    interleaved by channel when there are several)."""
-    expected = array.array("f", (sample / 32768 for sample in reference))
-    if page_samples == expected:
-        return
-    shared = min(len(page_samples), len(expected))
-    for i in range(shared):
-        if page_samples[i] != expected[i]:
-            raise Failure(f"{what}: the page's sound departs from fc14 render at sample {i} "
-                          f"({i / channels / rate:.3f} s): {page_samples[i] * 32768} instead of "
-                          f"{reference[i]}")
-    seconds = [f"{len(samples) / channels / rate:.2f} s" for samples in (page_samples, reference)]
-    raise Failure(f"{what}: the page gives {len(page_samples)} samples ({seconds[0]}), "
-                  f"fc14 render {len(reference)} ({seconds[1]})")
+    interleaved by channel when there are several): they come from an offline render, where no
+    device can starve."""
+    try:
+        captured_sound.expect_same(page_samples,
+                                   array.array("f", (sample / 32768 for sample in reference)),
+                                   f"{what} ({len(page_samples) / channels / rate:.2f} s of the "
+                                   f"page's sound at {rate} Hz, {channels} channel(s))")
+    except captured_sound.SoundMismatch as mismatch:
+        raise Failure(f"the page's sound departs from fc14 render (floats, int16 / 32768): "
+                      f"{mismatch}") from None
 
 
 def name(module):
@@ -263,8 +261,9 @@ def seek(setting):
             start = second * RATE
             check_sound(f"from 0:{second}", page.render(0, start, 5 * RATE),
                         reference[start:start + 5 * RATE])
+        since = monotonic()
         page.press(" ")
-        page.wait_for("the demo playing on from 0:12", lambda: 13 <= seconds_shown(page) <= 16)
+        wait_moving_on(page, "the demo playing on from 0:12", 12, since)
 
 
 # The hi-fi sound the scenarios choose, as the page's controls and fc14 render name it.
@@ -329,48 +328,108 @@ def hifi_sound(setting):
                     setting.render(setting.demo, "--samples", str(count)))
 
 
+# The sound's label and the seek bar's value, read in one turn of the page, so that both come
+# from the same moment: the bar counts frames of the sound that plays, at the label's rate.
+HEARD_SCRIPT = """
+const heard = () => [Number(document.getElementById('seek').value),
+                     document.getElementById('sound-text').textContent];
+const [changes, button] = arguments;
+const before = heard();
+for (const [id, value] of changes) {
+    const control = document.getElementById(id);
+    control.value = value;
+    control.dispatchEvent(new Event('change'));
+}
+if (button !== null) {
+    document.getElementById(button).click();
+}
+return before;
+"""
+
+
+def heard(page, changes=(), then_click=None):
+    """Where the tune is by the stream's own count of frames, in seconds of it, and the label
+    shown with it; with `changes` (control id, value), read just before they are made one after
+    another in the same turn of the page, closer together than a user or WebDriver makes them,
+    and `then_click` (a button's id) clicked right after them, before any is heard."""
+    frames, label = page.driver.execute_script(HEARD_SCRIPT, [list(c) for c in changes],
+                                               then_click)
+    return frames / int(label.split(" Hz")[0]), label
+
+
+# What the time the page shows may run ahead of the clock: the sound the browser has taken but
+# not yet played. A stream never runs faster than that; a slow machine only holds it back.
+AHEAD_SECONDS = 1.0
+
+
+def wait_moving_on(page, what, start, since, label_end=""):
+    """Waits until the tune has played half a second on from where it first shows (with a label
+    ending in `label_end`), each time shown at least `start` (seconds; what a change of rate
+    loses is allowed for) and no further on than the clock allows since `since` (monotonic)."""
+    seen = []
+
+    def moved_on():
+        time, label = heard(page)
+        if label.endswith(label_end):
+            ahead = start + (monotonic() - since) + AHEAD_SECONDS
+            expect(start - 1 / RATE <= time <= ahead,
+                   f"{what}: the time shown is {time:.3f} s in {label}, where it had to be "
+                   f"from {start:.3f} s to {ahead:.3f} s (it went {seen})")
+            seen.append(time)
+        return seen and max(seen) > seen[0] + 0.5
+
+    page.wait_for(what, moved_on)
+
+
 def hifi_switch(setting):
-    """Changing the sound while the demo plays goes on from the time it was at: to hi-fi, to
-    mono, and back to exact, each time within a second of the time shown before, the time moving
-    on from there and the voices shown playing. Two quick changes leave the last one playing."""
+    """Changing the sound goes on from the time it was at, to the frame: to hi-fi, to mono, and
+    back to exact while the demo plays, the time never going back and then moving on, the
+    voices shown playing; several changes at once while it is paused, the time held exactly and
+    the last one heard when it plays on. The label and the time agree at every moment."""
     with setting.page() as page:
         page.add_files([setting.demo])
         wait_playing(page, setting.demo, 1)
         page.drag_seek_bar(12 * RATE)
-        page.wait_for("the demo at 0:12", lambda: seconds_shown(page) >= 12)
+        page.wait_for("the demo at 0:12", lambda: heard(page)[0] >= 12)
         steps = [(HIFI_CONTROLS, HIFI_SHOWN),
                  ({"channels": "mono"}, " Hz mono, filter a1200-led"),
                  ({"sound": "exact"}, "22050 Hz mono")]
         for controls, shown in steps:
-            before = seconds_shown(page)
-            choose_sound(page, controls, shown)
-            after = seconds_shown(page)
-            seen = set()
-
-            def moved_on():
-                seen.add(seconds_shown(page))
-                return max(seen) > after
-
-            page.wait_for(f"the time moving on in {shown}", moved_on)
-            expect(abs(after - before) <= 1 and min(seen) >= before - 1,
-                   f"the time went from {before} s to {after} s and then {sorted(seen)} on the "
-                   f"change to {shown}")
+            since = monotonic()
+            before, was = heard(page, controls.items())
+            wait_moving_on(page, f"the time moving on from the change from {was} to ...{shown}",
+                           before, since, shown)
             page.wait_for(f"four voices shown playing in {shown}",
                           lambda: all(page.element(f"where-{v}").text.startswith("seq ")
                                       for v in range(1, 5)) and sum(page.meters()) > 0)
-        # Two changes closer together than a new sound takes to start (closer than WebDriver
-        # can make them through the controls): the last one plays.
-        before = seconds_shown(page)
-        page.driver.execute_script(
-            "const sound = document.getElementById('sound');"
-            "for (const value of ['hifi', 'exact']) {"
-            "  sound.value = value; sound.dispatchEvent(new Event('change'));"
-            "}")
-        page.wait_for("the exact sound shown", lambda: page.text("sound-text") == "22050 Hz mono")
-        page.wait_for("the time moving on after two quick changes",
-                      lambda: seconds_shown(page) > before + 1)
+
+        page.click("play")
+        page.wait_for("the demo paused", lambda: page.text("state") == "paused")
+        # The last change keeps the rate of the one before it, which changed the rate: it must
+        # convert the time from the rate that change brought, not from the one heard until then.
+        before, was = heard(page, [("sound", "hifi"), ("sound", "exact"), ("sound", "hifi"),
+                                   ("channels", "stereo")])
+        page.wait_for("the hi-fi sound shown", lambda: heard(page)[1].endswith(HIFI_SHOWN))
+        held, label = heard(page)
+        expect(abs(held - before) <= 2 / RATE and page.text("state") == "paused",
+               f"four changes while paused took the time from {before:.5f} s in {was} to "
+               f"{held:.5f} s in {label}, {page.text('state')}")
+        # Play, and then pause, pressed before a change's sound is ready: each is what is heard
+        # and shown once it is.
+        since = monotonic()
+        heard(page, [("channels", "mono"), ("channels", "stereo")], then_click="play")
+        wait_moving_on(page, "the time moving on after play pressed during a change", held,
+                       since, HIFI_SHOWN)
+        expect(page.text("state") == "playing", f"after play the demo is {page.text('state')}")
+        heard(page, [("sound", "exact")], then_click="play")
+        page.wait_for("the exact sound shown", lambda: heard(page)[1] == "22050 Hz mono")
+        paused, _ = heard(page)
+        expect(page.text("state") == "paused", f"after pause the demo is {page.text('state')}")
+        # Held from then on: played again, it goes on from there, not from further on.
+        since = monotonic()
+        page.click("play")
+        wait_moving_on(page, "the time moving on after play", paused, since)
         expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
-        expect(page.text("state") == "playing", f"the demo is {page.text('state')}")
 
 
 def live(setting):

@@ -240,14 +240,20 @@ function onReport(report) {
     show();
 }
 
-// `paused`: the tune is ready to go on from `position` when play is pressed.
-async function startTune(index, position, paused = false) {
+// `keepMode`: the tune goes on paused or playing as the player is when its sound is ready (a play
+// or a pause may come while it gets ready); otherwise it plays.
+async function startTune(index, position, keepMode = false) {
     const sound = await liveOutput();
+    if (keepMode && state.mode === 'stopped') {
+        return;  // stopped while the change of sound waited
+    }
     state.current = index;
     keepCurrent(index);
     state.position = position;
     state.view = null;
-    state.mode = paused ? 'paused' : 'playing';
+    if (!keepMode) {
+        state.mode = 'playing';
+    }
     state.renderer += 1;
     const module = currentModule();
     const tune = {
@@ -257,7 +263,7 @@ async function startTune(index, position, paused = false) {
         mutes: state.mutes,
         length: lengthOf(module),
     };
-    await sound.start(tune, state.output, paused);
+    await sound.start(tune, state.output, () => state.mode === 'paused');
     show();
 }
 
@@ -506,13 +512,14 @@ export const player = {
         state.choice = choiceOf({...state.choice, ...choice});
         storeChoice(state.choice);
         state.output = outputOf(state.choice);
-        const position = Math.floor(state.position * state.output.rate / before);
+        // The position counts frames of the sound chosen, so it changes with the choice, at once:
+        // a second change before the first one's tune has started converts it from this rate.
+        state.position = Math.floor(state.position * state.output.rate / before);
         if (state.mode === 'stopped') {
-            state.position = position;
             show();
             return;
         }
-        await startTune(state.current, position, state.mode === 'paused');
+        await startTune(state.current, state.position, true);
     },
 
     // Frames of module `index` from `start` on (one pass by default) in the sound chosen (the

@@ -130,8 +130,9 @@ export class LiveOutput {
         return this.ready;
     }
 
-    // output: outputOf's. `paused` starts the tune with the context held, as a pause holds it.
-    async start(tune, output, paused = false) {
+    // output: outputOf's. `held()` says, once the tune is ready, whether the context is to be
+    // held, as a pause holds it: the user may pause or play while the context gets ready.
+    async start(tune, output, held = () => false) {
         const ready = this.prepare(output.rate);
         const context = this.context;
         try {
@@ -150,7 +151,7 @@ export class LiveOutput {
         this.path.renderer.onprocessorerror = () => this.onFailure('the sound renderer failed');
         // Not waited for: without a click on the page a browser may hold the sound back until
         // the next one, and the page says so meanwhile.
-        if (paused) {
+        if (held()) {
             this.context.suspend();
         } else {
             this.context.resume();

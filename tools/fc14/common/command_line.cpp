@@ -75,11 +75,6 @@ std::optional<double> ParseSeconds(const std::string& text) {
     return seconds;
 }
 
-// The samples of the exact sound that `seconds` last.
-std::uint64_t ExactSamples(double seconds) {
-    return static_cast<std::uint64_t>(std::llround(seconds * kSampleRate));
-}
-
 // What --seconds and --fade take, for the message of a time they cannot.
 std::string TimeRange(const std::string& option) {
     return option + " needs a time from 0 to " + std::to_string(kMaxSeconds) +
@@ -139,7 +134,7 @@ std::string ReadSoundOption(const std::string& option, const std::string& value,
 }
 
 // Reads the value of one option; returns the problem with it, or nothing. Seconds are kept as
-// given in `seconds` and `fadeSeconds`, to be counted at the rate of the sound.
+// given in `seconds` and `fadeSeconds`, to be counted once the rate of the sound is known.
 std::string ReadOption(const std::string& option, const std::string& value, Request& request,
                        bool& lengthGiven, std::optional<double>& seconds, double& fadeSeconds) {
     const bool plays = request.command == "play";
@@ -176,7 +171,6 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         if (!parsed) {
             return TimeRange(option);
         }
-        request.fadeSamples = ExactSamples(*parsed);
         fadeSeconds = *parsed;
         return {};
     }
@@ -198,11 +192,7 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
     lengthGiven = true;
     if (option == "--seconds") {
         seconds = ParseSeconds(value);
-        if (!seconds) {
-            return TimeRange(option);
-        }
-        request.samples = ExactSamples(*seconds);
-        return {};
+        return seconds ? std::string() : TimeRange(option);
     }
     if (option == "--samples") {
         request.samples = ParseCount(value);
@@ -244,10 +234,8 @@ void SetFlag(const std::string& option, Request& request) {
     }
 }
 
-// An option of the hi-fi sound asks for it, --hifi or not, and its lengths in seconds count its
-// frames.
-std::string CheckSound(Request& request, const std::set<std::string>& given,
-                       const std::optional<double>& seconds, double fadeSeconds) {
+// An option of the hi-fi sound asks for it, --hifi or not.
+std::string CheckSound(Request& request, const std::set<std::string>& given) {
     if (given.contains("--stereo") && given.contains("--mono")) {
         return "give only one of --stereo and --mono";
     }
@@ -256,15 +244,14 @@ std::string CheckSound(Request& request, const std::set<std::string>& given,
             request.hifi = true;
         }
     }
-    if (!request.hifi) {
-        return {};
-    }
-    const double rate = request.rate;
-    if (seconds) {
-        request.samples = static_cast<std::uint64_t>(std::llround(*seconds * rate));
-    }
-    request.fadeSamples = static_cast<std::uint64_t>(std::llround(fadeSeconds * rate));
     return {};
+}
+
+// The frames of the sound the request plays that `seconds` last: a time is counted once, at the
+// rate of that sound, so that a length and a fade are the same whatever sound they were first
+// read for.
+std::uint64_t FramesOf(double seconds, const Request& request) {
+    return static_cast<std::uint64_t>(std::llround(seconds * OutputFormatOf(request).rate));
 }
 
 }  // namespace
@@ -339,10 +326,17 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     if (request.seed && !request.shuffle) {
         return "--seed goes with --shuffle";
     }
+    if (std::string problem = CheckSound(request, given); !problem.empty()) {
+        return problem;
+    }
+    if (seconds) {
+        request.samples = FramesOf(*seconds, request);
+    }
+    request.fadeSamples = FramesOf(fadeSeconds, request);
     if (request.fadeSamples > 0 && !request.samples && request.loops == 0) {
         return "--fade needs an end to fade out at: not with --loops 0";
     }
-    return CheckSound(request, given, seconds, fadeSeconds);
+    return {};
 }
 
 std::string WavLengthProblem(const Request& request) {
@@ -398,13 +392,18 @@ bool IsBatch(const Request& request) {
 }
 
 std::uint64_t RequestedSamples(const Request& request, const zantor_tune* tune) {
-    if (request.samples) {
-        return *request.samples;
+    return RequestedSamples(request.samples, request.loops, tune);
+}
+
+std::uint64_t RequestedSamples(std::optional<std::uint64_t> samples, std::uint32_t loops,
+                               const zantor_tune* tune) {
+    if (samples) {
+        return *samples;
     }
-    if (request.loops == 0) {
+    if (loops == 0) {
         return ZANTOR_ENDLESS;
     }
-    return PassLength(tune, request.loops).samples;
+    return PassLength(tune, loops).samples;
 }
 
 }  // namespace fc14tool

@@ -74,5 +74,8 @@ zantor_output_format OutputFormatOf(const Request& request);
 // The samples the request asks for of this tune: a count, the length of its passes (at most an
 // hour), or ZANTOR_ENDLESS.
 std::uint64_t RequestedSamples(const Request& request, const zantor_tune* tune);
+// The same for a length held apart from its request: `samples` when given, else `loops` passes.
+std::uint64_t RequestedSamples(std::optional<std::uint64_t> samples, std::uint32_t loops,
+                               const zantor_tune* tune);
 
 }  // namespace fc14tool

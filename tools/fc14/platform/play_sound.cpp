@@ -18,8 +18,9 @@ std::string PlayCommandHelp() {
            "\n"
            "Plays the files (- for standard input) one after another through the default sound\n"
            "device, exactly as render would write them: one pass of each tune, unless a length\n"
-           "says otherwise. A FILE may be a folder (its files by name) or an .m3u or .m3u8\n"
-           "list (a path a line, relative to the list; # lines are skipped). With --hifi the\n"
+           "says otherwise. A FILE may be a folder (its files by name; one that is no module is\n"
+           "named and skipped) or an .m3u or .m3u8 list (a path a line, relative to the list;\n"
+           "# lines are skipped, and an #EXTINF title names its entry's tune). With --hifi the\n"
            "device is opened at the hi-fi sound's rate and channels.\n" +
            SharedOptionLines("play") + SoundOptionLines() +
            "  --volume P     the device gets P percent of the sound, from 0 to 100 (default 100)\n"

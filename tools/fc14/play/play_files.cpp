@@ -3,18 +3,17 @@
 // keys, redraws the status of the tune being heard, and moves through the play list.
 #include "play_files.h"
 
-#include <SDL.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "load_module.h"
@@ -58,9 +57,11 @@ struct Screen {
 
 struct Player {
     const Request& request;
-    std::uint32_t rate;      // frames a second of the sound played
-    std::uint32_t channels;  // samples a frame
+    const TuneSettings& settings;  // every tune's length and sound
+    std::uint32_t rate;            // frames a second of the sound played
+    std::uint32_t channels;        // samples a frame
     const std::vector<std::string>& files;
+    const std::unordered_map<std::string, std::string>& titles;  // from the lists, by path
     Screen screen;
     PlayStream stream;
     // The tune being queued: the last piece's. Null while the one to follow is awaited.
@@ -122,14 +123,27 @@ std::uint64_t Taken(const Player& player) {
     return player.stream.queued - QueuedAhead(player);
 }
 
-// What the listener hears now: the device plays a buffer after taking it. At the end of the
-// play, the end.
-std::uint64_t Heard(const Player& player) {
+// The stream place of the sample the listener hears now: the device plays a buffer after taking
+// it. Once the play has finished, that of the last sample heard: what the device had taken (a
+// tune queued after it and never taken is not heard); none where nothing was.
+std::optional<std::uint64_t> HeardSample(const Player& player) {
     const std::uint64_t taken = Taken(player);
     if (player.ended == PlayState::finished) {
-        return taken;
+        return taken > 0 ? std::optional<std::uint64_t>(taken - 1) : std::nullopt;
     }
     return taken - std::min<std::uint64_t>(taken, kDeviceBufferSamples);
+}
+
+// The files of the list that can be played, as far as is known: those that failed are not.
+std::size_t PlayableCount(const Player& player) {
+    return player.files.size() - player.failedCount;
+}
+
+// The number of file `index` among them, from 1.
+std::size_t PlayableNumber(const Player& player, std::size_t index) {
+    const auto failedBefore = static_cast<std::size_t>(std::count(
+        player.failed.begin(), player.failed.begin() + static_cast<std::ptrdiff_t>(index), true));
+    return index + 1 - failedBefore;
 }
 
 void Prepare(Player& player, std::size_t index) {
@@ -137,7 +151,7 @@ void Prepare(Player& player, std::size_t index) {
         (player.preparation && PreparationIndex(*player.preparation) == index)) {
         return;
     }
-    player.preparation = PrepareTune(player.files[index], index, player.request);
+    player.preparation = PrepareTune(player.files[index], index, player.settings);
 }
 
 enum class Readiness { ready, waiting, failed };
@@ -383,34 +397,31 @@ void HandleKey(Player& player, PlayerKey key) {
     }
 }
 
-// Frames of the sound played as samples of the exact sound, in which the tool shows times.
-std::uint64_t AsExactSamples(const Player& player, std::uint64_t frames) {
-    return frames / player.rate * kSampleRate + frames % player.rate * kSampleRate / player.rate;
-}
-
 std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
-    const std::uint64_t heard = Heard(player);
-    const StreamPiece* piece = StreamPieceAt(player.stream, heard);
+    const std::optional<std::uint64_t> heard = HeardSample(player);
+    const StreamPiece* piece = heard ? StreamPieceAt(player.stream, *heard) : nullptr;
     if (!piece) {
         return std::nullopt;
     }
     const PlayingTune& tune = *piece->tune;
-    const std::uint64_t place = TunePlace(*piece, heard);
-    const Request& request = player.request;
-    PlayerStatus status{
-        .name = ShownName(player.files[tune.index]),
-        .fileNumber = tune.index + 1,
-        .fileCount = player.files.size(),
-        .heard = AsExactSamples(player, place),
-        .length = tune.length == ZANTOR_ENDLESS ? tune.length : AsExactSamples(player, tune.length),
-        .firstPass = AsExactSamples(player, tune.firstPass),
-        .laterPasses = AsExactSamples(player, tune.laterPasses),
-        .loops = request.samples ? 1 : request.loops,
-        .state = state,
-        .volume = player.volume,
-        .mutedVoices = player.mutedVoices,
-        .tick = ZANTOR_TICK_VIEW_INIT,
-        .sound = OutputFormatOf(request)};
+    const std::uint64_t place = TunePlace(*piece, *heard);
+    const std::string& path = player.files[tune.index];
+    const auto title = player.titles.find(path);
+    PlayerStatus status{.name = ShownName(path),
+                        .title = title == player.titles.end() ? "" : title->second,
+                        .fileNumber = PlayableNumber(player, tune.index),
+                        .fileCount = PlayableCount(player),
+                        // At the end, the last sample too has been heard.
+                        .heard = player.ended == PlayState::finished ? place + 1 : place,
+                        .length = tune.length,
+                        .firstPass = tune.firstPass,
+                        .laterPasses = tune.laterPasses,
+                        .loops = player.settings.samples ? 1 : player.settings.loops,
+                        .state = state,
+                        .volume = player.volume,
+                        .mutedVoices = player.mutedVoices,
+                        .tick = ZANTOR_TICK_VIEW_INIT,
+                        .sound = player.settings.sound};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
     return status;
 }
@@ -426,8 +437,11 @@ void Draw(const Player& player) {
 
 // Makes known each tune whose first samples are heard now; true when there was one.
 bool AnnounceHeard(Player& player) {
-    const std::uint64_t heard = Heard(player);
-    const std::vector<StreamPiece> starts = StreamTakeStarts(player.stream, heard);
+    const std::optional<std::uint64_t> heard = HeardSample(player);
+    if (!heard) {
+        return false;
+    }
+    const std::vector<StreamPiece> starts = StreamTakeStarts(player.stream, *heard);
     for (const StreamPiece& start : starts) {
         const PlayingTune& tune = *start.tune;
         if (!tune.damage.empty() && !player.damageTold[tune.index]) {
@@ -436,13 +450,13 @@ bool AnnounceHeard(Player& player) {
         }
         if (player.screen.lines) {
             std::printf("playing %s (%zu of %zu), one pass %s\n",
-                        Printable(InputName(player.files[tune.index])).c_str(), tune.index + 1,
-                        player.files.size(),
-                        Minutes(AsExactSamples(player, tune.firstPass)).c_str());
+                        Printable(InputName(player.files[tune.index])).c_str(),
+                        PlayableNumber(player, tune.index), PlayableCount(player),
+                        MinutesOf(tune.firstPass, player.rate).c_str());
             std::fflush(stdout);
         }
     }
-    StreamForgetBefore(player.stream, heard);
+    StreamForgetBefore(player.stream, *heard);
     return !starts.empty();
 }
 
@@ -580,11 +594,9 @@ int Run(Player& player) {
 }  // namespace
 
 int PlayFiles(const Request& request) {
-    // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     StopSignalsCatch();
     SuspendSignalsCatch();
-    const bool onTerminal = !request.quiet && isatty(STDOUT_FILENO) != 0;
+    const bool onTerminal = !request.quiet && TerminalOnOutput();
     const Screen screen{.block = onTerminal, .lines = !request.quiet && !onTerminal};
 
     const ExpansionHooks hooks{.say = [&](const std::string& line) { Report(line, screen); },
@@ -596,6 +608,11 @@ int PlayFiles(const Request& request) {
     for (const std::string& problem : list.problems) {
         Report(problem, screen);
     }
+    if (!request.quiet) {
+        for (const std::string& line : list.skipped) {
+            Report(line, screen);
+        }
+    }
     if (list.files.empty()) {
         return 1;
     }
@@ -603,11 +620,16 @@ int PlayFiles(const Request& request) {
         ShuffleFiles(list.files, request.seed ? *request.seed : std::random_device()());
     }
 
-    const zantor_output_format sound = OutputFormatOf(request);
+    const TuneSettings settings{.samples = request.samples,
+                                .loops = request.loops,
+                                .fadeSamples = request.fadeSamples,
+                                .sound = OutputFormatOf(request)};
     Player player{.request = request,
-                  .rate = sound.rate,
-                  .channels = sound.channels,
+                  .settings = settings,
+                  .rate = settings.sound.rate,
+                  .channels = settings.sound.channels,
                   .files = list.files,
+                  .titles = list.titles,
                   .screen = screen,
                   .stream = {},
                   .feeding = nullptr,

@@ -12,6 +12,7 @@
 
 #include "input_file.h"
 #include "printable.h"
+#include "zantor/zantor.h"
 
 namespace fc14tool {
 
@@ -28,6 +29,9 @@ constexpr std::size_t kMaxEntryBytes = PATH_MAX;
 // How much of an entry too long a message shows.
 constexpr std::size_t kShownEntryBytes = 60;
 constexpr std::size_t kListReadBlock = 64 * 1024;
+// Enough of a file's first bytes for the library to tell whether it begins as a module does.
+constexpr std::size_t kHeadBytes = 64;
+constexpr std::string_view kTitleMark = "#EXTINF:";
 
 bool IsListName(const fs::path& path) {
     std::string extension = path.extension().string();
@@ -52,6 +56,33 @@ bool StopAsked(Expansion& expansion) {
 }
 
 void AddInput(const fs::path& path, Expansion& expansion);
+
+// Why the file of a folder at `path` is no module, as the library words it, or "" for one that
+// may be (it begins as a module does, or it cannot be read, which its turn will name).
+std::string WhyNoModule(const fs::path& path) {
+    InputFile input;
+    if (OpenInput(path.string(), input) == 0 || input.kind != InputKind::regular) {
+        return {};
+    }
+    std::array<std::uint8_t, kHeadBytes> head;
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const long read = ReadInput(input, head.data() + got, head.size() - got, [] {});
+        if (read < 0) {
+            return {};
+        }
+        if (read == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(read);
+    }
+    zantor_tune* tune = nullptr;
+    const zantor_status status = zantor_open_with(head.data(), got, nullptr, &tune);
+    zantor_close(&tune);
+    return status == ZANTOR_ERROR_EMPTY || status == ZANTOR_ERROR_NOT_A_MODULE
+               ? zantor_status_message(status)
+               : "";
+}
 
 // Adds the folder's files; returns how many.
 std::size_t AddFolder(const fs::path& folder, Expansion& expansion) {
@@ -88,6 +119,10 @@ std::size_t AddFolder(const fs::path& folder, Expansion& expansion) {
                 added += AddFolder(path, expansion);
             }
         } else if (entry.is_regular_file(ignored) && !IsListName(path)) {
+            if (const std::string why = WhyNoModule(path); !why.empty()) {
+                expansion.list.skipped.push_back(path.string() + ": " + why + "; skipped");
+                continue;
+            }
             expansion.list.files.push_back(path.string());
             ++added;
         }
@@ -106,7 +141,27 @@ struct ListLine {
     std::string text;
     bool tooLong = false;  // more came than an entry may hold
     std::size_t number = 1;
+    std::string title;  // of the next entry, from the last #EXTINF line
 };
+
+// The title of an #EXTINF line: what follows the first comma that is not inside double quotes
+// (the attributes before it may hold commas), without the spaces around it.
+std::string TitleOf(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = kTitleMark.size(); i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == ',' && !quoted) {
+            const std::string_view title = line.substr(i + 1);
+            const std::size_t first = title.find_first_not_of(" \t");
+            if (first == std::string_view::npos) {
+                return {};
+            }
+            return std::string(title.substr(first, title.find_last_not_of(" \t") + 1 - first));
+        }
+    }
+    return {};
+}
 
 // Adds `piece` to the line, as much of it as an entry may hold.
 void Gather(ListLine& line, std::string_view piece) {
@@ -126,6 +181,10 @@ void EndLine(ListLine& line, const fs::path& listPath, Expansion& expansion) {
         text.pop_back();
     }
     const bool passed = text.find_first_not_of(" \t") == std::string::npos || text.starts_with('#');
+    if (passed && text.starts_with(kTitleMark)) {
+        // A title cut short by the limit of a line is no title.
+        line.title = line.tooLong ? "" : TitleOf(text);
+    }
     if (!passed && line.tooLong) {
         expansion.list.problems.push_back(
             listPath.string() + ", line " + std::to_string(line.number) +
@@ -133,7 +192,17 @@ void EndLine(ListLine& line, const fs::path& listPath, Expansion& expansion) {
             FitToWidth(text, static_cast<int>(kShownEntryBytes) + 1) + "...");
     } else if (!passed) {
         const fs::path entry(text);
-        AddInput(entry.is_absolute() ? entry : listPath.parent_path() / entry, expansion);
+        const fs::path path = entry.is_absolute() ? entry : listPath.parent_path() / entry;
+        const std::vector<std::string>& files = expansion.list.files;
+        const std::size_t before = files.size();
+        AddInput(path, expansion);
+        // A title names one tune: not the files of a folder or a list.
+        if (!line.title.empty() && files.size() == before + 1 && files.back() == path.string()) {
+            expansion.list.titles[path.string()] = line.title;
+        }
+    }
+    if (!passed) {
+        line.title.clear();
     }
     text.clear();
     line.tooLong = false;

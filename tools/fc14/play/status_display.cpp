@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "command_line.h"
 #include "printable.h"
@@ -16,9 +18,10 @@ namespace {
 constexpr std::size_t kProgressWidth = 20;
 constexpr std::size_t kLevelWidth = 32;  // the volume 0..64 in half steps
 constexpr std::uint32_t kFullChannelVolume = 64;
-// A pass shorter than this shows tenths of a second.
-constexpr std::uint64_t kTenthsBelow = std::uint64_t{10} * kSampleRate;
+// A pass shorter than this many seconds shows tenths of a second.
+constexpr std::uint64_t kTenthsBelowSeconds = 10;
 constexpr std::size_t kStateWidth = 8;
+constexpr std::size_t kShortestLevelWidth = 4;
 
 bool blockShown = false;
 bool cursorHidden = false;
@@ -32,11 +35,11 @@ std::string Bar(std::size_t filled, std::size_t width, char fill, char empty) {
 }
 
 // "M:SS", or "M:SS.d" with tenths.
-std::string Clock(std::uint64_t samples, bool tenths) {
+std::string Clock(std::uint64_t frames, std::uint32_t rate, bool tenths) {
     if (!tenths) {
-        return Minutes(samples);
+        return MinutesOf(frames, rate);
     }
-    const std::uint64_t tenthsOfSecond = samples * 10 / kSampleRate;
+    const std::uint64_t tenthsOfSecond = frames / rate * 10 + frames % rate * 10 / rate;
     return Minutes(tenthsOfSecond / 10 * kSampleRate) + "." + std::to_string(tenthsOfSecond % 10);
 }
 
@@ -75,23 +78,46 @@ std::string StateWord(PlayState state) {
     return padded;
 }
 
-std::string ProgressLine(const PlayerStatus& status) {
-    const PassPlace place = PlaceInPasses(status);
-    const bool tenths = place.length < kTenthsBelow;
-    std::string line = "  " + Clock(place.within, tenths) + " / " + Clock(place.length, tenths);
-    if (place.pass > 0) {
-        line += "  pass " + std::to_string(place.pass);
-        if (status.loops > 1) {
-            line += " of " + std::to_string(status.loops);
+// A part of a line that is shown whole or not at all. Where the line is too wide for the
+// terminal, the field of the lowest rank goes first; the first field of a line is never
+// dropped, and only it is cut, where it alone is too wide.
+struct Field {
+    std::string text;
+    int rank;
+};
+
+// Columns a line may take on a terminal `width` wide: the last one would wrap on some.
+std::size_t UsableColumns(int width) {
+    return width > 1 ? static_cast<std::size_t>(width - 1) : 1;
+}
+
+std::string Joined(const std::vector<Field>& fields, const std::vector<bool>& kept) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (kept[i]) {
+            line += (line.empty() ? "" : "  ") + fields[i].text;
         }
     }
-    const std::size_t filled = place.length == 0
-                                   ? kProgressWidth
-                                   : static_cast<std::size_t>(std::min(place.within, place.length) *
-                                                              kProgressWidth / place.length);
-    return line + "  " + Bar(filled, kProgressWidth, '#', '-') + "  " + StateWord(status.state) +
-           "  speed " + std::to_string(status.tick.speed) + "  volume " +
-           std::to_string(status.volume) + "%";
+    // The padding of a field that ends the line is no part of it.
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+std::string FitFields(const std::vector<Field>& fields, int width) {
+    std::vector<bool> kept(fields.size(), true);
+    for (;;) {
+        const std::string line = Joined(fields, kept);
+        std::size_t lowest = 0;
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            if (kept[i] && (lowest == 0 || fields[i].rank < fields[lowest].rank)) {
+                lowest = i;
+            }
+        }
+        if (line.size() <= UsableColumns(width) || lowest == 0) {
+            return FitToWidth(line, width);
+        }
+        kept[lowest] = false;
+    }
 }
 
 // "exact 22050 Hz mono", or the hi-fi sound's rate, its channels (with the separation in
@@ -106,37 +132,103 @@ std::string SoundText(const zantor_output_format& sound) {
     return "hi-fi " + rate + channels + ", filter " + zantor_filter_name(sound.filter);
 }
 
-std::string VoiceLine(const PlayerStatus& status, std::size_t v) {
+// The line of what plays: the tune's name (its title from a list, with the file's name beside
+// it), which of how many it is, and the sound; a narrow terminal drops the sound first.
+std::string FileLine(const PlayerStatus& status, int width) {
+    // Built by appending, as Bar is.
+    std::string count(1, '(');
+    count.append(std::to_string(status.fileNumber))
+        .append(" of ")
+        .append(std::to_string(status.fileCount))
+        .push_back(')');
+    if (status.title.empty()) {
+        return FitFields({{Printable(status.name), 0}, {count, 3}, {SoundText(status.sound), 1}},
+                         width);
+    }
+    std::string file(1, '[');
+    file.append(Printable(status.name)).push_back(']');
+    return FitFields(
+        {{Printable(status.title), 0}, {file, 2}, {count, 3}, {SoundText(status.sound), 1}}, width);
+}
+
+std::string ProgressLine(const PlayerStatus& status, int width) {
+    const PassPlace place = PlaceInPasses(status);
+    const std::uint32_t rate = status.sound.rate;
+    const bool tenths = place.length < kTenthsBelowSeconds * rate;
+    std::string pass;
+    if (place.pass > 0) {
+        pass = "pass " + std::to_string(place.pass);
+        if (status.loops > 1) {
+            pass += " of " + std::to_string(status.loops);
+        }
+    }
+    const std::size_t filled = place.length == 0
+                                   ? kProgressWidth
+                                   : static_cast<std::size_t>(std::min(place.within, place.length) *
+                                                              kProgressWidth / place.length);
+    std::vector<Field> fields = {
+        {"  " + Clock(place.within, rate, tenths) + " / " + Clock(place.length, rate, tenths), 0}};
+    if (!pass.empty()) {
+        fields.push_back({pass, 4});
+    }
+    fields.insert(fields.end(), {{Bar(filled, kProgressWidth, '#', '-'), 2},
+                                 {StateWord(status.state), 5},
+                                 {"speed " + std::to_string(status.tick.speed), 1},
+                                 {"volume " + std::to_string(status.volume) + "%", 3}});
+    return FitFields(fields, width);
+}
+
+std::string VoiceLine(const PlayerStatus& status, std::size_t v, int width) {
     const zantor_voice_view& voice = status.tick.voices[v];
     char head[64];
-    std::snprintf(head, sizeof head, "  voice %zu  seq %3u  row %2u  ", v + 1,
+    std::snprintf(head, sizeof head, "  voice %zu  seq %3u  row %2u", v + 1,
                   static_cast<unsigned>(voice.sequence_row),
                   static_cast<unsigned>(voice.pattern_row));
     if ((status.mutedVoices >> v) & 1) {
-        return std::string(head) + "muted";
+        return FitFields({{head, 0}, {"muted", 1}}, width);
     }
+    // Once the play has ended nothing sounds, whatever the channel did at the last sample.
+    const bool sounds =
+        voice.on && status.state != PlayState::finished && status.state != PlayState::stopped;
     const std::uint32_t level =
-        voice.on ? std::min<std::uint32_t>(voice.volume, kFullChannelVolume) : 0;
-    return std::string(head) + Bar(level * kLevelWidth / kFullChannelVolume, kLevelWidth, '#', ' ');
+        sounds ? std::min<std::uint32_t>(voice.volume, kFullChannelVolume) : 0;
+    // A narrow terminal gets a shorter meter, down to a few cells, rather than a cut one.
+    const std::size_t room =
+        UsableColumns(width) - std::min(UsableColumns(width), std::strlen(head) + 4);
+    const std::size_t cells = std::min(kLevelWidth, room);
+    if (cells < kShortestLevelWidth) {
+        return FitToWidth(head, width);
+    }
+    return FitFields({{head, 0}, {Bar(level * cells / kFullChannelVolume, cells, '#', ' '), 1}},
+                     width);
+}
+
+std::string KeyLine(int width) {
+    return FitFields({{"  space pause", 0},
+                      {"n next", 5},
+                      {"p previous", 4},
+                      {"<- -> seek", 3},
+                      {"1-4 mute", 1},
+                      {"+ - volume", 2},
+                      {"q quit", 6}},
+                     width);
 }
 
 }  // namespace
 
 std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, int width) {
-    std::array<std::string, kStatusLines> lines = {
-        Printable(status.name) + "  (" + std::to_string(status.fileNumber) + " of " +
-            std::to_string(status.fileCount) + ")  " + SoundText(status.sound),
-        ProgressLine(status),
-        VoiceLine(status, 0),
-        VoiceLine(status, 1),
-        VoiceLine(status, 2),
-        VoiceLine(status, 3),
-        "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit",
-    };
-    for (std::string& line : lines) {
-        line = FitToWidth(std::move(line), width);
-    }
-    return lines;
+    return {FileLine(status, width),
+            ProgressLine(status, width),
+            VoiceLine(status, 0, width),
+            VoiceLine(status, 1, width),
+            VoiceLine(status, 2, width),
+            VoiceLine(status, 3, width),
+            KeyLine(width)};
+}
+
+std::string MinutesOf(std::uint64_t frames, std::uint32_t rate) {
+    // Whole seconds as samples of the exact sound, in which Minutes counts.
+    return Minutes(frames / rate * kSampleRate);
 }
 
 void StatusDraw(const PlayerStatus& status, int width) {

@@ -20,8 +20,10 @@ enum class PlayState : std::uint8_t {
     stopped,   // by a key or a signal
 };
 
+// Every count of samples is of frames of `sound`, at its rate.
 struct PlayerStatus {
     std::string name;        // the file's name without its folder
+    std::string title;       // the tune's title as a list gives it, or ""
     std::size_t fileNumber;  // from 1
     std::size_t fileCount;
     std::uint64_t heard;        // samples of the tune heard so far
@@ -36,12 +38,20 @@ struct PlayerStatus {
     zantor_output_format sound;  // the sound the device plays
 };
 
-// The block's lines, each cut to fit `width` columns without wrapping. The file line ends with
-// the sound that plays ("exact 22050 Hz mono", "hi-fi 48000 Hz stereo 50, filter a500"), which
-// a narrow terminal cuts before the name. A play longer than one pass shows the time within the
-// pass being heard and which pass it is; times show tenths of a second where the pass is shorter
-// than ten seconds.
+// The block's lines, each fitted to `width` columns without wrapping. Each line is made of
+// fields, shown whole or left out: a narrower terminal drops the less needed ones (the file
+// line's sound first, then the file's name beside a title, then the count), never a word in
+// half; the voices' meters grow shorter instead, and only the first field of a line is ever
+// cut, where it alone is too wide. The file line names the tune by its title where a list gave
+// one, the file's name beside it in brackets, and ends with the sound that plays ("exact 22050
+// Hz mono", "hi-fi 48000 Hz stereo 50, filter a500"). A play longer than one pass shows the time
+// within the pass being heard and which pass it is; times show tenths of a second where the pass
+// is shorter than ten seconds. Once the play has finished or stopped the meters are at rest.
 std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, int width);
+
+// A length of `frames` at `rate` frames a second as minutes and seconds, "M:SS", as the tool
+// shows every length.
+std::string MinutesOf(std::uint64_t frames, std::uint32_t rate);
 
 // Draws the block on standard output: below what is there the first time, in place after that.
 // The cursor is hidden while the block is shown.

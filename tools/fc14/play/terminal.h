@@ -54,6 +54,8 @@ bool TerminalInForeground();
 // Waits up to `milliseconds` for keys (less when a signal comes) and returns those that came.
 std::vector<PlayerKey> TerminalReadKeys(int milliseconds);
 
+// Whether standard output is a terminal, which the status block can be drawn on.
+bool TerminalOnOutput();
 // Columns of the terminal on standard output, or 80 when it does not say.
 int TerminalWidth();
 

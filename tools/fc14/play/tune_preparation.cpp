@@ -2,15 +2,14 @@
 // and the length need, and hands the tune and its messages over under a lock.
 #include "tune_preparation.h"
 
-#include <pthread.h>
-
-#include <csignal>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "command_line.h"
 #include "load_module.h"
+#include "stop_signals.h"
 
 namespace fc14tool {
 
@@ -26,24 +25,24 @@ struct Preparation {
 namespace {
 
 PreparationResult Prepare(Preparation& preparation, const std::string& path, InputFile& input,
-                          const Request& lengths) {
+                          const TuneSettings& settings) {
     std::string error;
-    const zantor_output_format sound = OutputFormatOf(lengths);
     std::optional<LoadedModule> module = LoadOpenedModule(
         path, input, error,
         [&preparation](const std::string& note) {
             const std::lock_guard<std::mutex> hold(preparation.lock);
             preparation.notes.push_back(note);
         },
-        &sound);
+        &settings.sound);
     if (!module) {
         return {nullptr, error};
     }
     zantor_tune* tune = module->tune.get();
     const std::uint64_t firstPass = PassLength(tune, 1).samples;
     // One pass is the usual request, and measuring it once is enough.
-    const std::uint64_t length =
-        !lengths.samples && lengths.loops == 1 ? firstPass : RequestedSamples(lengths, tune);
+    const std::uint64_t length = !settings.samples && settings.loops == 1
+                                     ? firstPass
+                                     : RequestedSamples(settings.samples, settings.loops, tune);
     // The passes after the first lack the ticks before its first row; the status block counts
     // passes by the second one's length.
     std::uint64_t laterPasses = firstPass;
@@ -53,7 +52,7 @@ PreparationResult Prepare(Preparation& preparation, const std::string& path, Inp
             laterPasses = two.samples - firstPass;
         }
     }
-    zantor_set_length(tune, length, lengths.fadeSamples);
+    zantor_set_length(tune, length, settings.fadeSamples);
     std::string damage = DamageNotice(path, tune);
     return {std::make_shared<PlayingTune>(PlayingTune{.index = preparation.index,
                                                       .tune = std::move(module->tune),
@@ -64,41 +63,12 @@ PreparationResult Prepare(Preparation& preparation, const std::string& path, Inp
             {}};
 }
 
-// The signals that end the player go to its loop's thread, whose wait for keys they cut short.
-class StopSignalsBlocked {
-  public:
-    StopSignalsBlocked() {
-        sigset_t stops;
-        sigemptyset(&stops);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            sigaddset(&stops, signal);
-        }
-        pthread_sigmask(SIG_BLOCK, &stops, &saved_);
-    }
-    ~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    StopSignalsBlocked(const StopSignalsBlocked&) = delete;
-    StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
-
-  private:
-    sigset_t saved_{};
-};
-
 }  // namespace
 
 std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t index,
-                                         const Request& request) {
+                                         const TuneSettings& settings) {
     auto preparation = std::make_shared<Preparation>();
     preparation->index = index;
-    // What the thread needs of the request, copied: the lengths and the sound.
-    Request lengths;
-    lengths.samples = request.samples;
-    lengths.loops = request.loops;
-    lengths.fadeSamples = request.fadeSamples;
-    lengths.hifi = request.hifi;
-    lengths.rate = request.rate;
-    lengths.channels = request.channels;
-    lengths.separation = request.separation;
-    lengths.filter = request.filter;
     // Opened here, which never waits: a file that is not there fails at once, so that a list of
     // many missing names is gone through at the pace of failed opens, not of threads.
     auto input = std::make_shared<InputFile>();
@@ -108,18 +78,17 @@ std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t in
         preparation->done = true;
         return preparation;
     }
-    auto work = [preparation, path, lengths, input] {
-        PreparationResult result = Prepare(*preparation, path, *input, lengths);
+    // The thread has its own copy of the settings: it may outlive the player's loop.
+    auto work = [preparation, path, settings, input] {
+        PreparationResult result = Prepare(*preparation, path, *input, settings);
         const std::lock_guard<std::mutex> hold(preparation->lock);
         preparation->result = std::move(result);
         preparation->done = true;
     };
     try {
-        // The thread starts with the mask of the thread that makes it. It is detached: a
-        // signal may end the program while a load still waits, and nothing the thread touches
-        // outlives the preparation it shares.
-        const StopSignalsBlocked blocked;
-        std::thread(work).detach();
+        // Detached: a signal may end the program while a load still waits, and nothing the
+        // thread touches outlives the preparation it shares.
+        StartWithoutStopSignals(work).detach();
     } catch (const std::system_error&) {
         work();  // no thread to be had: prepare it here and now
     }

@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "tool_tune.h"
 
 namespace fc14tool {
+
+// What every tune of a play is prepared for, as the command line asked.
+struct TuneSettings {
+    std::optional<std::uint64_t> samples;  // a fixed length in frames of `sound`; none: passes
+    std::uint32_t loops;                   // passes; 0 for ever
+    std::uint64_t fadeSamples;             // the end of the length that fades out
+    zantor_output_format sound;            // the sound the device plays
+};
 
 // A tune ready to be queued to the device, with the lengths the status block shows.
 struct PlayingTune {
@@ -32,14 +39,13 @@ struct PreparationResult {
 
 struct Preparation;  // one file being prepared on a thread of its own
 
-// Starts preparing the file at `path` for play as `request` asks (its length, passes, fade and
-// sound).
-// The preparation runs on its own thread, which takes none of the signals that end the player
-// (the file is opened here and now, which never waits, so that one that is not there fails at
-// once);
-// the tune it makes is used by no other thread until PreparationTake hands it over.
+// Starts preparing the file at `path` for play with `settings` (its length, passes, fade and
+// sound). The preparation runs on its own thread, which takes none of the signals that end the
+// player (the file is opened here and now, which never waits, so that one that is not there
+// fails at once); the tune it makes is used by no other thread until PreparationTake hands it
+// over.
 std::shared_ptr<Preparation> PrepareTune(const std::string& path, std::size_t index,
-                                         const Request& request);
+                                         const TuneSettings& settings);
 // The result once the preparation has finished, handed over once; nothing before, and nothing
 // after it was handed over. Never waits. A preparation dropped unfinished finishes on its
 // thread and frees what it made.

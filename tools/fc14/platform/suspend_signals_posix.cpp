@@ -1,8 +1,8 @@
 // Signal handlers that only record Ctrl-Z and the continuation after it; the player's loop does
 // the rest between steps, and stops itself by raising SIGTSTP with its default action.
-#include "suspend_signals.h"
-
 #include <csignal>
+
+#include "suspend_signals.h"
 
 namespace fc14tool {
 

@@ -1,6 +1,4 @@
 // POSIX terminal handling for the player: raw keys through termios, the width through ioctl.
-#include "terminal.h"
-
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -8,11 +6,11 @@
 
 #include <cerrno>
 
+#include "terminal.h"
+
 namespace fc14tool {
 
 namespace {
-
-constexpr char kEscape = '\x1b';
 
 termios savedSettings{};
 termios keysSettings{};      // the key-at-a-time mode made of them
@@ -20,68 +18,6 @@ bool settingsSaved = false;  // standard input is a terminal that can be read
 bool keysStarted = false;    // and it is in key-at-a-time mode now
 
 }  // namespace
-
-std::vector<PlayerKey> DecodeKeys(std::string_view bytes) {
-    std::vector<PlayerKey> keys;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == kEscape && i + 2 < bytes.size() && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
-            if (bytes[i + 2] == 'C') {
-                keys.push_back(PlayerKey::forward);
-            } else if (bytes[i + 2] == 'D') {
-                keys.push_back(PlayerKey::back);
-            } else if (bytes[i + 2] == 'A') {
-                keys.push_back(PlayerKey::forwardMinute);
-            } else if (bytes[i + 2] == 'B') {
-                keys.push_back(PlayerKey::backMinute);
-            }
-            i += 2;
-            continue;
-        }
-        switch (c) {
-            case ' ':
-                keys.push_back(PlayerKey::pause);
-                break;
-            case 'n':
-            case 'N':
-            case '>':
-                keys.push_back(PlayerKey::next);
-                break;
-            case 'p':
-            case 'P':
-            case '<':
-                keys.push_back(PlayerKey::previous);
-                break;
-            case '+':
-            case '=':
-            case '0':
-                keys.push_back(PlayerKey::louder);
-                break;
-            case '-':
-            case '9':
-                keys.push_back(PlayerKey::quieter);
-                break;
-            case 'm':
-            case 'M':
-                keys.push_back(PlayerKey::muteAll);
-                break;
-            case 'q':
-            case 'Q':
-                keys.push_back(PlayerKey::quit);
-                break;
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-                keys.push_back(
-                    static_cast<PlayerKey>(static_cast<int>(PlayerKey::mute1) + (c - '1')));
-                break;
-            default:
-                break;
-        }
-    }
-    return keys;
-}
 
 int TerminalKeysStart() {
     settingsSaved = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &savedSettings) == 0;
@@ -146,6 +82,10 @@ std::vector<PlayerKey> TerminalReadKeys(int milliseconds) {
         return {};
     }
     return DecodeKeys(std::string_view(bytes, static_cast<std::size_t>(count)));
+}
+
+bool TerminalOnOutput() {
+    return isatty(STDOUT_FILENO) != 0;
 }
 
 int TerminalWidth() {

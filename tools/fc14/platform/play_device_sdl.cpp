@@ -1,13 +1,12 @@
 // The SDL audio device behind fc14 play: PulseAudio, PipeWire or ALSA, whichever the machine
 // runs, with SDL converting where the device cannot take our format as it is.
-#include "play_device.h"
-
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "play_device.h"
 #include "tool_tune.h"
 
 namespace fc14tool {
@@ -49,6 +48,8 @@ class QuietStandardError {
 int PlayDeviceStart(std::uint32_t rate, std::uint32_t channels, std::span<const std::int16_t> first,
                     std::string& error) {
     const QuietStandardError quiet;
+    // fc14 takes its own signals: Ctrl-C has to give the terminal back before the end.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return 0;
