@@ -1,7 +1,9 @@
 # What makes the page an app, built after its files are in site/: the icons drawn from the
 # programs' own (data/draw_icon.py), the list of files that the service worker keeps offline with
 # the build's version (list_site.py), and a gzip and a brotli copy of every file that compresses
-# (precompress.py). Included by web/CMakeLists.txt, whose `site`, `page_files` and `copied` it uses.
+# (precompress.py). Included by web/CMakeLists.txt, whose `site`, `page_files` and `copied` it
+# uses; it sets `app_files`, the files made here, for the page's target to build with the rest
+# (in one target, so that no rule that copies a file runs twice at once).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(BROTLI brotli REQUIRED)
 
@@ -36,4 +38,4 @@ add_custom_command(OUTPUT ${compressed_copies}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/precompress.py ${compressed_paths} zantor_wasm
   COMMENT "Compressing the web player's files")
 
-add_custom_target(web_app ALL DEPENDS ${site}/site_files.js ${compressed_copies})
+set(app_files ${site}/site_files.js ${compressed_copies})
