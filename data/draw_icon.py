@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Draws the programs' icon: one 32 x 32 image in 16 colours, written as an .ico file for
-zantor.exe ("AppIcon") or as an SVG of the same pixels for the desktop's menu entry of fc14.
+zantor.exe ("AppIcon"), as an SVG of the same pixels for the desktop's menu entry of fc14 and the
+web player, or as a PNG of them scaled up by whole pixels for the web player's app icons.
 
 The picture: a blue rounded tile, an eighth note in white on its left and three sound waves in
-yellow on its right. Usage: draw_icon.py OUT.ico|OUT.svg
+yellow on its right. Usage: draw_icon.py OUT.ico|OUT.svg|OUT.png [SIZE]  (a PNG's SIZE is a
+multiple of 32, 32 when left out)
 """
 import struct
 import sys
+import zlib
 
 SIZE = 32
 
@@ -106,13 +109,36 @@ def svg_bytes(image):
             + "\n".join(rects) + "\n</svg>\n").encode()
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + \
+        struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png_bytes(image, size=SIZE):
+    """The pixels, each one a square of size / 32 pixels (so that the picture stays pixel art),
+    as an 8-bit RGBA PNG with the corners transparent."""
+    scale = size // SIZE
+    rows = bytearray()
+    for row in image:
+        line = bytearray([0])  # filter type 0: the bytes as they are
+        for index in row:
+            pixel = (0, 0, 0, 0) if index is None else (*PALETTE[index], 0xFF)
+            line += bytes(pixel) * scale
+        rows += bytes(line) * scale
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8 bits, RGBA
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            png_chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + png_chunk(b"IEND", b""))
+
+
 def main():
-    writers = {".ico": ico_bytes, ".svg": svg_bytes}
-    extension = sys.argv[1][-4:].lower() if len(sys.argv) == 2 else None
-    if extension not in writers:
-        sys.exit("usage: draw_icon.py OUT.ico|OUT.svg")
+    writers = {".ico": ico_bytes, ".svg": svg_bytes, ".png": png_bytes}
+    extension = sys.argv[1][-4:].lower() if len(sys.argv) in (2, 3) else None
+    sizes = sys.argv[2:]
+    if extension not in writers or (sizes and (extension != ".png" or not sizes[0].isdigit() or
+                                               int(sizes[0]) % SIZE != 0 or int(sizes[0]) == 0)):
+        sys.exit("usage: draw_icon.py OUT.ico|OUT.svg|OUT.png [SIZE, a multiple of 32]")
     with open(sys.argv[1], "wb") as out:
-        out.write(writers[extension](draw()))
+        out.write(writers[extension](draw(), *map(int, sizes)))
 
 
 if __name__ == "__main__":

@@ -46,6 +46,8 @@ packages=(
   # The web player: the library compiled to WebAssembly, and its suite in headless Chromium
   # driven by Debian's selenium.
   emscripten chromium chromium-driver python3-selenium
+  # The web page's brotli copies (written with the brotli program, read back by the web suite).
+  brotli python3-brotli
 )
 
 missing=()

@@ -10,11 +10,16 @@ behaviour; CTest runs each as its own test:
 
 import argparse
 import array
+import brotli
 import dataclasses
+import gzip
+import http.client
+import json
 import os
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree
 
 import captured_sound
 from time import monotonic
@@ -22,6 +27,7 @@ from selenium.webdriver.common.keys import Keys
 from web_page import Failure, PageRun
 
 RATE = captured_sound.RATE
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 @dataclasses.dataclass
@@ -100,7 +106,7 @@ def sound(setting):
         expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
         for index, module in enumerate([setting.demo, setting.second, setting.broken]):
             check_sound(name(module), page.render(index), setting.render(module))
-            page.element("playlist").find_elements("tag name", "button")[index].click()
+            page.entries()[index].click()
             # The damaged module's pass is over in a moment: it need not be caught playing.
             page.wait_for(f"{name(module)} shown", lambda: showing(page, module, index + 1))
             lines, _ = setting.info(module)
@@ -110,7 +116,7 @@ def sound(setting):
         expect(any(line.startswith("limits: ") and "broken" in line for line in shown),
                f"{name(setting.broken)} shows no broken limits: {shown}")
 
-        page.element("playlist").find_elements("tag name", "button")[0].click()
+        page.entries()[0].click()
         wait_playing(page, setting.demo, 1)
         page.click("save")
         saved = page.download("demo.wav")
@@ -222,7 +228,7 @@ def no_library(setting):
 def playlist(setting):
     """Two files dropped on the page make a playlist. Looping for ever, the demo runs on past its
     pass; after one pass, the playlist moves on to the next file, and stops after its last. n and
-    p move along it."""
+    p move along it. Cleared, it stays empty across a reload."""
     with setting.page() as page:
         page.drop_files([setting.demo, setting.second])
         wait_playing(page, setting.demo, 1)
@@ -242,6 +248,16 @@ def playlist(setting):
                       lambda: page.text("state") == "stopped")
         expect(page.text("title") == name(setting.second),
                f"the player stopped on {page.text('title')}")
+        expect(page.text("kept") == "Kept for the next visit (up to 32 MiB).",
+               f"the page says {page.text('kept')!r} of what it keeps")
+        page.click("clear")
+        page.wait_for("the playlist cleared",
+                      lambda: page.playlist() == [] and page.text("title") == "No module")
+        page.driver.refresh()
+        page.add_files([setting.second])  # taken once the kept playlist is back
+        wait_playing(page, setting.second, 1)
+        expect(page.playlist() == [f"{name(setting.second)} (0:05)"],
+               f"a cleared playlist came back as {page.playlist()}")
 
 
 def seek(setting):
@@ -320,7 +336,9 @@ def hifi_sound(setting):
         page.wait_for("the hi-fi choice kept across a reload",
                       lambda: {control: page.element(control).get_attribute("value")
                                for control in HIFI_CONTROLS} == HIFI_CONTROLS)
-        page.add_files([setting.demo])
+        page.wait_for("the playlist kept across a reload",
+                      lambda: page.playlist() == ["demo.fc4 (0:29)"])
+        page.click("play")
         wait_playing(page, setting.demo, 1)
         choose_sound(page, {"sound": "exact"}, "22050 Hz mono")
         count = SECONDS_COMPARED * RATE
@@ -460,9 +478,488 @@ def live(setting):
         shutil.copyfile(shot, os.path.join(setting.out, "playing.png"))
 
 
+def module_type():
+    """The MIME type of modules and their file name pattern, as the desktop knows them."""
+    names = {"mime": "http://www.freedesktop.org/standards/shared-mime-info"}
+    kind = xml.etree.ElementTree.parse(os.path.join(SOURCE, "data", "zantor.xml")).find(
+        "mime:mime-type", names)
+    return kind.get("type"), kind.find("mime:glob", names).get("pattern").removeprefix("*")
+
+
+def controlled(page):
+    return page.driver.execute_script(
+        "return navigator.serviceWorker.controller?.state === 'activated'")
+
+
+def installable(setting):
+    """Chromium can install the page as an app: its manifest parses with no error, opens in its
+    own window, names icons that are the sizes it says, and hands modules (the desktop's MIME
+    type and extension for them) to the page; the installability check finds nothing missing."""
+    with setting.page() as page:
+        page.wait_for("the service worker in control", lambda: controlled(page))
+        manifest = page.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        expect(manifest["errors"] == [], f"the manifest has errors: {manifest['errors']}")
+        parsed = manifest["manifest"]
+        expect(parsed["display"] == "kStandalone" and parsed["startUrl"] == page.url,
+               f"the app opens {parsed['startUrl']} as {parsed['display']}")
+        mime, extension = module_type()
+        handlers = json.loads(manifest["data"])["file_handlers"]
+        expect(any(handler["accept"] == {mime: [extension]} for handler in handlers),
+               f"no file handler takes {mime} {extension}: {handlers}")
+        for icon in parsed["icons"]:
+            if icon["type"] == "image/png":
+                size = page.driver.execute_async_script(
+                    "const image = new Image(); const done = arguments[1];"
+                    "image.onload = () => done(`${image.naturalWidth}x${image.naturalHeight}`);"
+                    "image.onerror = () => done('none'); image.src = arguments[0];",
+                    icon["url"])
+                expect(size == icon["sizes"], f"{icon['url']} is {size}, not {icon['sizes']}")
+        errors = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+        expect(errors["installabilityErrors"] == [],
+               f"Chromium would not install the page: {errors['installabilityErrors']}")
+
+
+def kept_copies(page):
+    return page.driver.execute_async_script(
+        "caches.keys().then(arguments[0], () => arguments[0](null));")
+
+
+def offline(setting):
+    """After one load the page reloads with the server gone and plays from the playlist it kept:
+    the demo's first seconds are fc14 render's. A new build on the server shows at the next load,
+    and offline from then on, the old copy gone."""
+    site = os.path.join(setting.out, "site-" + setting.scenario)
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(setting.site, site)
+    with PageRun(site, os.path.join(setting.out, setting.scenario)) as page:
+        page.wait_for("the service worker in control", lambda: controlled(page))
+        first_copies = kept_copies(page)
+        page.add_files([setting.demo, setting.second])
+        wait_playing(page, setting.demo, 1)
+        page.press("n")
+        wait_playing(page, setting.second, 2)
+        kept = page.playlist()
+        port = page.port()
+        page.stop_server()
+        page.driver.refresh()
+        page.wait_for("the page loaded offline with its playlist",
+                      lambda: page.playlist() == kept and showing(page, setting.second, 2))
+        page.press("p")
+        wait_playing(page, setting.demo, 1)
+        page.wait_for("the demo's time moving offline", lambda: seconds_shown(page) >= 1)
+        count = SECONDS_COMPARED * RATE
+        check_sound("offline", page.render(0, 0, count),
+                    setting.render(setting.demo, "--samples", str(count)))
+        expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
+
+        # A new build, as the web preset writes it: a changed page, compressed and listed anew.
+        index = os.path.join(site, "index.html")
+        with open(index, encoding="utf-8") as html:
+            text = html.read()
+        with open(index, "w", encoding="utf-8") as html:
+            html.write(text.replace("<h1>ZANTOR</h1>", "<h1>ZANTOR, rebuilt</h1>"))
+        web = os.path.join(SOURCE, "web")
+        listing = os.path.join(site, "site_files.js")
+        with open(listing, encoding="utf-8") as script:
+            files = json.loads(script.read().split("SITE_FILES = ")[1].rstrip().rstrip(";"))
+        subprocess.run([sys.executable, os.path.join(web, "list_site.py"), site, listing,
+                        *files[1:]], check=True)
+        subprocess.run([sys.executable, os.path.join(web, "precompress.py"), index, listing],
+                       check=True)
+        page.start_server(port)
+        page.driver.refresh()
+        page.wait_for("the new build shown",
+                      lambda: page.driver.find_element("tag name", "h1").text == "ZANTOR, rebuilt")
+        page.wait_for("the new build kept in place of the old",
+                      lambda: (lambda names: names and len(names) == 1 and names != first_copies)(
+                          kept_copies(page)))
+        page.stop_server()
+        page.driver.refresh()
+        page.wait_for("the new build shown offline",
+                      lambda: page.driver.find_element("tag name", "h1").text == "ZANTOR, rebuilt")
+
+
+# Run before the page's scripts: keeps the handlers the page gives the media session and the
+# position it last set, for the test to call and read as the system's controls do.
+WATCH_MEDIA_SESSION = """
+window.mediaActions = {};
+window.mediaPosition = null;
+const setActionHandler = MediaSession.prototype.setActionHandler;
+MediaSession.prototype.setActionHandler = function (action, handler) {
+    window.mediaActions[action] = handler;
+    return setActionHandler.call(this, action, handler);
+};
+const setPositionState = MediaSession.prototype.setPositionState;
+MediaSession.prototype.setPositionState = function (position) {
+    window.mediaPosition = position ?? null;
+    return setPositionState.call(this, position);
+};
+"""
+
+
+def media_session(setting):
+    """The system's media controls show the module that plays (its name, its place in the
+    playlist, the icon), whether it plays and where it is, and each of their actions works: pause,
+    play, seek to, forward and back, next, previous and stop."""
+    with setting.page() as page:
+        page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": WATCH_MEDIA_SESSION})
+        page.driver.refresh()
+        page.add_files([setting.demo, setting.second])
+        wait_playing(page, setting.demo, 1)
+
+        def session():
+            return page.driver.execute_script(
+                "const s = navigator.mediaSession, m = s.metadata;"
+                "return {title: m?.title, album: m?.album, state: s.playbackState,"
+                "  artwork: m ? m.artwork.map((image) => image.src) : [],"
+                "  position: window.mediaPosition};")
+
+        def act(action, **details):
+            page.driver.execute_script(
+                "window.mediaActions[arguments[0]]({action: arguments[0], ...arguments[1]});",
+                action, details)
+
+        def near(seconds):
+            position = session()["position"]
+            return position is not None and seconds <= position["position"] < seconds + 3
+
+        shown = session()
+        expect(shown["title"] == "demo.fc4" and shown["album"] == "Playlist, track 1 of 2" and
+               shown["state"] == "playing", f"the media session shows {shown}")
+        expect(29 <= shown["position"]["duration"] < 30,
+               f"the media session gives the demo {shown['position']['duration']} s")
+        for src in shown["artwork"]:
+            loaded = page.driver.execute_async_script(
+                "fetch(arguments[0]).then((r) => arguments[1](r.ok), () => arguments[1](false));",
+                src)
+            expect(loaded, f"the artwork {src} does not load")
+        expect(any(src.endswith(".png") for src in shown["artwork"]), "no artwork as PNG")
+        act("pause")
+        page.wait_for("paused from the media session", lambda: page.text("state") == "paused"
+                      and session()["state"] == "paused")
+        act("play")
+        page.wait_for("playing from the media session", lambda: page.text("state") == "playing"
+                      and session()["state"] == "playing")
+        steps = [("seekto", {"seekTime": 12}, 12), ("seekforward", {}, 22),
+                 ("seekbackward", {"seekOffset": 5}, 17)]
+        for action, details, second in steps:
+            act(action, **details)
+            page.wait_for(f"0:{second} after {action}",
+                          lambda: second <= seconds_shown(page) < second + 3 and near(second))
+        act("nexttrack")
+        wait_playing(page, setting.second, 2)
+        page.wait_for("the second module in the media session",
+                      lambda: session()["title"] == name(setting.second)
+                      and session()["album"] == "Playlist, track 2 of 2")
+        act("previoustrack")
+        wait_playing(page, setting.demo, 1)
+        act("stop")
+        page.wait_for("stopped from the media session", lambda: page.text("state") == "stopped"
+                      and session()["state"] == "none")
+        act("play")
+        wait_playing(page, setting.demo, 1)
+
+
+# The controls a user can reach, and for each what shows its focus and what is its target: the
+# file input is hidden inside its label, which shows both for it.
+CONTROLS_SCRIPT = """
+const reachable = (e) => !e.disabled && !e.closest('[hidden]') && e.getClientRects().length > 0;
+const target = (e) => e.type === 'file' ? e.closest('label') : e;
+const describe = (e) => {
+    const shown = target(e), style = getComputedStyle(shown), box = shown.getBoundingClientRect();
+    return {name: e.id || e.textContent.trim(), outline: style.outlineStyle,
+            outlineWidth: parseFloat(style.outlineWidth), width: box.width, height: box.height,
+            top: box.top, bottom: box.bottom};
+};
+if (arguments[0] === 'focused') {
+    return document.activeElement === document.body ? null : describe(document.activeElement);
+}
+return [...document.querySelectorAll('button, input, select, a[href], [tabindex]')]
+    .filter(reachable).map(describe);
+"""
+
+
+def accessible(setting):
+    """Tabbing goes through every control, each showing its focus (the file picker too); every
+    target is 24 px or more, and 44 px on a touch screen; at 360 px the transport stays on one
+    line and the page no wider than the screen. An error line goes when dismissed, or when the
+    next files all play."""
+    with setting.page() as page:
+        page.add_files([setting.demo, setting.second])
+        wait_playing(page, setting.demo, 1)
+        bad = os.path.join(page.work, "notes.txt")
+        with open(bad, "wb") as out:
+            out.write(b"Not a module.\n")
+        page.add_files([bad])
+        page.wait_for("an error line", lambda: len(page.error_lines()) == 1)
+
+        controls = page.driver.execute_script(CONTROLS_SCRIPT, "all")
+        page.driver.execute_script("document.activeElement.blur()")
+        focused = []
+        for _ in range(3 * len(controls)):
+            page.press(Keys.TAB)
+            shown = page.driver.execute_script(CONTROLS_SCRIPT, "focused")
+            if shown is None or (focused and shown["name"] == focused[0]["name"]):
+                break
+            focused.append(shown)
+        expect(sorted(c["name"] for c in focused) == sorted(c["name"] for c in controls),
+               f"Tab reaches {[c['name'] for c in focused]}, not {[c['name'] for c in controls]}")
+        unseen = [c["name"] for c in focused if c["outline"] == "none" or c["outlineWidth"] < 2]
+        expect(unseen == [], f"no focus shown on {unseen}")
+
+        layouts = [("a desktop", 900, False, 24), ("a phone", 360, True, 44)]
+        for what, width, touch, smallest in layouts:
+            page.driver.set_window_size(width, 1100)
+            page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                        {"enabled": touch, "maxTouchPoints": 1})
+            page.wait_for(f"the page at {width} px", lambda: page.driver.execute_script(
+                "return innerWidth === arguments[0] && matchMedia('(pointer: coarse)').matches"
+                " === arguments[1]", width, touch))
+            small = [(c["name"], round(c["width"]), round(c["height"]))
+                     for c in page.driver.execute_script(CONTROLS_SCRIPT, "all")
+                     if c["width"] < smallest or c["height"] < smallest]
+            expect(small == [], f"targets under {smallest} px on {what}: {small}")
+            row, transport = page.driver.execute_script(
+                "const row = document.querySelector('.transport');"
+                "const box = (e) => { const b = e.getBoundingClientRect();"
+                "  return [b.left, b.top, b.right, b.bottom]; };"
+                "return [box(row), [...row.children].map(box)];")
+            expect(max(top for _, top, _, _ in transport) <
+                   min(bottom for _, _, _, bottom in transport) and
+                   max(right for _, _, right, _ in transport) <= row[2] + 0.5,
+                   f"the transport does not fit one line of {row} on {what}: {transport}")
+            wider = page.driver.execute_script(
+                "return document.documentElement.scrollWidth - innerWidth")
+            expect(wider <= 0, f"the page is {wider} px wider than {what}'s screen")
+
+        page.click("dismiss")
+        page.wait_for("the error line dismissed", lambda: page.error_lines() == [])
+        expect(not page.element("dismiss").is_displayed(), "Dismiss stays with nothing to dismiss")
+        page.add_files([bad])
+        page.wait_for("the error line again", lambda: len(page.error_lines()) == 1)
+        page.add_files([setting.second])
+        page.wait_for("the error line gone with files that play",
+                      lambda: page.error_lines() == [] and len(page.playlist()) == 3)
+
+
+# Accept-Encoding as browsers send it, and the coding the server must answer with (None: the
+# file as it is).
+CODINGS = [("gzip, deflate, br, zstd", "br"), ("gzip", "gzip"), ("br;q=0, gzip", "gzip"),
+           ("identity", None), (None, None)]
+DECODERS = {"br": brotli.decompress, "gzip": gzip.decompress, None: lambda body: body}
+SERVED_TYPES = {"": "text/html; charset=utf-8", "js/app.js": "text/javascript",
+                "zantor.wasm": "application/wasm", "player.css": "text/css",
+                "manifest.webmanifest": "application/manifest+json",
+                "icons/zantor-192.png": "image/png"}
+
+
+def compressed(setting):
+    """serve.py sends the build's brotli or gzip copy of each file to a client that takes it,
+    with Vary, and the file itself to one that takes neither; a PNG has no copies. Chromium gets
+    the page compressed, and fetches the library as it reads the page, not after app.js."""
+    with setting.page() as page:
+        for path, kind in SERVED_TYPES.items():
+            with open(os.path.join(setting.site, path or "index.html"), "rb") as original:
+                content = original.read()
+            picture = path.endswith(".png")  # compressed already: sent as it is
+            for accepted, coding in [(CODINGS[0][0], None)] if picture else CODINGS:
+                connection = http.client.HTTPConnection("127.0.0.1", page.port(), timeout=30)
+                connection.request("GET", "/" + path,
+                                   headers={} if accepted is None else {"Accept-Encoding":
+                                                                        accepted})
+                response = connection.getresponse()
+                body = response.read()
+                connection.close()
+                got = (response.status, response.getheader("Content-Type"),
+                       response.getheader("Content-Encoding"), response.getheader("Vary"))
+                vary = None if picture else "Accept-Encoding"
+                expect(got == (200, kind, coding, vary),
+                       f"/{path} for Accept-Encoding {accepted!r} comes as {got}")
+                expect(int(response.getheader("Content-Length")) == len(body) and
+                       DECODERS[coding](body) == content,
+                       f"/{path} for {accepted!r} is not the file's bytes")
+
+        page.wait_for("the library loaded", lambda: page.driver.execute_script(
+            "return performance.getEntriesByType('resource')"
+            "  .some((e) => e.name.endsWith('/zantor.wasm') && e.responseEnd > 0)"))
+        entries = page.driver.execute_script(
+            "return performance.getEntriesByType('resource').map((e) => ({name: e.name,"
+            "  initiator: e.initiatorType, start: e.startTime, end: e.responseEnd,"
+            "  encoded: e.encodedBodySize, decoded: e.decodedBodySize}))")
+        library = [e for e in entries if e["name"].endswith("/zantor.wasm")]
+        script = [e for e in entries if e["name"].endswith("/js/app.js")]
+        expect(len(library) == 1 and library[0]["initiator"] == "link",
+               f"the library is fetched as {library}, not once by its preload")
+        expect(library[0]["start"] < script[0]["end"],
+               f"the library is fetched after app.js: {library[0]} {script[0]}")
+        for entry in library + script:
+            expect(0 < entry["encoded"] < entry["decoded"], f"{entry['name']} came uncompressed")
+
+
+def module_tree(setting, folder):
+    """A folder of modules and subfolders, with hidden ones; the names of the modules that
+    fc14 play --recursive takes from it, in its order (by name in each folder, a subfolder's
+    files where its name comes, "a" before "a-b.fc4" before "b.fc4")."""
+    layout = {"b.fc4": setting.demo, "a-b.fc4": setting.second, "a/z.fc4": setting.second,
+              "A.fc4": setting.demo, "a/y/x.fc4": setting.demo, ".hidden.fc4": setting.demo,
+              ".folder/w.fc4": setting.demo}
+    shutil.rmtree(folder, ignore_errors=True)
+    for path, module in layout.items():
+        os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
+        shutil.copyfile(module, os.path.join(folder, path))
+    return ["A.fc4", "x.fc4", "z.fc4", "a-b.fc4", "b.fc4"]
+
+
+def drop_from_system(page, paths):
+    """Drops these paths on the page as a file manager does, through Chromium's own drag input."""
+    data = {"items": [], "files": paths, "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        page.driver.execute_cdp_cmd("Input.dispatchDragEvent",
+                                    {"type": kind, "x": 200, "y": 200, "data": data})
+
+
+def folders(setting):
+    """A folder given through the folder picker, and one dropped on the page, join the playlist
+    with their subfolders in fc14 play --recursive's order, hidden names left out; the picked
+    one plays in that order."""
+    with setting.page() as page:
+        order = module_tree(setting, os.path.join(page.work, "tree"))
+
+        def names():
+            return [entry.rsplit(" (", 1)[0] for entry in page.playlist()]
+
+        page.element("folder").send_keys(os.path.join(page.work, "tree"))
+        page.wait_for("the folder in the playlist", lambda: len(page.playlist()) >= len(order))
+        expect(names() == order, f"the folder came as {names()}, not {order}")
+        wait_playing(page, order[0], 1)
+        page.press("n")
+        wait_playing(page, order[1], 2)
+        drop_from_system(page, [os.path.join(page.work, "tree")])
+        page.wait_for("the dropped folder in the playlist",
+                      lambda: len(page.playlist()) >= 2 * len(order))
+        expect(names() == order + order, f"the dropped folder came as {names()[len(order):]}")
+
+
+def drag_entry(page, source, target):
+    """Drags playlist entry `source` onto entry `target`, as a mouse drag within the page does."""
+    page.driver.execute_script(
+        "const items = document.querySelectorAll('#playlist li');"
+        "const carried = new DataTransfer();"
+        "const fire = (item, kind) => item.dispatchEvent(new DragEvent(kind,"
+        "  {dataTransfer: carried, bubbles: true, cancelable: true}));"
+        "fire(items[arguments[0]], 'dragstart'); fire(items[arguments[1]], 'dragover');"
+        "fire(items[arguments[1]], 'drop'); fire(items[arguments[0]], 'dragend');",
+        source, target)
+
+
+def edit_playlist(setting):
+    """Entries move by their buttons from the keyboard, the focus staying on the button, and by a
+    drag; they are removed; the module that plays plays on through all of it, and the list is
+    kept as edited. Repeat goes round from the last to the first and back; shuffle reorders the
+    list and the module that plays plays on."""
+    with setting.page() as page:
+        demo, second, broken = (name(module) for module in
+                                (setting.demo, setting.second, setting.broken))
+        page.add_files([setting.demo, setting.second, setting.broken])
+        wait_playing(page, setting.demo, 1)
+
+        def names():
+            return [entry.rsplit(" (", 1)[0] for entry in page.playlist()]
+
+        def focused():
+            return page.driver.execute_script(
+                "return document.activeElement.getAttribute('aria-label')")
+
+        down = page.driver.find_element("css selector", f"[aria-label='Move {demo} down']")
+        down.send_keys(Keys.ENTER)
+        page.wait_for("the demo moved down", lambda: names() == [second, demo, broken])
+        expect(focused() == f"Move {demo} down", f"the focus went to {focused()}")
+        page.press(Keys.ENTER)
+        page.wait_for("the demo moved down again", lambda: names() == [second, broken, demo])
+        wait_playing(page, setting.demo, 3)
+        drag_entry(page, 2, 0)
+        page.wait_for("the demo dragged to the top", lambda: names() == [demo, second, broken])
+        wait_playing(page, setting.demo, 1)
+        page.driver.find_element("css selector", f"[aria-label='Remove {second}']").click()
+        page.wait_for("the second module removed", lambda: names() == [demo, broken])
+        wait_playing(page, setting.demo, 1)
+        page.driver.find_element("css selector", f"[aria-label='Remove {demo}']").click()
+        page.wait_for("the demo removed and stopped", lambda: names() == [broken] and
+                      page.text("state") == "stopped" and page.text("title") == broken)
+        page.driver.refresh()
+        page.add_files([setting.demo, setting.second])
+        page.wait_for("the edited list kept, the new files after it",
+                      lambda: names() == [broken, demo, second])
+        wait_playing(page, setting.demo, 2)
+
+        # Each tune looping for ever, so that none ends while the list is stepped through.
+        page.click("loop")
+        page.driver.find_element("css selector", f"[aria-label='Remove {broken}']").click()
+        wait_playing(page, setting.demo, 1)
+        page.click("repeat")
+        page.press("n")
+        wait_playing(page, setting.second, 2)
+        page.press("n")
+        wait_playing(page, setting.demo, 1)
+        page.press("p")
+        wait_playing(page, setting.second, 2)
+        page.add_files([setting.broken, setting.demo])
+
+        before = names()
+        for _ in range(20):
+            page.click("shuffle")
+            if names() != before:
+                break
+        expect(sorted(names()) == sorted(before) and names() != before,
+               f"shuffle made {names()} of {before}")
+        number = names().index(second) + 1
+        wait_playing(page, setting.second, number)
+
+
+def link(setting):
+    """A link in the address to a module of the site opens it at the time it gives, once however
+    often it is followed; Copy link gives the link to where it is. A link to a module of another
+    site is refused with its own line (a fetch of it would end in another), and one to a module
+    that is not there says so."""
+    site = os.path.join(setting.out, "site-" + setting.scenario)
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(setting.site, site)
+    os.makedirs(os.path.join(site, "modules"))
+    shutil.copyfile(setting.demo, os.path.join(site, "modules", "demo.fc4"))
+    with PageRun(site, os.path.join(setting.out, setting.scenario)) as page:
+        page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": page.url.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        page.driver.get(page.url + "#url=modules/demo.fc4&t=12")
+        wait_playing(page, setting.demo, 1)
+        expect(12 <= seconds_shown(page) < 16, f"the link opened the demo at {page.text('time')}")
+        page.driver.refresh()
+        wait_playing(page, setting.demo, 1)
+        expect(page.playlist() == ["demo.fc4 (0:29)"],
+               f"following the link again made the playlist {page.playlist()}")
+        page.click("copy-link")
+        copied = page.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+        prefix = page.url + "#url=modules/demo.fc4&t="
+        expect(copied.startswith(prefix) and 12 <= int(copied[len(prefix):]) < 20,
+               f"Copy link copied {copied!r}")
+
+        other = f"localhost:{page.port()}"  # the same server, under another origin
+        refused = [(f"http://{other}/demo.fc4", "a link opens modules of this site only"),
+                   (f"//{other}/demo.fc4", "a link opens modules of this site only"),
+                   ("modules/none.fc4", "404 File not found")]
+        for named, reason in refused:
+            page.driver.execute_script("location.hash = arguments[0]", f"url={named}&t=3")
+            page.wait_for(f"the line for {named}",
+                          lambda: page.error_lines() == [f"cannot open {named}: {reason}"])
+        expect(page.playlist() == ["demo.fc4 (0:29)"], f"the playlist is {page.playlist()}")
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, one_word, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
-    hifi_switch]}
+    hifi_switch, installable, offline, media_session, accessible, compressed, folders,
+    edit_playlist, link]}
 
 
 def main():

@@ -86,13 +86,26 @@ class PageRun:
         self.server = None
         self.driver = None
 
-    def __enter__(self):
+    def start_server(self, port=0):
+        """Serves the site with web/serve.py on `port` (0: a free one) and sets self.url."""
         self.server = subprocess.Popen(
-            [sys.executable, "-B", SERVER, self.site, "--port", "0"],
+            [sys.executable, "-B", SERVER, self.site, "--port", str(port)],
             stdout=subprocess.PIPE, text=True)
         self.url = self.server.stdout.readline().strip()
         if not self.url.startswith("http://127.0.0.1:"):
             raise Failure(f"serve.py did not say where it serves: {self.url!r}")
+
+    def stop_server(self):
+        """Takes the site off the network, as a machine that goes offline loses it."""
+        self.server.terminate()
+        self.server.wait(timeout=30)
+        self.server = None
+
+    def port(self):
+        return int(self.url.rstrip("/").rsplit(":", 1)[1])
+
+    def __enter__(self):
+        self.start_server()
         profile = fresh_folder(os.path.join(self.work, "profile"))
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER),
                                        options=chromium_options(profile, self.downloads,
@@ -113,8 +126,7 @@ class PageRun:
             if self.driver is not None:
                 self.driver.quit()
             if self.server is not None:
-                self.server.terminate()
-                self.server.wait(timeout=30)
+                self.stop_server()
         return False
 
     def report(self):
@@ -143,7 +155,14 @@ class PageRun:
                      for v in range(1, 5))
 
     def playlist(self):
-        return [item.text for item in self.element("playlist").find_elements(By.TAG_NAME, "li")]
+        """The entries of the playlist as it shows them: "demo.fc4 (0:29)". Read at once, since
+        the page lays the list out anew as it changes."""
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#playlist .entry')].map((e) => e.textContent)")
+
+    def entries(self):
+        """The playlist's buttons that play its entries, in its order."""
+        return self.driver.find_elements(By.CSS_SELECTOR, "#playlist .entry")
 
     def add_files(self, paths):
         """Gives the file input these files, as picking them in its dialog does."""

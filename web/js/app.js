@@ -1,8 +1,15 @@
 // The web player: the playlist, the controls and keys, and what the page shows of the tune that
 // plays. The sound is rendered on the audio thread (sound_output.js); this module only steers it
 // and shows its reports. `player` is the page's own interface, which its controls call.
+import {droppedFiles, inFolderOrder} from './folder_files.js';
+import {takeLaunchedFiles} from './launch_files.js';
 import {loadLibrary} from './library.js';
+import {showInMediaSession, takeMediaControls} from './media_session.js';
 import {readModule} from './module_file.js';
+import {fetchModule, linkedModule, linkTo} from './module_link.js';
+import {keepOfflineCopy} from './offline_copy.js';
+import {ENTRY_TYPE, showEntries} from './playlist_view.js';
+import {KEPT_BYTES, keepCurrent, keepPlaylist, keptPlaylist} from './playlist_store.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
 import {LiveOutput, outputOf, renderOffline} from './sound_output.js';
 import {framesOfTicks, minutes} from './time_text.js';
@@ -14,19 +21,26 @@ const VOLUME_STEP = 10;  // percent
 const element = (id) => document.getElementById(id);
 const page = {
     files: element('files'),
+    folder: element('folder'),
     save: element('save'),
+    copyLink: element('copy-link'),
     errors: element('errors'),
     title: element('title'),
     fileNumber: element('file-number'),
     state: element('state'),
     speed: element('speed'),
     play: element('play'),
+    playWord: document.querySelector('#play .word'),
+    dismiss: element('dismiss'),
     seek: element('seek'),
     time: element('time'),
     loop: element('loop'),
+    repeat: element('repeat'),
     volume: element('volume'),
     volumeText: element('volume-text'),
     playlist: element('playlist'),
+    clear: element('clear'),
+    kept: element('kept'),
     sound: element('sound'),
     filter: element('filter'),
     channels: element('channels'),
@@ -38,7 +52,8 @@ const page = {
 };
 
 const state = {
-    modules: [],             // the playlist: {name, bytes, pass, info} (module_file.js)
+    modules: [],             // the playlist: {name, bytes, pass, info} (module_file.js), and
+                             // href for a module that came by a link
     current: -1,             // the module shown and played, -1 before the first
     mode: 'stopped',         // 'playing', 'paused' or 'stopped'
     position: 0,             // the frame the renderer is at, in frames of the sound chosen
@@ -46,6 +61,7 @@ const state = {
     mutes: 0,                // bit v mutes voice v + 1; kept from tune to tune
     heardMutes: 0,           // the voices the renderer mutes, as it last said
     loop: false,             // loop each tune for ever, or play one pass and go on to the next
+    repeat: false,           // after the last module, start the first again
     volume: 100,             // percent
     renderer: 0,             // the id of the renderer whose reports count
     seeking: false,          // the user holds the seek bar
@@ -54,12 +70,14 @@ const state = {
 };
 state.output = outputOf(state.choice);
 
+// The lines stay until the next files that all play, or until they are dismissed.
 function showErrors(lines) {
     page.errors.replaceChildren(...lines.map((line) => {
         const p = document.createElement('p');
         p.textContent = line;
         return p;
     }));
+    page.dismiss.hidden = lines.length === 0;
 }
 
 // Whatever goes wrong in the page or its renderer is shown on it, not only in the console.
@@ -118,7 +136,9 @@ function show() {
     const waiting = state.mode === 'playing' && output !== null && !output.running();
     page.state.textContent =
         waiting ? 'waiting for the browser: press play to hear it' : state.mode;
-    page.play.textContent = state.mode === 'playing' && !waiting ? 'Pause' : 'Play';
+    const pauses = state.mode === 'playing' && !waiting;
+    page.playWord.textContent = pauses ? 'Pause' : 'Play';
+    page.play.classList.toggle('pauses', pauses);
     page.speed.textContent = state.view ? `speed ${state.view.speed}` : '';
     const pass = module ? passFrames(module) : 0;
     page.seek.max = String(pass);
@@ -129,6 +149,14 @@ function show() {
     const heard = state.seeking ? Number(page.seek.value) : state.position;
     const rate = state.output.rate;
     page.time.textContent = `${minutes(heard, rate)} / ${minutes(pass, rate)}`;
+    showInMediaSession(module ? {
+        title: module.name,
+        number: state.current + 1,
+        count: state.modules.length,
+        mode: state.mode,
+        position: Number(page.seek.value) / rate,
+        duration: pass / rate,
+    } : null);
     page.sound.value = state.choice.sound;
     page.filter.value = state.choice.filter;
     page.channels.value = state.choice.stereo ? 'stereo' : 'mono';
@@ -136,6 +164,8 @@ function show() {
     page.channels.disabled = state.output.format === null;
     page.soundText.textContent = soundText(state.choice, state.output);
     page.save.disabled = !module;
+    page.copyLink.disabled = !module?.href;
+    page.clear.disabled = state.modules.length === 0;
     page.info.textContent = module ? module.info.join('\n') : '';
     page.mutes.forEach((button, v) => {
         button.setAttribute('aria-pressed', String((state.mutes & (1 << v)) !== 0));
@@ -154,15 +184,46 @@ function show() {
     });
 }
 
-function showPlaylist() {
-    page.playlist.replaceChildren(...state.modules.map((module, i) => {
-        const item = document.createElement('li');
-        const button = document.createElement('button');
-        button.textContent = `${module.name} (${minutes(module.pass.samples)})`;
-        button.addEventListener('click', () => player.play(i));
-        item.append(button);
-        return item;
-    }));
+// What the next visit gets of the playlist, said beside it.
+async function keepList() {
+    const kept = await keepPlaylist(state.modules);
+    const cap = `up to ${KEPT_BYTES / 2 ** 20} MiB`;
+    if (kept === null) {
+        page.kept.textContent = 'Not kept for the next visit: this browser keeps nothing for it.';
+    } else if (kept < state.modules.length) {
+        page.kept.textContent = `Kept for the next visit: the first ${kept} of ` +
+            `${state.modules.length} files (${cap}).`;
+    } else {
+        page.kept.textContent =
+            state.modules.length > 0 ? `Kept for the next visit (${cap}).` : '';
+    }
+}
+
+// The playlist of the last visit, back as it was, stopped on the module that was shown.
+async function restorePlaylist() {
+    const {library} = await libraryReady;
+    const {entries, current} = await keptPlaylist();
+    for (const {name, bytes, href} of entries) {
+        const read = await readModule(library, new File([bytes], name));
+        if (read.module) {
+            state.modules.push({...read.module, href});
+        }
+    }
+    if (state.modules.length > 0) {
+        state.current = Math.min(Math.max(current, 0), state.modules.length - 1);
+        showPlaylist();
+        await keepList();
+    }
+    show();
+}
+const restored = restorePlaylist();
+
+function showPlaylist(focused = null) {
+    showEntries(page.playlist, state.modules, {
+        play: (index) => player.play(index),
+        move: (from, to) => player.move(from, to),
+        remove: (index) => player.remove(index),
+    }, focused);
 }
 
 function onReport(report) {
@@ -187,6 +248,7 @@ async function startTune(index, position, keepMode = false) {
         return;  // stopped while the change of sound waited
     }
     state.current = index;
+    keepCurrent(index);
     state.position = position;
     state.view = null;
     if (!keepMode) {
@@ -210,6 +272,7 @@ export const player = {
     // be played gets one line on the page and is left out.
     async add(files) {
         const {library} = await libraryReady;
+        await restored;
         const errors = [];
         const first = state.modules.length;
         for (const file of files) {
@@ -222,9 +285,72 @@ export const player = {
         }
         showErrors(errors);
         showPlaylist();
+        if (state.modules.length > first) {
+            await keepList();
+        }
         if (state.modules.length > first && state.mode === 'stopped') {
             await startTune(first, 0);
         }
+        show();
+    },
+
+    // Follows the link in the page's address (module_link.js): the module it names, taken from
+    // the playlist if it is there and fetched into it if not, plays from the time it gives.
+    async openLink() {
+        const link = linkedModule(location.hash, location.href);
+        if (link === null) {
+            return;
+        }
+        if (link.error) {
+            showErrors([link.error]);
+            return;
+        }
+        const {library} = await libraryReady;
+        await restored;
+        let index = state.modules.findIndex((module) => module.href === link.href);
+        if (index < 0) {
+            let read;
+            try {
+                read = await readModule(library, await fetchModule(link.href, link.named));
+            } catch (error) {
+                read = {error: error.message};
+            }
+            if (read.error) {
+                showErrors([read.error]);
+                return;
+            }
+            state.modules.push({...read.module, href: link.href});
+            index = state.modules.length - 1;
+            showPlaylist();
+            await keepList();
+        }
+        showErrors([]);
+        const frames = Math.round(link.seconds * state.output.rate);
+        const fits = state.loop || frames < passFrames(state.modules[index]);
+        await startTune(index, fits ? frames : 0);
+    },
+
+    // Copies a link to the module shown, at the time heard, for one that came by a link.
+    async copyLink() {
+        const module = currentModule();
+        if (!module?.href) {
+            return;
+        }
+        const seconds = Number(page.seek.value) / state.output.rate;
+        try {
+            await navigator.clipboard.writeText(linkTo(module.href, seconds, location.href));
+        } catch (error) {
+            showErrors([`cannot copy the link: ${error.message}`]);
+        }
+    },
+
+    // Empties the playlist, and what is kept of it for the next visit.
+    async clear() {
+        player.stop();
+        state.modules = [];
+        state.current = -1;
+        showPlaylist();
+        await keepList();
         show();
     },
 
@@ -259,18 +385,78 @@ export const player = {
     },
 
     // At the end of the playlist the player stops on its last module.
+    // Past the last module the player stops on it, or starts the first again when the list
+    // repeats; before the first it starts that one again, or the last when the list repeats.
     async next() {
         if (state.current + 1 < state.modules.length) {
             await startTune(state.current + 1, 0);
+        } else if (state.repeat && state.modules.length > 0) {
+            await startTune(0, 0);
         } else {
             player.stop();
         }
     },
 
     async previous() {
-        if (state.current >= 0) {
-            await startTune(Math.max(state.current - 1, 0), 0);
+        if (state.current < 0) {
+            return;
         }
+        let index = state.current - 1;
+        if (index < 0) {
+            index = state.repeat ? state.modules.length - 1 : 0;
+        }
+        await startTune(index, 0);
+    },
+
+    setRepeat(repeat) {
+        state.repeat = repeat;
+        page.repeat.checked = repeat;
+    },
+
+    // Moves the entry at `from` to `to`; the module that plays plays on, wherever it goes.
+    async move(from, to) {
+        if (to < 0 || to >= state.modules.length || from === to) {
+            return;
+        }
+        const shown = currentModule();
+        const [module] = state.modules.splice(from, 1);
+        state.modules.splice(to, 0, module);
+        state.current = state.modules.indexOf(shown);
+        showPlaylist({index: to, kind: from < to ? 'down' : 'up'});
+        show();
+        keepCurrent(state.current);
+        await keepList();
+    },
+
+    // Removes the entry at `index`. The module shown, removed, stops; the one after it is shown.
+    async remove(index) {
+        const shown = index === state.current ? null : currentModule();
+        if (shown === null) {
+            player.stop();
+        }
+        state.modules.splice(index, 1);
+        state.current = shown ? state.modules.indexOf(shown) :
+                                Math.min(index, state.modules.length - 1);
+        showPlaylist({index: Math.min(index, state.modules.length - 1), kind: 'remove'});
+        show();
+        keepCurrent(state.current);
+        await keepList();
+    },
+
+    // Puts the playlist in a random order, as fc14 play --shuffle does; the module that plays
+    // plays on.
+    async shuffle() {
+        const shown = currentModule();
+        const modules = state.modules;
+        for (let i = modules.length - 1; i > 0; i -= 1) {
+            const j = Math.floor(Math.random() * (i + 1));
+            [modules[i], modules[j]] = [modules[j], modules[i]];
+        }
+        state.current = shown ? modules.indexOf(shown) : state.current;
+        showPlaylist();
+        show();
+        keepCurrent(state.current);
+        await keepList();
     },
 
     // Goes to sample `position` of the tune; at or past the end of a pass that does not loop, the
@@ -399,6 +585,11 @@ page.files.addEventListener('change', async () => {
     page.files.value = '';  // so that the same file can be picked again
     await player.add(files);
 });
+page.folder.addEventListener('change', async () => {
+    const files = inFolderOrder([...page.folder.files]);
+    page.folder.value = '';
+    await player.add(files);
+});
 document.addEventListener('dragover', (event) => {
     event.preventDefault();
     event.dataTransfer.dropEffect = 'copy';
@@ -407,8 +598,11 @@ document.addEventListener('dragover', (event) => {
 document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
 document.addEventListener('drop', (event) => {
     event.preventDefault();
+    if (event.dataTransfer.types.includes(ENTRY_TYPE)) {
+        return;  // an entry of the playlist let go outside the list: it stays where it was
+    }
     document.body.classList.remove('dropping');
-    player.add([...event.dataTransfer.files]);
+    droppedFiles(event.dataTransfer).then((files) => player.add(files));
 });
 
 element('previous').addEventListener('click', () => player.previous());
@@ -416,6 +610,12 @@ page.play.addEventListener('click', () => player.togglePause());
 element('stop').addEventListener('click', () => player.stop());
 element('next').addEventListener('click', () => player.next());
 page.save.addEventListener('click', () => player.saveWav());
+page.dismiss.addEventListener('click', () => showErrors([]));
+page.clear.addEventListener('click', () => player.clear());
+page.copyLink.addEventListener('click', () => player.copyLink());
+window.addEventListener('hashchange', () => player.openLink());
+page.repeat.addEventListener('change', () => player.setRepeat(page.repeat.checked));
+element('shuffle').addEventListener('click', () => player.shuffle());
 page.seek.addEventListener('input', () => {
     state.seeking = true;
     show();
@@ -433,4 +633,16 @@ page.channels.addEventListener(
 page.mutes.forEach((button) => {
     button.addEventListener('click', () => player.toggleMute(Number(button.dataset.voice)));
 });
+takeMediaControls({
+    play: () => (state.mode !== 'playing' || !output.running()) && player.togglePause(),
+    pause: () => state.mode === 'playing' && output.running() && player.togglePause(),
+    stop: () => player.stop(),
+    next: () => player.next(),
+    previous: () => player.previous(),
+    seekBy: (seconds) => player.seek(state.position + seconds * state.output.rate),
+    seekTo: (seconds) => player.seek(seconds * state.output.rate),
+});
+takeLaunchedFiles((files) => player.add(files));
+keepOfflineCopy();
 show();
+player.openLink();
