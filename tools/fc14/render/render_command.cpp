@@ -145,10 +145,10 @@ std::optional<std::uint64_t> RenderInto(std::vector<Destination>& files, const S
     const std::uint64_t frames = RequestedSamples(request, tune);
     zantor_set_length(tune, frames, request.fadeSamples);
     zantor_set_mutes(tune, request.mutedVoices);
-    std::vector<SoundPart> parts;
-    for (const Destination& file : files) {
-        parts.push_back({file.output.stream, file.voice, PartTitle(input, file.voice)});
-    }
+    std::vector<SoundPart> parts(files.size());
+    std::transform(files.begin(), files.end(), parts.begin(), [&input](const Destination& file) {
+        return SoundPart{file.output.stream, file.voice, PartTitle(input, file.voice)};
+    });
     std::size_t failed = 0;
     if (const std::string encoding = WriteSoundParts(parts, format, tune, frames, failed);
         !encoding.empty()) {
@@ -164,10 +164,9 @@ std::optional<std::uint64_t> RenderInto(std::vector<Destination>& files, const S
 
 // The names of the files a render writes as one sentence lists them.
 std::string NamesOf(const std::vector<Destination>& files) {
-    std::vector<std::string> names;
-    for (const Destination& file : files) {
-        names.push_back(file.name);
-    }
+    std::vector<std::string> names(files.size());
+    std::transform(files.begin(), files.end(), names.begin(),
+                   [](const Destination& file) { return file.name; });
     return ChoiceOf(names, "and");
 }
 
@@ -195,8 +194,8 @@ std::vector<Destination> StemsNamedFor(const fs::path& module, const fs::path& f
     const std::string extension = FormatExtension(UnnamedFormat(request));
     std::vector<Destination> files;
     for (const int voice : StemVoices(request.mutedVoices)) {
-        const fs::path stem = folder.empty() ? StemNameFor(module, voice, extension)
-                                             : folder / StemNameFor(module, voice, extension);
+        // An empty folder leaves the name as it is: beside the module.
+        const fs::path stem = folder / StemNameFor(module, voice, extension);
         files.push_back({NameOf(stem.lexically_normal()), voice, {}});
     }
     return files;
@@ -209,10 +208,11 @@ std::vector<Destination> SingleDestinations(const Request& request) {
         return {{SingleOutputName(request), kWholeSound, {}}};
     }
     if (IsStemPattern(request.output)) {
-        std::vector<Destination> files;
-        for (const int voice : StemVoices(request.mutedVoices)) {
-            files.push_back({StemOfPattern(request.output, voice), voice, {}});
-        }
+        const std::vector<int> voices = StemVoices(request.mutedVoices);
+        std::vector<Destination> files(voices.size());
+        std::transform(voices.begin(), voices.end(), files.begin(), [&request](int voice) {
+            return Destination{StemOfPattern(request.output, voice), voice, {}};
+        });
         return files;
     }
     const fs::path module = PathOf(request.inputs[0]);
