@@ -198,6 +198,7 @@ TEST_F(Fc14Stems, MistakesAndFailuresLeaveNoStem) {
     fs::create_directories(dir_ / "d1");
     fs::create_directories(dir_ / "d2");
     std::ofstream(dir_ / "plain") << "a file, not a folder";
+    fs::create_symlink("/dev/full", dir_ / "s3.raw");
     struct Case {
         std::string command;
         std::string options;
@@ -214,6 +215,11 @@ TEST_F(Fc14Stems, MistakesAndFailuresLeaveNoStem) {
         {"render", "-o " + Path("tune.fc%v"), 1,
          "cannot write " + Path("tune.fc4") + ": it is the input file"},
         {"render", "-o " + Path("plain"), 1, "cannot write the stems into " + Path("plain") + ": "},
+        // The third stem's writes fail (a link to a full device, written in place), here
+        // only as its few bytes leave the buffer: the others are complete, and still none of
+        // them is kept.
+        {"render", "--raw --samples 10 -o " + Path("s%v.raw"), 1,
+         "cannot write " + Path("s3.raw") + ": No space left on device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command + " " + c.options);

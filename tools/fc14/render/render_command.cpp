@@ -110,6 +110,11 @@ void AbandonAll(std::vector<Destination>& files) {
 // given up, since the render stopped there and the others are cut short too; when a file cannot
 // be put in its place, the ones after it are given up, and those before stay, each complete.
 bool CommitAll(std::vector<Destination>& files, std::string& error) {
+    // A write that fails only as it leaves the stream's buffer is seen before any file is put in
+    // its place.
+    for (const Destination& file : files) {
+        std::fflush(file.output.stream);
+    }
     const auto broken = std::find_if(files.begin(), files.end(), [](const Destination& file) {
         return std::ferror(file.output.stream) != 0;
     });
