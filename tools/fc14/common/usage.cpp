@@ -159,7 +159,7 @@ std::string RenderHelp() {
            "  --stems        each voice in a file of its own, which in the exact sound add up\n"
            "                 to the render: tune.voice1.wav to tune.voice4.wav beside IN, in\n"
            "                 the folder -o or -d names, or as -o names them with %v for the\n"
-           "                 voice number (-o stems/%v.flac); a muted voice's is not written;\n"
+           "                 voice number (-o tune.%v.flac); a muted voice's is not written;\n"
            "                 hi-fi stems are mono, each voice before it is placed left or right\n" +
            SharedOptionLines("render") + SoundOptionLines() + HelpOptionLine();
 }
