@@ -360,6 +360,45 @@ TEST_F(Fc14Batch, PrefixStyleNamesRenderEveryFile) {
     EXPECT_EQ(Count(batch.err, "fc14: 5 written, 1 skipped, 0 failed"), 1u) << batch.err;
 }
 
+// A batch with --stems writes each module's stems under OUTDIR as one render of it writes them
+// into a folder, the muted voice's left out; a run again writes the stems missing and keeps
+// those there.
+TEST_F(Fc14Batch, StemsOfABatchAreTheStemsOfEachModuleAndTheMissingAreWritten) {
+    const std::map<std::string, unsigned> modules = {{"one.fc4", 1}, {"disk/FC14.alpha", 2}};
+    const std::vector<std::string> options = {"--stems", "--mute", "3", "--samples", "2000"};
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, number] : modules) {
+        WriteAll(dir_ / "lib" / name, ToneModule(number));
+        fs::remove_all(dir_ / "single");
+        std::vector<std::string> single = {"render", Path("lib/" + name), "-o", Path("single")};
+        single.insert(single.end(), options.begin(), options.end());
+        const Outcome alone = Fc14(single);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const fs::path folder = fs::path(name).parent_path();
+        for (const auto& [stem, bytes] : Tree(dir_ / "single")) {
+            expected[(folder / stem).string()] = bytes;
+        }
+    }
+    EXPECT_EQ(expected.size(), 6u);
+    EXPECT_TRUE(expected.contains("disk/FC14.alpha.voice4.wav"));
+    EXPECT_FALSE(expected.contains("one.voice3.wav"));
+    std::vector<std::string> batch = {"render", Path("lib"), "--recursive", "-d", Path("out")};
+    batch.insert(batch.end(), options.begin(), options.end());
+    const Outcome first = Fc14(batch);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(Tree(dir_ / "out"), expected);
+    EXPECT_EQ(Count(first.err, "fc14: 2 written, 0 skipped, 0 failed"), 1u) << first.err;
+
+    fs::remove(dir_ / "out" / "one.voice2.wav");
+    WriteAll(dir_ / "out" / "one.voice1.wav", "kept");
+    const Outcome again = Fc14(batch);
+    EXPECT_EQ(again.status, 0) << again.err;
+    expected["one.voice1.wav"] = "kept";
+    EXPECT_EQ(Tree(dir_ / "out"), expected);
+    EXPECT_EQ(Count(again.err, "fc14: 1 written, 0 skipped, 0 failed"), 1u) << again.err;
+    EXPECT_TRUE(again.err.ends_with("; 1 already there, --force replaces it\n")) << again.err;
+}
+
 // Off a terminal, each file written is one plain line and the summary ends it; --quiet leaves
 // only the failures.
 TEST_F(Fc14Batch, PlainLinesOffATerminalAndOnlyFailuresWhenQuiet) {

@@ -39,6 +39,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--hifi", false, true, true, false},     {"--rate", true, true, true, false},
     {"--stereo", true, true, true, false},    {"--mono", false, true, true, false},
     {"--filter", true, true, true, false},    {"--verbose", false, true, false, false},
+    {"--stems", false, true, false, false},
 };
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
@@ -228,12 +229,14 @@ void SetFlag(const std::string& option, Request& request) {
         request.recursive = true;
     } else if (option == "--verbose") {
         request.verbose = true;
+    } else if (option == "--stems") {
+        request.stems = true;
     } else {
         request.json = true;
     }
 }
 
-// An option of the hi-fi sound asks for it, --hifi or not.
+// An option of the hi-fi sound asks for it, --hifi or not; stems are one channel each.
 std::string CheckSound(Request& request, const std::set<std::string>& given) {
     if (given.contains("--stereo") && given.contains("--mono")) {
         return "give only one of --stereo and --mono";
@@ -242,6 +245,16 @@ std::string CheckSound(Request& request, const std::set<std::string>& given) {
         if (given.contains(option)) {
             request.hifi = true;
         }
+    }
+    if (request.stems) {
+        // A voice is one line before it is placed left or right.
+        if (given.contains("--stereo")) {
+            return "--stems writes each voice before it is placed left or right: not with --stereo";
+        }
+        if (request.mutedVoices == 0xF) {
+            return "--stems with every voice muted leaves no voice to write";
+        }
+        request.channels = 1;
     }
     return {};
 }

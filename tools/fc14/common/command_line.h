@@ -31,8 +31,10 @@ struct Request {
     // render only: the name of one of SoundFormats() (sound_formats.h), or "" for what -o names (a
     // batch: WAV)
     std::string format;
-    unsigned jobs = 0;       // files a batch works on at once; 0: one per core
-    bool force = false;      // render only: a batch replaces outputs already there
+    unsigned jobs = 0;   // files a batch works on at once; 0: one per core
+    bool force = false;  // render only: a batch replaces outputs already there
+    // render only: each voice not muted into a file of its own, in one channel (stem_names.h)
+    bool stems = false;
     bool recursive = false;  // folders among the inputs with their subfolders
     // The hi-fi sound (render and play), with its rate, channels, separation and filter; all
     // lengths are then in frames of it.

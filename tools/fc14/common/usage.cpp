@@ -31,14 +31,15 @@ std::string NamedOutputs() {
 std::string RenderSynopsis() {
     return "fc14 render IN [-o OUT] [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
            "            [--format " +
-           FormatChoice() + " | --raw]";
+           FormatChoice() + " | --raw] [--stems]";
 }
 
 std::string BatchSynopsis() {
     return "fc14 render IN... -d OUTDIR [--recursive] [-j N] [--force] [--format " +
            FormatChoice() +
            "]\n"
-           "                   [--quiet | --verbose] [LENGTH] [--mute VOICES] [--fade S] [SOUND]";
+           "                   [--quiet | --verbose] [LENGTH] [--mute VOICES] [--fade S] [SOUND]\n"
+           "                   [--stems]";
 }
 
 // The formats this build writes, as a sentence names them: "WAV, FLAC or Ogg Vorbis".
@@ -154,7 +155,12 @@ std::string RenderHelp() {
            "  --force        replaces the outputs of a batch that are already there (without\n"
            "                 it they are kept, and counted in the summary)\n"
            "  --quiet        no progress, no summary: only the files that fail are told\n"
-           "  --verbose      names each output of a batch that is kept as well\n" +
+           "  --verbose      names each output of a batch that is kept as well\n"
+           "  --stems        each voice in a file of its own, which in the exact sound add up\n"
+           "                 to the render: tune.voice1.wav to tune.voice4.wav beside IN, in\n"
+           "                 the folder -o or -d names, or as -o names them with %v for the\n"
+           "                 voice number (-o tune.%v.flac); a muted voice's is not written;\n"
+           "                 hi-fi stems are mono, each voice before it is placed left or right\n" +
            SharedOptionLines("render") + SoundOptionLines() + HelpOptionLine();
 }
 

@@ -30,10 +30,11 @@ constexpr std::initializer_list<int> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kMaxLinkHops = 40;  // as the kernel follows them
 
 // The temporary files the signal handler must remove, one slot for each output open at once (a
-// batch writes one on each of its threads). A slot's path is written while its pointer is null and
-// published after, so that the handler, on whichever thread the signal lands, reads whole paths;
-// the buffers are never freed, so a path the handler has just read stays there.
-constexpr std::size_t kPendingSlots = 256;
+// batch writes one on each of its threads, at most 256, and four with --stems). A slot's path is
+// written while its pointer is null and published after, so that the handler, on whichever thread
+// the signal lands, reads whole paths; the buffers are never freed, so a path the handler has just
+// read stays there.
+constexpr std::size_t kPendingSlots = 4 * 256;
 constexpr std::size_t kPendingPathSize = 4096;
 char pendingPaths[kPendingSlots][kPendingPathSize];
 std::atomic<bool> slotTaken[kPendingSlots];

@@ -1,7 +1,10 @@
 // Renders the asked-for length of a module through the library and writes it out: one module to
-// -o OUT, or a batch of them into the folder -d OUTDIR.
+// -o OUT, or a batch of them into the folder -d OUTDIR; with --stems, each voice to a file of its
+// own.
 #include "render_command.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "run_command.h"
 #include "sound_formats.h"
 #include "sound_writer.h"
+#include "stem_names.h"
 #include "usage.h"
 
 namespace fc14tool {
@@ -75,25 +79,100 @@ std::string TitleOf(const std::string& input) {
     return NameOf(OutputNameFor(PathOf(input).filename(), ""));
 }
 
-// Renders the loaded tune of `input` into the opened output in `format` and puts the output in
-// its place. Returns the length in frames, or nothing with `error` set and the output given up.
-std::optional<std::uint64_t> RenderInto(OutputFile& output, const SoundFormat& format,
+// One file a render writes: its name, the part of the sound it takes, and its output once open.
+struct Destination {
+    std::string name;
+    int voice = kWholeSound;
+    OutputFile output;
+};
+
+// Opens every destination to take the render of `input`; when one cannot be, gives up those
+// opened and returns false with `error` set.
+bool OpenAll(std::vector<Destination>& files, const std::string& input, std::string& error) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!OpenOutput(files[i].name, input, files[i].output, error)) {
+            for (std::size_t j = 0; j < i; ++j) {
+                AbandonOutput(files[j].output);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void AbandonAll(std::vector<Destination>& files) {
+    for (Destination& file : files) {
+        AbandonOutput(file.output);
+    }
+}
+
+// Puts the rendered files in their places. A file whose write failed is reported and every file
+// given up, since the render stopped there and the others are cut short too; when a file cannot
+// be put in its place, the ones after it are given up, and those before stay, each complete.
+bool CommitAll(std::vector<Destination>& files, std::string& error) {
+    // A write that fails only as it leaves the stream's buffer is seen before any file is put in
+    // its place.
+    for (const Destination& file : files) {
+        std::fflush(file.output.stream);
+    }
+    const auto broken = std::find_if(files.begin(), files.end(), [](const Destination& file) {
+        return std::ferror(file.output.stream) != 0;
+    });
+    bool committed = broken == files.end() || CommitOutput(broken->output, error);
+    for (Destination& file : files) {
+        if (file.output.stream == nullptr) {
+            continue;
+        }
+        if (committed) {
+            committed = CommitOutput(file.output, error);
+        } else {
+            AbandonOutput(file.output);
+        }
+    }
+    return committed;
+}
+
+// The title a part of the render of `input` is tagged with: a stem's says its voice.
+std::string PartTitle(const std::string& input, int voice) {
+    const std::string title = TitleOf(input);
+    if (voice == kWholeSound) {
+        return title;
+    }
+    const std::string voiceName = "voice " + std::to_string(voice + 1);
+    return title.empty() ? voiceName : title + " (" + voiceName + ")";
+}
+
+// Renders the loaded tune of `input` into the opened outputs in `format` and puts them in their
+// places. Returns the length in frames, or nothing with `error` set and the outputs given up.
+std::optional<std::uint64_t> RenderInto(std::vector<Destination>& files, const SoundFormat& format,
                                         const std::string& input, zantor_tune* tune,
                                         const Request& request, std::string& error) {
     const std::uint64_t frames = RequestedSamples(request, tune);
     zantor_set_length(tune, frames, request.fadeSamples);
     zantor_set_mutes(tune, request.mutedVoices);
-    if (const std::string encoding =
-            WriteSound(output.stream, format, tune, frames, TitleOf(input));
+    std::vector<SoundPart> parts(files.size());
+    std::transform(files.begin(), files.end(), parts.begin(), [&input](const Destination& file) {
+        return SoundPart{file.output.stream, file.voice, PartTitle(input, file.voice)};
+    });
+    std::size_t failed = 0;
+    if (const std::string encoding = WriteSoundParts(parts, format, tune, frames, failed);
         !encoding.empty()) {
-        AbandonOutput(output);
-        error = "cannot write " + output.name + ": " + encoding;
+        error = "cannot write " + files[failed].output.name + ": " + encoding;
+        AbandonAll(files);
         return std::nullopt;
     }
-    if (!CommitOutput(output, error)) {
+    if (!CommitAll(files, error)) {
         return std::nullopt;
     }
     return frames;
+}
+
+// The names of the files a render writes as one sentence lists them.
+std::string NamesOf(const std::vector<Destination>& files) {
+    std::vector<std::string> names(files.size());
+    std::transform(files.begin(), files.end(), names.begin(),
+                   [](const Destination& file) { return file.name; });
+    return ChoiceOf(names, "and");
 }
 
 // The format of a file nobody named, every file of a batch among them: --format or --raw when
@@ -113,7 +192,69 @@ std::string SingleOutputName(const Request& request) {
         OutputNameFor(PathOf(request.inputs[0]), FormatExtension(UnnamedFormat(request))));
 }
 
+// The names of the stems of `module`, one for each voice not muted: in `folder` (empty: beside
+// the module) after the module's name, the format's extension after ".voiceN".
+std::vector<Destination> StemsNamedFor(const fs::path& module, const fs::path& folder,
+                                       const Request& request) {
+    const std::string extension = FormatExtension(UnnamedFormat(request));
+    std::vector<Destination> files;
+    for (const int voice : StemVoices(request.mutedVoices)) {
+        // An empty folder leaves the name as it is: beside the module.
+        const fs::path stem = folder / StemNameFor(module, voice, extension);
+        files.push_back({NameOf(stem.lexically_normal()), voice, {}});
+    }
+    return files;
+}
+
+// Where one render goes: the whole sound to SingleOutputName; stems by the pattern -o gives, or
+// in the folder it names, or beside the module.
+std::vector<Destination> SingleDestinations(const Request& request) {
+    if (!request.stems) {
+        return {{SingleOutputName(request), kWholeSound, {}}};
+    }
+    if (IsStemPattern(request.output)) {
+        const std::vector<int> voices = StemVoices(request.mutedVoices);
+        std::vector<Destination> files(voices.size());
+        std::transform(voices.begin(), voices.end(), files.begin(), [&request](int voice) {
+            return Destination{StemOfPattern(request.output, voice), voice, {}};
+        });
+        return files;
+    }
+    const fs::path module = PathOf(request.inputs[0]);
+    return request.output.empty()
+               ? StemsNamedFor(module, {}, request)
+               : StemsNamedFor(module.filename(), PathOf(request.output), request);
+}
+
+// What is wrong with the -o of a render's stems, or nothing: it is a pattern with %v, or a
+// folder; a name that asks for a sound file is a pattern without its placeholder.
+std::string StemsOutputProblem(const Request& request) {
+    const std::string& output = request.output;
+    if (!request.stems || output.empty() || IsStemPattern(output)) {
+        return {};
+    }
+    const std::string pattern = "-o with " + std::string(kVoicePlaceholder) +
+                                " for the voice number (such as tune." +
+                                std::string(kVoicePlaceholder) + ".wav)";
+    if (output == "-") {
+        return "--stems writes a file for each voice, not standard output: give a folder, or " +
+               pattern;
+    }
+    if (request.inputs[0] == "-") {
+        return "--stems of standard input, which has no name to give them, needs " + pattern;
+    }
+    std::error_code notFolder;
+    if (SoundFormatOfName(output) != nullptr && !fs::is_directory(PathOf(output), notFolder)) {
+        return "--stems writes a file for each voice: " + output + " needs " +
+               std::string(kVoicePlaceholder) + " for the voice number, or name a folder";
+    }
+    return {};
+}
+
 int RenderOne(const Request& request) {
+    if (const std::string problem = StemsOutputProblem(request); !problem.empty()) {
+        return UsageError(problem, "render");
+    }
     const std::string& input = request.inputs[0];
     std::string error;
     const zantor_output_format sound = OutputFormatOf(request);
@@ -125,42 +266,63 @@ int RenderOne(const Request& request) {
     if (const std::string damage = DamageNotice(input, tune); !damage.empty() && !request.quiet) {
         Say(damage);
     }
-    const std::string outputName = SingleOutputName(request);
-    OutputFile output;
-    if (!OpenOutput(outputName, input, output, error)) {
+    if (request.stems && !request.output.empty() && !IsStemPattern(request.output)) {
+        std::error_code noFolder;
+        fs::create_directories(PathOf(request.output), noFolder);
+        if (noFolder) {
+            return Fail("cannot write the stems into " + request.output + ": " +
+                        noFolder.message());
+        }
+    }
+    std::vector<Destination> files = SingleDestinations(request);
+    if (!OpenAll(files, input, error)) {
         // A name fc14 chose, in a folder that may not take it (a read-only collection).
         return Fail(request.output.empty() ? error + "; -o names another place" : error);
     }
-    // Told after the output is known not to be the input, before a byte is written.
-    const SoundFormat* format = OutputFormat(request, outputName, error);
+    // Told after the outputs are known not to be the input, before a byte is written.
+    const SoundFormat* format = OutputFormat(request, files.front().name, error);
     if (format == nullptr) {
-        AbandonOutput(output);
+        AbandonAll(files);
         return Fail(error);
     }
     if (const std::string tooLong = WavLengthProblem(request);
         format->sizeLimited && !tooLong.empty()) {
-        AbandonOutput(output);
+        AbandonAll(files);
         return UsageError(tooLong, "render");
     }
-    return RenderInto(output, *format, input, tune, request, error) ? 0 : Fail(error);
+    return RenderInto(files, *format, input, tune, request, error) ? 0 : Fail(error);
 }
 
 // Where a batch writes the render of `file`: its path inside its folder, under the output
-// folder, named as a render nobody named.
-std::string OutputPathOf(const BatchInput& file, const Request& request) {
+// folder, named as a render nobody named; its stems likewise.
+std::vector<Destination> BatchDestinations(const BatchInput& file, const Request& request) {
+    const fs::path folder = PathOf(request.outputFolder);
+    if (request.stems) {
+        return StemsNamedFor(PathOf(file.relative), folder, request);
+    }
     const fs::path relative =
         OutputNameFor(PathOf(file.relative), FormatExtension(UnnamedFormat(request)));
-    return NameOf((PathOf(request.outputFolder) / relative).lexically_normal());
+    return {{NameOf((folder / relative).lexically_normal()), kWholeSound, {}}};
 }
 
-BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
+BatchResult RenderFile(const BatchInput& file, std::vector<Destination> outputs,
                        const Request& request, const BatchSay& say) {
     if (!file.passedBy.empty()) {
         return {BatchOutcome::skipped, PassedByLine(file), 0};
     }
-    std::error_code unseen;
-    if (!request.force && fs::exists(fs::symlink_status(PathOf(outputName), unseen))) {
-        return {BatchOutcome::kept, outputName + " is already there; --force replaces it", 0};
+    // A file already there stays unless forced: of stems, those missing are written.
+    std::vector<Destination> missing;
+    for (Destination& output : outputs) {
+        std::error_code unseen;
+        if (request.force || !fs::exists(fs::symlink_status(PathOf(output.name), unseen))) {
+            missing.push_back(std::move(output));
+        }
+    }
+    if (missing.empty()) {
+        return {BatchOutcome::kept,
+                NamesOf(outputs) + (outputs.size() == 1 ? " is" : " are") +
+                    " already there; --force replaces " + (outputs.size() == 1 ? "it" : "them"),
+                0};
     }
     std::string error;
     bool notAModule = false;
@@ -177,17 +339,17 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
     if (const std::string damage = DamageNotice(file.path, tune); !damage.empty()) {
         say(damage);
     }
+    const std::string& first = missing.front().name;
     std::error_code noFolder;
-    fs::create_directories(PathOf(outputName).parent_path(), noFolder);
+    fs::create_directories(PathOf(first).parent_path(), noFolder);
     if (noFolder) {
-        return {BatchOutcome::failed, "cannot write " + outputName + ": " + noFolder.message(), 0};
+        return {BatchOutcome::failed, "cannot write " + first + ": " + noFolder.message(), 0};
     }
-    OutputFile output;
-    if (!OpenOutput(outputName, file.path, output, error)) {
+    if (!OpenAll(missing, file.path, error)) {
         return {BatchOutcome::failed, error, 0};
     }
     const std::optional<std::uint64_t> frames =
-        RenderInto(output, UnnamedFormat(request), file.path, tune, request, error);
+        RenderInto(missing, UnnamedFormat(request), file.path, tune, request, error);
     if (!frames) {
         return {BatchOutcome::failed, error, 0};
     }
@@ -195,7 +357,7 @@ BatchResult RenderFile(const BatchInput& file, const std::string& outputName,
     std::uint32_t rate = 0;
     std::uint32_t channels = 0;
     zantor_output(tune, &rate, &channels);
-    return {BatchOutcome::done, "wrote " + outputName, *frames * kSampleRate / rate};
+    return {BatchOutcome::done, "wrote " + NamesOf(missing), *frames * kSampleRate / rate};
 }
 
 int RenderBatch(const Request& request) {
@@ -215,14 +377,16 @@ int RenderBatch(const Request& request) {
         return Fail(problem);
     }
     // Two inputs that would write one file are told before anything is written.
-    std::vector<std::string> outputs;
+    std::vector<std::vector<Destination>> outputs;
     std::map<std::string, std::size_t> writer;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        outputs.push_back(OutputPathOf(files[i], request));
-        const auto [first, isNew] = writer.emplace(outputs.back(), i);
-        if (!isNew) {
-            return Fail(files[first->second].path + " and " + files[i].path +
-                        " would both be written to " + outputs.back());
+        outputs.push_back(BatchDestinations(files[i], request));
+        for (const Destination& output : outputs.back()) {
+            const auto [first, isNew] = writer.emplace(output.name, i);
+            if (!isNew) {
+                return Fail(files[first->second].path + " and " + files[i].path +
+                            " would both be written to " + output.name);
+            }
         }
     }
     BatchSettings settings;
