@@ -375,15 +375,11 @@ std::string ChoiceOf(const std::vector<std::string>& names, const std::string& l
 
 zantor_output_format OutputFormatOf(const Request& request) {
     if (!request.hifi) {
-        return {sizeof(zantor_output_format),
-                ZANTOR_SOUND_EXACT,
-                ZANTOR_EXACT_RATE,
-                1,
-                0,
-                ZANTOR_FILTER_NONE};
+        return {sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0,
+                ZANTOR_FILTER_NONE,           ZANTOR_GAIN_DEFAULT};
     }
     return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, request.rate, request.channels,
-            request.separation,           request.filter};
+            request.separation,           request.filter,    ZANTOR_GAIN_DEFAULT};
 }
 
 bool IsBatch(const Request& request) {
