@@ -19,9 +19,9 @@
 //
 // The module is the whole input; its last bytes also choose how it is played (call sizes, a
 // seek target within the first ten seconds, the mutes, a length and a fade, whether and how
-// it is played in the hi-fi sound too, the size of the structs it is handed, whether it is
-// opened from a file as well, and a sequence row whose patterns are read), so every mutation of
-// them is a new module and a new way to play it at once.
+// it is played in the hi-fi sound too and at what gain, the size of the structs it is handed,
+// whether it is opened from a file as well, and a sequence row whose patterns are read), so every
+// mutation of them is a new module and a new way to play it at once.
 //
 // Build: cmake --preset fuzz && cmake --build --preset fuzz -j4
 // Run:   fuzz/run_fuzzers.sh build/fuzz -max_total_time=120
@@ -105,8 +105,9 @@ Controls ReadControls(const std::uint8_t* data, std::size_t size) {
                        .rate = kHifiRates[(byte(8) >> 1) % kHifiRates.size()],
                        .channels = (byte(8) & 0x10) != 0 ? 2u : 1u,
                        .separation = byte(9) % 101,
-                       .filter =
-                           static_cast<zantor_filter>((byte(8) >> 5) % zantor_filter_count())},
+                       .filter = static_cast<zantor_filter>((byte(8) >> 5) % zantor_filter_count()),
+                       // -11.6 to +11.5 dB, 0 for a byte of 0: clips the loud tunes.
+                       .gain = static_cast<std::int8_t>(byte(13)) / 11.0},
         .structSize = static_cast<int>(byte(10) & 0x3F) - 32,
         .fromFile = (byte(10) & 0xC0) == 0xC0,
         .patternRow = byte(11) << 8 | byte(12),
@@ -387,7 +388,7 @@ void PlayHifi(const std::uint8_t* data, std::size_t size, const Controls& contro
         static_cast<std::uint32_t>(static_cast<int>(sizeof format.value) + controls.structSize);
     zantor_tune* tune = reinterpret_cast<zantor_tune*>(&tune);  // anything but null
     const zantor_status opened = zantor_open_with(data, size, &format.value, &tune);
-    if (format.value.size < offsetof(zantor_output_format, filter) + sizeof(zantor_filter)) {
+    if (format.value.size < offsetof(zantor_output_format, gain) + sizeof(double)) {
         Check(opened == ZANTOR_ERROR_STRUCT_SIZE && tune == nullptr,
               "a format smaller than its first version was not refused");
         Check(zantor_open_with(data, size, &controls.hifiFormat, &tune) == ZANTOR_OK,

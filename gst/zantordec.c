@@ -34,7 +34,16 @@ GST_DEBUG_CATEGORY_STATIC(zantor_dec_debug);
 #define DEFAULT_PASSES 1
 #define MAX_PASSES 1000
 
-enum { PROP_0, PROP_PASSES, PROP_SOUND, PROP_RATE, PROP_CHANNELS, PROP_SEPARATION, PROP_FILTER };
+enum {
+    PROP_0,
+    PROP_PASSES,
+    PROP_SOUND,
+    PROP_RATE,
+    PROP_CHANNELS,
+    PROP_SEPARATION,
+    PROP_FILTER,
+    PROP_GAIN
+};
 
 /* One factory of the element: its name, its rank for decodebin, and the sound it plays unless
  * its "sound" property says otherwise. */
@@ -600,6 +609,9 @@ static void zantor_dec_set_property(GObject* object, guint id, const GValue* val
         case PROP_FILTER:
             self->asked.filter = (zantor_filter)g_value_get_enum(value);
             break;
+        case PROP_GAIN:
+            self->asked.gain = g_value_get_double(value);
+            break;
         default:
             G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     }
@@ -628,6 +640,9 @@ static void zantor_dec_get_property(GObject* object, guint id, GValue* value,
             break;
         case PROP_FILTER:
             g_value_set_enum(value, (gint)self->asked.filter);
+            break;
+        case PROP_GAIN:
+            g_value_set_double(value, self->asked.gain);
             break;
         default:
             G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
@@ -685,6 +700,12 @@ static void zantor_dec_install_properties(GObjectClass* object_class, zantor_sou
                           "The hi-fi sound's output filters, modelled on the machine's output "
                           "circuits (-led: with the low-pass the power light switches in)",
                           zantor_filter_enum_get_type(), (gint)hifi.filter, PROPERTY_FLAGS));
+    g_object_class_install_property(
+        object_class, PROP_GAIN,
+        g_param_spec_double("gain", "Gain",
+                            "The hi-fi sound's gain in dB; what it takes past full scale is "
+                            "clipped. The exact sound has none",
+                            ZANTOR_GAIN_LOWEST, ZANTOR_GAIN_HIGHEST, hifi.gain, PROPERTY_FLAGS));
 }
 
 static void zantor_dec_class_init(gpointer klass, gpointer class_data) {

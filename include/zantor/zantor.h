@@ -97,15 +97,21 @@ typedef enum zantor_filter {
 #define ZANTOR_HIFI_DEFAULT_RATE 48000
 /* Each side holds 3/4 of its own voices and 1/4 of the other side's. */
 #define ZANTOR_HIFI_DEFAULT_SEPARATION 50
+/* The hi-fi sound's gain in dB: -24 to +12, 0 the level as it is (see zantor_output_format). */
+#define ZANTOR_GAIN_LOWEST (-24)
+#define ZANTOR_GAIN_HIGHEST 12
+#define ZANTOR_GAIN_DEFAULT 0
 
 /* The output a tune renders. `size`: see Growth above. For the exact sound the other fields are
  * not read. For the hi-fi sound: `rate` 8000..192000 frames a second; `channels` 2 (stereo) or 1
  * (the mix of both sides); `separation` 0 (both sides alike) to 100 (voices 1 and 4 only left, 2
  * and 3 only right), read in stereo only, so that mono takes any number there; `filter` one of
- * zantor_filter. The hi-fi sound is four voices at a gain of 21/16 (two full-volume voices on a
- * side peak at 21504, 3.7 dB below full scale), which makes the stereo sound as loud as the exact
- * sound (EBU R128 integrated loudness, within 1 LU), rounded to the nearest 16-bit sample and
- * clipped, never wrapped, without dither. */
+ * zantor_filter; `gain` in dB, ZANTOR_GAIN_LOWEST to ZANTOR_GAIN_HIGHEST (a NaN is out of range
+ * too). The hi-fi sound is four voices at a gain of 21/16 (two full-volume voices on a side peak
+ * at 21504, 3.7 dB below full scale), which makes the stereo sound as loud as the exact sound
+ * (EBU R128 integrated loudness, within 1 LU), times `gain` (0 dB leaves every sample as it is),
+ * rounded to the nearest 16-bit sample and clipped, never wrapped, without dither. The exact
+ * sound has no gain: it stays the format's own samples. */
 typedef struct zantor_output_format {
     uint32_t size;
     zantor_sound sound;
@@ -113,14 +119,15 @@ typedef struct zantor_output_format {
     uint32_t channels;
     uint32_t separation;
     zantor_filter filter;
+    double gain;
 } zantor_output_format;
 
-/* The hi-fi sound at its defaults: 48000 Hz, stereo, 50 % separation, no filter; a caller changes
- * the fields it wants from there. */
+/* The hi-fi sound at its defaults: 48000 Hz, stereo, 50 % separation, no filter, 0 dB; a caller
+ * changes the fields it wants from there. */
 #define ZANTOR_OUTPUT_FORMAT_INIT                                                     \
     {                                                                                 \
         sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, ZANTOR_HIFI_DEFAULT_RATE, 2, \
-            ZANTOR_HIFI_DEFAULT_SEPARATION, ZANTOR_FILTER_NONE                        \
+            ZANTOR_HIFI_DEFAULT_SEPARATION, ZANTOR_FILTER_NONE, ZANTOR_GAIN_DEFAULT   \
     }
 /* The same, by the name it had before formats carried their size. */
 #define ZANTOR_HIFI_DEFAULT ZANTOR_OUTPUT_FORMAT_INIT

@@ -60,8 +60,10 @@ ZANTOR_1_1 zantor_status zantor_open_with_1_1(const void* data, std::size_t size
     if (format == nullptr) {
         return zantor_open_with(data, size, nullptr, tune);
     }
-    const zantor_output_format current = {sizeof current,   format->sound,      format->rate,
-                                          format->channels, format->separation, format->filter};
+    // 1.1 had no gain: its hi-fi sound is the one at 0 dB.
+    const zantor_output_format current = {sizeof current,     format->sound,      format->rate,
+                                          format->channels,   format->separation, format->filter,
+                                          ZANTOR_GAIN_DEFAULT};
     return zantor_open_with(data, size, &current, tune);
 }
 

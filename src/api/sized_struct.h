@@ -13,9 +13,10 @@
 namespace zantor {
 
 // Where each struct's first version ends: a caller's size must reach at least this far. Fields
-// added later lie past it, so these stay as they are when a struct grows.
+// added later lie past it, so these stay as they are when a struct grows. The first versions are
+// 1.2's, the first release whose structs carry a size (the gain among the format's fields).
 inline constexpr std::size_t kOutputFormatFirstSize =
-    offsetof(zantor_output_format, filter) + sizeof(zantor_output_format::filter);
+    offsetof(zantor_output_format, gain) + sizeof(zantor_output_format::gain);
 inline constexpr std::size_t kPassLengthFirstSize =
     offsetof(zantor_pass_length, complete) + sizeof(zantor_pass_length::complete);
 inline constexpr std::size_t kTickViewFirstSize =

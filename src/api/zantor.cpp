@@ -57,6 +57,9 @@ zantor_status StatusOf(zantor::StartResult result) {
     return ZANTOR_ERROR_NO_MEMORY;
 }
 
+static_assert(ZANTOR_GAIN_LOWEST == zantor::kHifiLowestGain &&
+              ZANTOR_GAIN_HIGHEST == zantor::kHifiHighestGain && ZANTOR_GAIN_DEFAULT == 0);
+
 struct OutputChoice {
     bool valid;
     bool hifi;
@@ -79,7 +82,8 @@ OutputChoice OutputChoiceOf(const zantor_output_format* given) {
     const zantor::HifiFormat hifi{.rate = format.rate,
                                   .channels = format.channels,
                                   .separation = format.separation,
-                                  .filter = filter->hifi};
+                                  .filter = filter->hifi,
+                                  .gain = format.gain};
     return {.valid = zantor::HifiFormatValid(hifi), .hifi = true, .format = hifi};
 }
 

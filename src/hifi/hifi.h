@@ -38,16 +38,21 @@ inline constexpr std::uint32_t kHifiDefaultSeparation = 50;
 // leaves room for the steps' overshoot; the high-pass can swing a level held for long to nearly
 // twice its height, and a sample past full scale is clipped there, never wrapped.
 inline constexpr double kHifiGain = 21.0 / 16.0;
+// The listener's gain on top of it, in dB: down far enough to sit under other sounds, up as far
+// as a quiet tune needs before most of it clips.
+inline constexpr double kHifiLowestGain = -24.0;
+inline constexpr double kHifiHighestGain = 12.0;
 
 struct HifiFormat {
     std::uint32_t rate;        // output frames a second, 8000..192000
     std::uint32_t channels;    // 2: stereo; 1: the mix of both sides
     std::uint32_t separation;  // stereo only: 0 both sides alike .. 100 hard left and right
     HifiFilter filter;
+    double gain = 0.0;  // dB, kHifiLowestGain..kHifiHighestGain; 0: kHifiGain alone
 };
 
 inline constexpr HifiFormat kHifiDefaultFormat{kHifiDefaultRate, 2, kHifiDefaultSeparation,
-                                               HifiFilter::none};
+                                               HifiFilter::none, 0.0};
 
 // True when every field the format's output reads lies in its range: mono reads no separation.
 bool HifiFormatValid(const HifiFormat& format);
@@ -85,6 +90,7 @@ struct HifiState {
     double framesPerClock;        // and its inverse, so that placing a step needs no division
     std::uint32_t framesToTick;   // frames left before the next tick
     std::uint32_t tickRemainder;  // the fraction of a frame carried, in 1/50 frames
+    double outputGain;            // output per unit of level: kHifiGain and the format's gain
     std::array<HifiVoice, 4> voices;
     // The band-limited steps' table, and the inner loops, the fastest the machine runs.
     const StepTable* stepTable;
@@ -115,7 +121,8 @@ void HifiInit(HifiState& state, const HifiFormat& format);
 void HifiReset(HifiState& state);
 // Writes `frames` frames of signed 16-bit samples (interleaved left, right in stereo), calling
 // the tune's tick callback whenever a tick falls due, just before the frame it governs. Levels
-// are rounded to the nearest step and clipped to the 16-bit range, without dither. A count of 0
+// are scaled by the output gain, rounded to the nearest step and clipped to the 16-bit range,
+// without dither. A count of 0
 // does nothing.
 void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames);
 // As HifiRender, and when the state has voiceParts, voice v's own samples into voices[v]

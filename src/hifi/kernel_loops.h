@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "hifi/hifi.h"
+#include "hifi/band_limited_step.h"
 
 namespace zantor {
 
@@ -68,8 +68,8 @@ struct SampleVectors<4> {
 // a conversion truncates, and scaled - 0.5 below zero rounds just as 0.5 - scaled does; the 0.5
 // takes the level's sign bit.
 template <std::size_t Width>
-[[gnu::always_inline]] inline void WriteSamplesOfWidth(const double* levels, std::int16_t* out,
-                                                       std::size_t count) {
+[[gnu::always_inline]] inline void WriteSamplesOfWidth(const double* levels, double gain,
+                                                       std::int16_t* out, std::size_t count) {
     std::size_t i = 0;
     if constexpr (Width > 1) {
         using Levels = typename SampleVectors<Width>::Levels;
@@ -77,7 +77,7 @@ template <std::size_t Width>
         using Whole = typename SampleVectors<Width>::Whole;
         using Samples = typename SampleVectors<Width>::Samples;
         // x - 0 is x: broadcasts. A cast between vectors of one size keeps the bits.
-        const Levels gain = kHifiGain - Levels{};
+        const Levels gains = gain - Levels{};
         const Levels highest = 32767.0 - Levels{};
         const Levels lowest = -32768.0 - Levels{};
         const Bits sign = (Bits)(-0.0 - Levels{});
@@ -85,7 +85,7 @@ template <std::size_t Width>
         for (; i + Width <= count; i += Width) {
             Levels scaled;
             std::memcpy(&scaled, levels + i, sizeof(Levels));
-            scaled *= gain;
+            scaled *= gains;
             scaled = scaled > highest ? highest : scaled;
             scaled = scaled < lowest ? lowest : scaled;
             const Levels rounded = scaled + (Levels)(((Bits)scaled & sign) | half);
@@ -95,7 +95,7 @@ template <std::size_t Width>
         }
     }
     for (; i < count; ++i) {
-        const double scaled = std::min(std::max(levels[i] * kHifiGain, -32768.0), 32767.0);
+        const double scaled = std::min(std::max(levels[i] * gain, -32768.0), 32767.0);
         out[i] = static_cast<std::int16_t>(
             static_cast<std::int32_t>(scaled + std::copysign(0.5, scaled)));
     }

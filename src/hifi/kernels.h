@@ -11,9 +11,10 @@
 
 namespace zantor {
 
-// Writes `count` levels as signed 16-bit samples: times kHifiGain, clipped to the 16-bit range,
-// rounded to the nearest, halves away from zero.
-using WriteSamplesFunction = void(const double* levels, std::int16_t* out, std::size_t count);
+// Writes `count` levels as signed 16-bit samples: times `gain` (output per unit of level),
+// clipped to the 16-bit range, rounded to the nearest, halves away from zero.
+using WriteSamplesFunction = void(const double* levels, double gain, std::int16_t* out,
+                                  std::size_t count);
 
 struct HifiKernels {
     const char* name;  // the instruction set they are built for

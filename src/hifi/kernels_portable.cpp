@@ -14,8 +14,8 @@ void AddStepsPortable(float* differences, const StepTable& table, const PlacedSt
     AddStepsOfWidth<1>(differences, table, steps, count);
 }
 
-void WriteSamplesPortable(const double* levels, std::int16_t* out, std::size_t count) {
-    WriteSamplesOfWidth<1>(levels, out, count);
+void WriteSamplesPortable(const double* levels, double gain, std::int16_t* out, std::size_t count) {
+    WriteSamplesOfWidth<1>(levels, gain, out, count);
 }
 
 }  // namespace

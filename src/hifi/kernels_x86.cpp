@@ -22,13 +22,13 @@ __attribute__((target("avx2"))) void AddStepsAvx2(float* differences, const Step
     AddStepsOfWidth<8>(differences, table, steps, count);
 }
 
-void WriteSamplesSse2(const double* levels, std::int16_t* out, std::size_t count) {
-    WriteSamplesOfWidth<2>(levels, out, count);
+void WriteSamplesSse2(const double* levels, double gain, std::int16_t* out, std::size_t count) {
+    WriteSamplesOfWidth<2>(levels, gain, out, count);
 }
 
-__attribute__((target("avx2"))) void WriteSamplesAvx2(const double* levels, std::int16_t* out,
-                                                      std::size_t count) {
-    WriteSamplesOfWidth<4>(levels, out, count);
+__attribute__((target("avx2"))) void WriteSamplesAvx2(const double* levels, double gain,
+                                                      std::int16_t* out, std::size_t count) {
+    WriteSamplesOfWidth<4>(levels, gain, out, count);
 }
 
 }  // namespace

@@ -221,8 +221,8 @@ void RenderVoices(const HifiState& state, std::int16_t* const* voices, std::uint
         if (filtered) {
             OutputFiltersRun(parts.filters[v], halfway[v], levels[v], n);
         }
-        state.kernels->writeSamples(levels[v], voices != nullptr ? voices[v] : parts.kept[v].data(),
-                                    n);
+        state.kernels->writeSamples(levels[v], state.outputGain,
+                                    voices != nullptr ? voices[v] : parts.kept[v].data(), n);
     }
 }
 
@@ -293,7 +293,8 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* 
             mixed[2 * k + 1] = other * levels[0][k] + own * levels[1][k];
         }
     }
-    state.kernels->writeSamples(mixed, out, std::size_t{n} * state.format.channels);
+    state.kernels->writeSamples(mixed, state.outputGain, out,
+                                std::size_t{n} * state.format.channels);
 }
 
 // Blocks start at every tick and every kHifiBlock frames after it, wherever calls begin and
@@ -351,13 +352,16 @@ void Run(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* v
 bool HifiFormatValid(const HifiFormat& format) {
     return format.rate >= kHifiLowestRate && format.rate <= kHifiHighestRate &&
            (format.channels == 1 || (format.channels == 2 && format.separation <= 100)) &&
-           format.filter <= HifiFilter::a1200Led;
+           format.filter <= HifiFilter::a1200Led && format.gain >= kHifiLowestGain &&
+           format.gain <= kHifiHighestGain;
 }
 
 void HifiInit(HifiState& state, const HifiFormat& format) {
     state.format = format;
     state.clocksPerFrame = kChannelClock / static_cast<double>(format.rate);
     state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
+    // 10^0 is exactly 1: at 0 dB the samples are kHifiGain's alone, bit for bit.
+    state.outputGain = kHifiGain * std::pow(10.0, format.gain / 20.0);
     state.stepTable = &BandLimitedStepTable();
     state.kernels = &FastestHifiKernels();
     // Both sides' filters are alike: designed once.

@@ -3,6 +3,7 @@
 // every rate, seeking, the fade and the voice view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,9 @@ using namespace zantor;
 namespace {
 
 zantor_output_format Hifi(std::uint32_t rate, std::uint32_t channels, std::uint32_t separation,
-                          zantor_filter filter) {
-    return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, rate, channels, separation, filter};
+                          zantor_filter filter, double gain = ZANTOR_GAIN_DEFAULT) {
+    return {
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, rate, channels, separation, filter, gain};
 }
 
 // A hi-fi format whose sound and filter fields hold these numbers, as a C caller may write any
@@ -82,7 +84,9 @@ TEST_F(HifiPlaybackTest, OpensTheFormatsInRangeAndReportsTheirOutput) {
          {Case{defaults, ZANTOR_OK, 48000, 2},
           Case{Hifi(8000, 1, 0, ZANTOR_FILTER_A500), ZANTOR_OK, 8000, 1},
           Case{Hifi(192000, 2, 100, ZANTOR_FILTER_A1200_LED), ZANTOR_OK, 192000, 2},
-          Case{{sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, 1, 7, 900, ZANTOR_FILTER_NONE},
+          // The exact sound reads no other field, the gain neither: it has none.
+          Case{{sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, 1, 7, 900, ZANTOR_FILTER_NONE,
+                std::nan("")},
                ZANTOR_OK,
                22050,
                1},
@@ -93,6 +97,15 @@ TEST_F(HifiPlaybackTest, OpensTheFormatsInRangeAndReportsTheirOutput) {
           Case{Hifi(192001, 2, 50, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{Hifi(48000, 3, 50, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{Hifi(48000, 2, 101, ZANTOR_FILTER_NONE), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
+          Case{Hifi(48000, 2, 50, ZANTOR_FILTER_NONE, ZANTOR_GAIN_LOWEST), ZANTOR_OK, 48000, 2},
+          Case{Hifi(48000, 1, 50, ZANTOR_FILTER_NONE, ZANTOR_GAIN_HIGHEST), ZANTOR_OK, 48000, 1},
+          Case{Hifi(48000, 2, 50, ZANTOR_FILTER_NONE, ZANTOR_GAIN_LOWEST - 0.01),
+               ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
+          Case{Hifi(48000, 2, 50, ZANTOR_FILTER_NONE, ZANTOR_GAIN_HIGHEST + 0.01),
+               ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
+          Case{Hifi(48000, 2, 50, ZANTOR_FILTER_NONE, std::nan("")), ZANTOR_ERROR_OUT_OF_RANGE, 0,
+               0},
+          Case{Hifi(48000, 2, 50, ZANTOR_FILTER_NONE, INFINITY), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{WithNumbers(2, 0), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{WithNumbers(1, 5), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0},
           Case{WithNumbers(1, -1), ZANTOR_ERROR_OUT_OF_RANGE, 0, 0}}) {
@@ -117,6 +130,69 @@ TEST_F(HifiPlaybackTest, OpensTheFormatsInRangeAndReportsTheirOutput) {
     std::uint32_t rate = 0;
     EXPECT_EQ(zantor_output(tune_, &rate, nullptr), ZANTOR_OK);
     EXPECT_EQ(rate, ZANTOR_EXACT_RATE);
+}
+
+// Every voice at full volume on one full-height square: each side reaches 21336, 3.7 dB below
+// full scale, so that a gain of 6 dB or more takes it past.
+std::vector<std::uint8_t> FullScaleModule() {
+    using namespace fc14build;
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 0, 0, 0}}};
+    parts.patterns.push_back({{24, 0}});
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {64, 0xE1}}};
+    parts.freqSequences = {{0xE2, 10, 0x00, 0xE1}};
+    parts.waveforms[0] = Square(16, 127);
+    return BuildModule(parts).bytes;
+}
+
+// A gain scales the sound before it is rounded: each sample is the 0 dB one times the gain, within
+// the rounding of both, and where that lies past full scale it is clipped there, never wrapped.
+// At 0 dB nothing moves.
+TEST(HifiGain, ScalesTheSoundAndClipsWhatPassesFullScale) {
+    struct Case {
+        std::vector<std::uint8_t> module;
+        double gain;
+        bool clips;
+    };
+    const std::vector<std::uint8_t> fourVoices = FourVoiceModule(30);
+    const std::vector<std::uint8_t> fullScale = FullScaleModule();
+    for (const Case& c :
+         {Case{fourVoices, 0.0, false}, Case{fourVoices, 6.0, false},
+          Case{fourVoices, -24.0, false}, Case{fourVoices, 3.3, false}, Case{fullScale, 0.0, false},
+          Case{fullScale, 6.0, true}, Case{fullScale, ZANTOR_GAIN_HIGHEST, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.module == fullScale ? "full scale " : "four voices ")
+                                        << c.gain << " dB");
+        const auto render = [&c](double gain) {
+            const zantor_output_format format = Hifi(48000, 2, 50, ZANTOR_FILTER_A500, gain);
+            zantor_tune* tune = nullptr;
+            EXPECT_EQ(zantor_open_with(c.module.data(), c.module.size(), &format, &tune),
+                      ZANTOR_OK);
+            std::vector<std::int16_t> samples(2 * 48000);
+            std::size_t written = 0;
+            EXPECT_EQ(zantor_render(tune, samples.data(), 48000, &written), ZANTOR_OK);
+            EXPECT_EQ(written, 48000u);
+            zantor_close(&tune);
+            return samples;
+        };
+        const std::vector<std::int16_t> reference = render(ZANTOR_GAIN_DEFAULT);
+        const std::vector<std::int16_t> scaled = render(c.gain);
+        const double factor = std::pow(10.0, c.gain / 20.0);
+        const double slack = 0.5 * factor + 0.5;
+        std::size_t clipped = 0;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            const double wanted = reference[i] * factor;
+            if (wanted > 32767.0 + slack || wanted < -32768.0 - slack) {
+                ++clipped;
+                ASSERT_EQ(scaled[i], wanted > 0 ? 32767 : -32768) << i;
+            } else {
+                ASSERT_LE(std::abs(scaled[i] - std::clamp(wanted, -32768.0, 32767.0)), slack) << i;
+            }
+        }
+        EXPECT_EQ(clipped > 0, c.clips) << clipped;
+        if (c.gain == 0.0) {
+            EXPECT_EQ(scaled, reference);
+        }
+    }
 }
 
 // Mono is the mix of both sides, which no separation changes: it takes any, and sounds the same.

@@ -200,8 +200,8 @@ TEST_P(TickViewTest, EveryFrameShowsTheTickThatGovernsIt) {
 }
 
 zantor_output_format Hifi(std::uint32_t rate, std::uint32_t channels) {
-    return {
-        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, rate, channels, 50, ZANTOR_FILTER_NONE};
+    return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI,  rate, channels, 50,
+            ZANTOR_FILTER_NONE,           ZANTOR_GAIN_DEFAULT};
 }
 
 // Four of the exact sound's calls, from the start and from inside the second; at 11025 Hz a tick

@@ -219,8 +219,10 @@ TEST(VoicesApart, AFirstCallAfterPlainRendersOrASeekGivesTheVoicesFromThere) {
 TEST(VoicesApart, EachHifiVoiceIsItsSideAtFullSeparationWithTheOthersMuted) {
     const std::vector<std::uint8_t> demo = DemoModule();
     const zantor_output_format formats[] = {
-        {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_NONE},
-        {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500_LED},
+        {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_NONE,
+         ZANTOR_GAIN_DEFAULT},
+        {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500_LED,
+         ZANTOR_GAIN_DEFAULT},
     };
     for (const zantor_output_format& format : formats) {
         SCOPED_TRACE(testing::Message() << format.rate << " Hz, filter " << format.filter);

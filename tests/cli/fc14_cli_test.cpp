@@ -685,6 +685,39 @@ TEST_F(Fc14Cli, RenderMutesVoicesAndFadesTheEndForAFile) {
     EXPECT_NE(faded.substr(44100), whole.substr(44100));
 }
 
+// --gain scales the hi-fi sound the file carries: each sample is the one without it times the
+// gain, within the rounding of both; at +12 dB the demo's peaks pass full scale and are clipped
+// there, never wrapped to the other sign.
+TEST_F(Fc14Cli, TheGainScalesTheHifiSoundAndClipsItsPeaks) {
+    const auto render = [this](const std::string& options) {
+        const Outcome run = Fc14("render " + std::string(DEMO_MODULE) + " -o - --raw " + options);
+        EXPECT_EQ(run.status, 0) << options << ": " << run.err;
+        return fc14test::RawSamples(run.out);
+    };
+    const std::vector<std::int16_t> plain = render("--hifi");
+    ASSERT_GT(plain.size(), 48000u * 2 * 20);
+    EXPECT_EQ(render("--gain 0"), plain);
+    for (const auto& [gain, clips] : {std::pair{6.0, false}, std::pair{12.0, true}}) {
+        SCOPED_TRACE(gain);
+        const std::vector<std::int16_t> scaled = render("--gain " + std::to_string(gain));
+        ASSERT_EQ(scaled.size(), plain.size());
+        const double factor = std::pow(10.0, gain / 20.0);
+        const double slack = 0.5 * factor + 0.5;
+        std::size_t clipped = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            const double wanted = plain[i] * factor;
+            if (wanted > 32767.0 + slack || wanted < -32768.0 - slack) {
+                ++clipped;
+                ASSERT_EQ(scaled[i], wanted > 0 ? 32767 : -32768) << "sample " << i;
+            } else {
+                ASSERT_LE(std::abs(scaled[i] - std::clamp(wanted, -32768.0, 32767.0)), slack)
+                    << "sample " << i;
+            }
+        }
+        EXPECT_EQ(clipped > 0, clips) << clipped << " samples clipped";
+    }
+}
+
 TEST_F(Fc14Cli, InfoTellsWhatTheTuneUses) {
     const Outcome run = Fc14("info " + Path("tune.fc4"));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -1323,6 +1356,7 @@ TEST_F(Fc14Cli, TheHifiOptionsAreCheckedBeforeAnythingHappens) {
              {"--hifi --stereo 101", "--stereo needs a separation in per cent from 0 to 100"},
              {"--hifi --stereo 50 --mono", "give only one of --stereo and --mono"},
              {"--hifi --filter a600", "--filter needs none, a500, a1200, a500-led or a1200-led"},
+             {"--gain 12.5", "--gain needs a number of dB from -24 to +12"},
              {"--format mp3", "--format needs wav, flac, ogg or raw"},
              {"--format wav --raw", "give only one of --raw and --format"}}) {
         SCOPED_TRACE(options);

@@ -149,6 +149,8 @@ def inspect(suite):
                         "rate                : ", "Range: 8000 - 192000 Default: 48000 \n",
                         "channels            : ", "Range: 1 - 2 Default: 2 \n",
                         "separation          : ", "Range: 0 - 100 Default: 50 \n",
+                        "gain                : ",
+                        "Double. Range:             -24 -              12 Default:               0 \n",
                         f'Enum "ZantorSound" Default: {sounds.index(sound)}, "{sound}"\n',
                         'Enum "ZantorFilter" Default: 0, "none"\n'],
                   f"gst-inspect-1.0 {factory}")
@@ -209,6 +211,10 @@ HIFI_PIPELINES = [
      "zantordec sound=hifi rate=80000 ! audio/x-raw,rate={22050,44100,96000}",
      ["--rate", "96000"]),
     ("zantorhifidec as it is", "zantorhifidec", ["--hifi"]),
+    ("a gain of -3.5 dB", "zantordec sound=hifi gain=-3.5 ! audio/x-raw,rate=48000,channels=2",
+     ["--gain", "-3.5"]),
+    ("a gain of 12 dB, which clips the demo's peaks", "zantorhifidec gain=12 filter=a500",
+     ["--gain", "12", "--filter", "a500"]),
 ]
 
 

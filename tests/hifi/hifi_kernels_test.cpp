@@ -80,6 +80,40 @@ TEST(HifiKernels, EverySetRendersTheSameSamples) {
     }
 }
 
+// A gain changes the scale every set multiplies by, and so where they clip: they agree at the
+// gains that clip most and least, and at one whose factor is no short binary fraction.
+TEST(HifiKernels, EverySetRendersTheSameSamplesAtAnyGain) {
+    const std::span<const HifiKernels> kernels = AllHifiKernels();
+    for (const double gain : {kHifiHighestGain, kHifiLowestGain, 6.02, -0.5}) {
+        const HifiFormat format{44100, 2, 50, HifiFilter::a500, gain};
+        const std::vector<std::int16_t> plainest = RenderWith(kernels[0], 3, format);
+        for (const HifiKernels& kernel : kernels.subspan(1)) {
+            if (kernel.runs) {
+                EXPECT_EQ(RenderWith(kernel, 3, format), plainest) << kernel.name << " " << gain;
+            }
+        }
+    }
+}
+
+// Levels past full scale at the gain clip there, whatever their sign, and never wrap; each set
+// rounds halves away from zero. Eleven levels, so that every width meets its scalar tail.
+TEST(HifiKernels, WritingSamplesScalesClipsAndRoundsAlike) {
+    const double levels[] = {30000.0, -30000.0, 1e9,      -1e9,    100.25, -100.25,
+                             0.0,     16383.5,  -16384.5, 20000.0, -0.24};
+    const std::int16_t expected[] = {32767, -32768, 32767,  -32768, 201, -201,
+                                     0,     32767,  -32768, 32767,  0};
+    for (const HifiKernels& kernel : AllHifiKernels()) {
+        if (!kernel.runs) {
+            continue;
+        }
+        std::int16_t out[std::size(levels)] = {};
+        kernel.writeSamples(levels, 2.0, out, std::size(levels));
+        for (std::size_t i = 0; i < std::size(levels); ++i) {
+            EXPECT_EQ(out[i], expected[i]) << kernel.name << " level " << levels[i];
+        }
+    }
+}
+
 TEST(HifiKernels, TheFastestRunsAndIsTheRenderersChoice) {
     const HifiKernels& fastest = FastestHifiKernels();
     EXPECT_TRUE(fastest.runs);

@@ -188,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SeedModule, testing::ValuesIn(fc14hostile::Seed
 TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
     constexpr std::uint64_t kMostTicks = 10 * kTickRate;
     const zantor_output_format hifi = {
-        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 44100, 2, 30, ZANTOR_FILTER_A500_LED};
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI,  44100, 2, 30,
+        ZANTOR_FILTER_A500_LED,       ZANTOR_GAIN_DEFAULT};
     std::vector<CorpusModule> modules = fc14hostile::BrokenModules();
     const std::vector<CorpusModule> seeds = fc14hostile::SeedModules();
     modules.insert(modules.end(), seeds.begin(), seeds.end());
@@ -221,10 +222,11 @@ TEST(HostileCorpus, EveryFileThatPlaysPlaysInTheHifiSoundToo) {
 // voices apart, which add up to the mix in the exact sound and run without a read outside memory
 // in the hi-fi sound (under the sanitizer build).
 TEST(HostileCorpus, EveryFileThatPlaysShowsItsPatternsVoiceStatesAndVoicesApart) {
-    const zantor_output_format exact = {
-        sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, 0, 0, 0, ZANTOR_FILTER_NONE};
+    const zantor_output_format exact = {sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, 0, 0, 0,
+                                        ZANTOR_FILTER_NONE,           ZANTOR_GAIN_DEFAULT};
     const zantor_output_format hifi = {
-        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 22050, 1, 0, ZANTOR_FILTER_A500};
+        sizeof(zantor_output_format), ZANTOR_SOUND_HIFI,  22050, 1, 0,
+        ZANTOR_FILTER_A500,           ZANTOR_GAIN_DEFAULT};
     std::vector<CorpusModule> modules = fc14hostile::BrokenModules();
     const std::vector<CorpusModule> seeds = fc14hostile::SeedModules();
     modules.insert(modules.end(), seeds.begin(), seeds.end());

@@ -387,6 +387,55 @@ TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
     EXPECT_FALSE(Parse("render", {"a.fc4", "-o", "x.wav"}).request.hifi);
 }
 
+// The gain is a number of dB in the library's range, signed or not; it asks for the hi-fi sound
+// like the other options of it, and the output format carries it.
+TEST(CommandLine, TheGainTakesDecibelsInTheLibrarysRange) {
+    struct Case {
+        std::string value;
+        std::optional<double> gain;  // none: refused
+    };
+    const std::string refused = "--gain needs a number of dB from -24 to +12";
+    for (const Case& c : std::vector<Case>{{"6", 6.0},
+                                           {"+2.5", 2.5},
+                                           {"-3.25", -3.25},
+                                           {"0", 0.0},
+                                           {"-24", ZANTOR_GAIN_LOWEST},
+                                           {"12", ZANTOR_GAIN_HIGHEST},
+                                           {"+12.0", 12.0},
+                                           {"12.01", std::nullopt},
+                                           {"-24.5", std::nullopt},
+                                           {"", std::nullopt},
+                                           {"+", std::nullopt},
+                                           {"+-3", std::nullopt},
+                                           {"--3", std::nullopt},
+                                           {"6dB", std::nullopt},
+                                           {" 6", std::nullopt},
+                                           {"nan", std::nullopt},
+                                           {"inf", std::nullopt},
+                                           {"-inf", std::nullopt}}) {
+        for (const std::string command : {"render", "play"}) {
+            SCOPED_TRACE(command + " --gain '" + c.value + "'");
+            std::vector<std::string> args = {"a.fc4", "--gain", c.value};
+            if (command == "render") {
+                args.insert(args.end(), {"-o", "x.wav"});
+            }
+            const Parsed parsed = Parse(command, args);
+            if (!c.gain) {
+                EXPECT_EQ(parsed.problem, refused);
+                continue;
+            }
+            ASSERT_EQ(parsed.problem, "");
+            EXPECT_TRUE(parsed.request.hifi);
+            const zantor_output_format sound = fc14tool::OutputFormatOf(parsed.request);
+            EXPECT_EQ(sound.sound, ZANTOR_SOUND_HIFI);
+            EXPECT_EQ(sound.gain, *c.gain);
+        }
+    }
+    EXPECT_EQ(Parse("info", {"a.fc4", "--gain", "6"}).problem, "unknown option --gain");
+    EXPECT_EQ(fc14tool::OutputFormatOf(Parse("play", {"a.fc4", "--hifi"}).request).gain,
+              ZANTOR_GAIN_DEFAULT);
+}
+
 TEST(CommandLine, AFixedLengthMakesTheFadeUsableEvenWhereLoopsWouldNotBe) {
     const Parsed parsed = Parse("play", {"a.fc4", "--seconds", "4", "--fade", "1"});
     ASSERT_EQ(parsed.problem, "");

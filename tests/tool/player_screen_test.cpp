@@ -56,12 +56,8 @@ PlayerStatus SomeStatus() {
     status.state = PlayState::playing;
     status.volume = 100;
     status.tick.speed = 6;
-    status.sound = {sizeof(zantor_output_format),
-                    ZANTOR_SOUND_EXACT,
-                    ZANTOR_EXACT_RATE,
-                    1,
-                    0,
-                    ZANTOR_FILTER_NONE};
+    status.sound = {sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0,
+                    ZANTOR_FILTER_NONE,           ZANTOR_GAIN_DEFAULT};
     for (std::size_t v = 0; v < 4; ++v) {
         status.tick.voices[v] = {.sequence_row = static_cast<std::uint16_t>(v),
                                  .pattern_row = static_cast<std::uint8_t>(10 + v),
@@ -173,14 +169,21 @@ TEST(PlayerStatusBlock, TheFileLineEndsWithTheSoundThatPlays) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_A500},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_A500,
+          ZANTOR_GAIN_DEFAULT},
          "tune.fc4  (2 of 3)  hi-fi 48000 Hz stereo 50, filter a500"},
-        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 44100, 2, 0, ZANTOR_FILTER_NONE},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 44100, 2, 0, ZANTOR_FILTER_NONE,
+          ZANTOR_GAIN_DEFAULT},
          "tune.fc4  (2 of 3)  hi-fi 44100 Hz stereo 0, filter none"},
-        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 192000, 1, 50, ZANTOR_FILTER_A1200_LED},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 2, 50, ZANTOR_FILTER_NONE, 6.0},
+         "tune.fc4  (2 of 3)  hi-fi 48000 Hz stereo 50, filter none, gain +6 dB"},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 48000, 1, 50, ZANTOR_FILTER_A500, -3.5},
+         "tune.fc4  (2 of 3)  hi-fi 48000 Hz mono, filter a500, gain -3.5 dB"},
+        {{sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 192000, 1, 50, ZANTOR_FILTER_A1200_LED,
+          ZANTOR_GAIN_DEFAULT},
          "tune.fc4  (2 of 3)  hi-fi 192000 Hz mono, filter a1200-led"},
         {{sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0,
-          ZANTOR_FILTER_NONE},
+          ZANTOR_FILTER_NONE, ZANTOR_GAIN_DEFAULT},
          "tune.fc4  (2 of 3)  exact 22050 Hz mono"},
     };
     for (const Case& c : cases) {
@@ -208,8 +211,8 @@ std::vector<std::string> Words(const std::string& line) {
 // their order, and the first of them is there; the meters grow shorter instead.
 TEST(PlayerStatusBlock, ANarrowTerminalDropsWholeFieldsNeverAWordInHalf) {
     PlayerStatus hifi = ShortTune(6 * 22050 + 5 * 441 + 3 * 22050, 3);
-    hifi.sound = {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, 22050, 2, 50,
-                  ZANTOR_FILTER_A1200_LED};
+    hifi.sound = {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI,  22050, 2, 50,
+                  ZANTOR_FILTER_A1200_LED,      ZANTOR_GAIN_DEFAULT};
     hifi.tick.voices[3].volume = 64;
     PlayerStatus titled = SomeStatus();
     titled.title = "Artist - A Title";

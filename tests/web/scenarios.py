@@ -285,9 +285,9 @@ def seek(setting):
 
 
 # The hi-fi sound the scenarios choose, as the page's controls and fc14 render name it.
-HIFI_CONTROLS = {"sound": "hifi", "filter": "a1200-led", "channels": "stereo"}
-HIFI_OPTIONS = ["--hifi", "--filter", "a1200-led", "--stereo", "50"]
-HIFI_SHOWN = " Hz stereo, filter a1200-led"
+HIFI_CONTROLS = {"sound": "hifi", "filter": "a1200-led", "channels": "stereo", "gain": "-6"}
+HIFI_OPTIONS = ["--hifi", "--filter", "a1200-led", "--stereo", "50", "--gain", "-6"]
+HIFI_SHOWN = " Hz stereo, filter a1200-led, gain -6 dB"
 # A rate that is no device's usual one, so that a render that ignores the rate asked for shows.
 HIFI_TEST_RATE = 32000
 SECONDS_COMPARED = 3
@@ -410,7 +410,7 @@ def hifi_switch(setting):
         page.drag_seek_bar(12 * RATE)
         page.wait_for("the demo at 0:12", lambda: heard(page)[0] >= 12)
         steps = [(HIFI_CONTROLS, HIFI_SHOWN),
-                 ({"channels": "mono"}, " Hz mono, filter a1200-led"),
+                 ({"channels": "mono"}, " Hz mono, filter a1200-led, gain -6 dB"),
                  ({"sound": "exact"}, "22050 Hz mono")]
         for controls, shown in steps:
             since = monotonic()

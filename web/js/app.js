@@ -11,7 +11,7 @@ import {keepOfflineCopy} from './offline_copy.js';
 import {ENTRY_TYPE, showEntries} from './playlist_view.js';
 import {KEPT_BYTES, keepCurrent, keepPlaylist, keptPlaylist} from './playlist_store.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
-import {LiveOutput, outputOf, renderOffline} from './sound_output.js';
+import {GAINS, LiveOutput, outputOf, renderOffline} from './sound_output.js';
 import {framesOfTicks, minutes} from './time_text.js';
 import {wavFile} from './wav_file.js';
 
@@ -44,6 +44,7 @@ const page = {
     sound: element('sound'),
     filter: element('filter'),
     channels: element('channels'),
+    gain: element('gain'),
     soundText: element('sound-text'),
     info: element('info'),
     mutes: [...document.querySelectorAll('button.mute')],
@@ -162,6 +163,8 @@ function show() {
     page.channels.value = state.choice.stereo ? 'stereo' : 'mono';
     page.filter.disabled = state.output.format === null;
     page.channels.disabled = state.output.format === null;
+    page.gain.value = state.choice.gain;
+    page.gain.disabled = state.output.format === null;
     page.soundText.textContent = soundText(state.choice, state.output);
     page.save.disabled = !module;
     page.copyLink.disabled = !module?.href;
@@ -504,7 +507,8 @@ export const player = {
         (await liveOutput()).setVolume(state.volume / 100);
     },
 
-    // Chooses the sound ({sound, filter, stereo}, sound_choice.js; a part left out stays as it
+    // Chooses the sound ({sound, filter, stereo, gain}, sound_choice.js; a part left out stays as
+    // it
     // is). A tune that plays or is paused goes on from the same time in it, in the new sound.
     async setSound(choice) {
         const before = state.output.rate;
@@ -549,6 +553,12 @@ export const player = {
         setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     },
 };
+
+// The gains offered, whole dB across the library's range: a list, as the page's keys are taken
+// by its shortcuts (digits and '-' among them) and no field could be typed into.
+for (let gain = GAINS.lowest; gain <= GAINS.highest; gain += 1) {
+    page.gain.add(new Option(`${gain > 0 ? '+' : ''}${gain} dB`, String(gain)));
+}
 
 const keys = {
     ' ': () => player.togglePause(),
@@ -630,6 +640,7 @@ page.sound.addEventListener('change', () => player.setSound({sound: page.sound.v
 page.filter.addEventListener('change', () => player.setSound({filter: page.filter.value}));
 page.channels.addEventListener(
     'change', () => player.setSound({stereo: page.channels.value === 'stereo'}));
+page.gain.addEventListener('change', () => player.setSound({gain: Number(page.gain.value)}));
 page.mutes.forEach((button) => {
     button.addEventListener('click', () => player.toggleMute(Number(button.dataset.voice)));
 });

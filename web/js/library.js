@@ -103,7 +103,7 @@ class Library {
 
     // Opens a tune from a module's bytes: {tune} or {status}, the zantor_status that says why not.
     // `format` is null for the exact sound, or the hi-fi sound's {rate, channels, separation,
-    // filter} (a zantor_filter value).
+    // filter, gain} (a zantor_filter value; dB).
     open(moduleBytes, format = null) {
         const data = this.c.malloc(Math.max(moduleBytes.length, 1));
         if (data === 0) {
@@ -120,7 +120,7 @@ class Library {
     }
 
     // A zantor_output_format of the hi-fi sound, written after the tune pointer in the scratch.
-    outputFormat({rate, channels, separation, filter}) {
+    outputFormat({rate, channels, separation, filter, gain}) {
         const view = this.view();
         const at = this.scratch + 8;
         const field = (name, value) =>
@@ -131,6 +131,7 @@ class Library {
         field('channels', channels);
         field('separation', separation);
         field('filter', filter);
+        view.setFloat64(at + this.at('zantor_output_format.gain'), gain, true);
         return at;
     }
 

@@ -1,19 +1,22 @@
 // The sound the user chooses: the exact one (the default, and what a first visit gets) or the
-// hi-fi one with an output filter, in stereo or mono. The browser keeps the choice from visit to
-// visit; a kept one that this page cannot read counts as none.
-import {FILTERS, SOUNDS} from './sound_output.js';
+// hi-fi one with an output filter, in stereo or mono, at a gain. The browser keeps the choice from
+// visit to visit; a kept one that this page cannot read counts as none.
+import {FILTERS, GAINS, SOUNDS} from './sound_output.js';
 
 const KEY = 'zantor.sound';
 
 export const DEFAULT_CHOICE =
-    Object.freeze({sound: SOUNDS.exact.name, filter: 'none', stereo: true});
+    Object.freeze({sound: SOUNDS.exact.name, filter: 'none', stereo: true, gain: GAINS.normal});
 
 // The choice as given, each part that is not one the page offers taken from the default.
-export function choiceOf({sound, filter, stereo}) {
+export function choiceOf({sound, filter, stereo, gain}) {
+    // Whole dB, as the page offers them.
+    const gainTaken = Number.isInteger(gain) && gain >= GAINS.lowest && gain <= GAINS.highest;
     return {
         sound: sound === SOUNDS.hifi.name ? sound : DEFAULT_CHOICE.sound,
         filter: Object.hasOwn(FILTERS, filter) ? filter : DEFAULT_CHOICE.filter,
         stereo: typeof stereo === 'boolean' ? stereo : DEFAULT_CHOICE.stereo,
+        gain: gainTaken ? gain : DEFAULT_CHOICE.gain,
     };
 }
 
@@ -34,8 +37,15 @@ export function storeChoice(choice) {
     }
 }
 
-// "22050 Hz mono", "48000 Hz stereo, filter a500": what plays, for the page to show.
+// "22050 Hz mono", "48000 Hz stereo, filter a500", "44100 Hz mono, filter none, gain -6 dB":
+// what plays, for the page to show.
 export function soundText(choice, output) {
     const text = `${output.rate} Hz ${output.channels === 2 ? 'stereo' : 'mono'}`;
-    return output.format === null ? text : `${text}, filter ${choice.filter}`;
+    if (output.format === null) {
+        return text;
+    }
+    const gain = output.format.gain === GAINS.normal ?
+        '' :
+        `, gain ${output.format.gain > 0 ? '+' : ''}${output.format.gain} dB`;
+    return `${text}, filter ${choice.filter}${gain}`;
 }

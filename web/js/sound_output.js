@@ -30,6 +30,13 @@ const HIFI_RATES = {
     highest: 192000
 };
 
+// The hi-fi sound's gain in dB (ZANTOR_GAIN_LOWEST, _HIGHEST and _DEFAULT).
+export const GAINS = {
+    lowest: -24,
+    highest: 12,
+    normal: 0
+};
+
 let deviceRate = null;
 
 // The rate a context runs at when none is asked for: the device's own. Found once, by a context
@@ -45,8 +52,9 @@ function deviceSampleRate() {
 }
 
 // What the renderer renders for a choice of sound ({sound: 'exact' or 'hifi', filter: a name of
-// FILTERS, stereo}), at `rate` for the hi-fi sound (the device's own unless given): {rate,
-// channels, format}, format being the library's output format (null for the exact sound).
+// FILTERS, stereo, gain in dB}), at `rate` for the hi-fi sound (the device's own unless
+// given): {rate, channels, format}, format being the library's output format (null for the exact
+// sound).
 export function outputOf(choice, rate = null) {
     if (choice.sound !== SOUNDS.hifi.name) {
         return {rate: SOUNDS.exact.sampleRate, channels: 1, format: null};
@@ -56,7 +64,13 @@ export function outputOf(choice, rate = null) {
     return {
         rate: hifiRate,
         channels,
-        format: {rate: hifiRate, channels, separation: SEPARATION, filter: FILTERS[choice.filter]},
+        format: {
+            rate: hifiRate,
+            channels,
+            separation: SEPARATION,
+            filter: FILTERS[choice.filter],
+            gain: choice.gain,
+        },
     };
 }
 

@@ -30,6 +30,7 @@ constexpr Place kPlaces[] = {
     ZANTOR_FIELD(zantor_output_format, channels),
     ZANTOR_FIELD(zantor_output_format, separation),
     ZANTOR_FIELD(zantor_output_format, filter),
+    ZANTOR_FIELD(zantor_output_format, gain),
     ZANTOR_SIZE(zantor_pass_length),
     ZANTOR_FIELD(zantor_pass_length, size),
     ZANTOR_FIELD(zantor_pass_length, samples),

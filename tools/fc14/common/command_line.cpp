@@ -4,6 +4,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -39,7 +40,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--hifi", false, true, true, false},     {"--rate", true, true, true, false},
     {"--stereo", true, true, true, false},    {"--mono", false, true, true, false},
     {"--filter", true, true, true, false},    {"--verbose", false, true, false, false},
-    {"--stems", false, true, false, false},
+    {"--stems", false, true, false, false},   {"--gain", true, true, true, false},
 };
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {
@@ -116,6 +117,22 @@ std::string ReadSoundOption(const std::string& option, const std::string& value,
         }
         return {};
     }
+    if (option == "--gain") {
+        // A sign, then a decimal number of dB; from_chars takes no '+', and no NaN passes the
+        // range.
+        const std::string_view text =
+            value.starts_with('+') ? std::string_view(value).substr(1) : std::string_view(value);
+        double gain = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), gain);
+        if (text.empty() || text.starts_with('-') != value.starts_with('-') ||
+            error != std::errc() || end != text.data() + text.size() ||
+            !(gain >= ZANTOR_GAIN_LOWEST && gain <= ZANTOR_GAIN_HIGHEST)) {
+            return "--gain needs a number of dB from " + std::to_string(ZANTOR_GAIN_LOWEST) +
+                   " to +" + std::to_string(ZANTOR_GAIN_HIGHEST);
+        }
+        request.gain = gain;
+        return {};
+    }
     const auto number = ParseCount(value);
     if (option == "--rate") {
         if (!number || *number < ZANTOR_HIFI_LOWEST_RATE || *number > ZANTOR_HIFI_HIGHEST_RATE) {
@@ -155,7 +172,7 @@ std::string ReadOption(const std::string& option, const std::string& value, Requ
         return {};
     }
     if (option == "--format" || option == "--filter" || option == "--rate" ||
-        option == "--stereo") {
+        option == "--stereo" || option == "--gain") {
         return ReadSoundOption(option, value, request);
     }
     if (option == "--mute") {
@@ -241,7 +258,7 @@ std::string CheckSound(Request& request, const std::set<std::string>& given) {
     if (given.contains("--stereo") && given.contains("--mono")) {
         return "give only one of --stereo and --mono";
     }
-    for (const char* option : {"--rate", "--stereo", "--mono", "--filter"}) {
+    for (const char* option : {"--rate", "--stereo", "--mono", "--filter", "--gain"}) {
         if (given.contains(option)) {
             request.hifi = true;
         }
@@ -388,15 +405,11 @@ std::string ChoiceOf(const std::vector<std::string>& names, const std::string& l
 
 zantor_output_format OutputFormatOf(const Request& request) {
     if (!request.hifi) {
-        return {sizeof(zantor_output_format),
-                ZANTOR_SOUND_EXACT,
-                ZANTOR_EXACT_RATE,
-                1,
-                0,
-                ZANTOR_FILTER_NONE};
+        return {sizeof(zantor_output_format), ZANTOR_SOUND_EXACT, ZANTOR_EXACT_RATE, 1, 0,
+                ZANTOR_FILTER_NONE,           ZANTOR_GAIN_DEFAULT};
     }
     return {sizeof(zantor_output_format), ZANTOR_SOUND_HIFI, request.rate, request.channels,
-            request.separation,           request.filter};
+            request.separation,           request.filter,    request.gain};
 }
 
 bool IsBatch(const Request& request) {

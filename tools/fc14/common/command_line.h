@@ -36,13 +36,14 @@ struct Request {
     // render only: each voice not muted into a file of its own, in one channel (stem_names.h)
     bool stems = false;
     bool recursive = false;  // folders among the inputs with their subfolders
-    // The hi-fi sound (render and play), with its rate, channels, separation and filter; all
-    // lengths are then in frames of it.
+    // The hi-fi sound (render and play), with its rate, channels, separation, filter and gain in
+    // dB; all lengths are then in frames of it.
     bool hifi = false;
     std::uint32_t rate = ZANTOR_HIFI_DEFAULT_RATE;
     std::uint32_t channels = 2;
     std::uint32_t separation = ZANTOR_HIFI_DEFAULT_SEPARATION;
     zantor_filter filter = ZANTOR_FILTER_NONE;
+    double gain = ZANTOR_GAIN_DEFAULT;
     bool quiet = false;                 // no status or progress output
     bool verbose = false;               // render only: a batch names each output it keeps
     bool json = false;                  // info only: one JSON object instead of the text

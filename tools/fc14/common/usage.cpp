@@ -69,8 +69,8 @@ std::string UsageText() {
            "LENGTH: --seconds S | --samples N | --loops N (default: one pass" +
            kPlayLoopsNote +
            ")\n"
-           "SOUND: [--hifi] [--rate R] [--stereo SEP | --mono] [--filter F]; any of them gives\n"
-           "       the hi-fi sound (default: exact)\n"
+           "SOUND: [--hifi] [--rate R] [--stereo SEP | --mono] [--filter F] [--gain DB]; any\n"
+           "       of them gives the hi-fi sound (default: exact)\n"
            "S, a time for --seconds and --fade: seconds (90, 12.5), M:SS (1:30) or H:MM:SS\n"
            "\n"
            "render  writes the sound as a " +
@@ -116,6 +116,11 @@ std::string SoundOptionLines() {
            "                 " +
            filters +
            "\n"
+           "  --gain DB      its gain in dB, from " +
+           std::to_string(ZANTOR_GAIN_LOWEST) + " to +" + std::to_string(ZANTOR_GAIN_HIGHEST) +
+           " (default " + std::to_string(ZANTOR_GAIN_DEFAULT) +
+           "), such as -6 or 2.5;\n"
+           "                 what passes full scale is clipped, never wrapped\n"
            "                 Lengths in seconds and --samples count frames of the hi-fi sound.\n";
 }
 

@@ -121,7 +121,7 @@ std::string FitFields(const std::vector<Field>& fields, int width) {
 }
 
 // "exact 22050 Hz mono", or the hi-fi sound's rate, its channels (with the separation in
-// stereo) and its filter.
+// stereo), its filter and a gain other than 0 dB.
 std::string SoundText(const zantor_output_format& sound) {
     const std::string rate = std::to_string(sound.rate) + " Hz ";
     if (sound.sound != ZANTOR_SOUND_HIFI) {
@@ -129,7 +129,13 @@ std::string SoundText(const zantor_output_format& sound) {
     }
     const std::string channels =
         sound.channels == 2 ? "stereo " + std::to_string(sound.separation) : "mono";
-    return "hi-fi " + rate + channels + ", filter " + zantor_filter_name(sound.filter);
+    std::string gain;
+    if (sound.gain != ZANTOR_GAIN_DEFAULT) {
+        char text[32];
+        std::snprintf(text, sizeof text, ", gain %+g dB", sound.gain);
+        gain = text;
+    }
+    return "hi-fi " + rate + channels + ", filter " + zantor_filter_name(sound.filter) + gain;
 }
 
 // The line of what plays: the tune's name (its title from a list, with the file's name beside
