@@ -45,8 +45,8 @@ const char* const kPlayHelp =
     "play    plays the files, folders and .m3u lists one after another through the default\n"
     "        sound device, exactly as render would write them. On a terminal it shows what\n"
     "        plays and takes keys: space pause, n next, p previous, left/right seek 10 s,\n"
-    "        1-4 mute a voice, + and - volume, q quit; and > <, up/down (a minute), m (all\n"
-    "        voices), 0 and 9 as other terminal players have them.\n";
+    "        1-4 mute a voice, + and - volume, v the pattern view (and back), q quit; and > <,\n"
+    "        up/down (a minute), m (all voices), 0 and 9 as other terminal players have them.\n";
 
 int PlayCommand(const std::vector<std::string>& args) {
     return RunCommand("play", args, PlayCommandHelp, PlayFiles);
