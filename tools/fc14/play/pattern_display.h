@@ -27,16 +27,16 @@ struct PatternScreen {
 std::string NoteName(std::uint8_t note);
 
 // The view's lines for a terminal `width` by `height`: the file line and the time line of the
-// status block, a line naming each voice's sequence row, the pattern rows and the line of keys;
-// no more lines than the terminal has rows but one (the cursor's), and each fitted to the width
-// without wrapping (a muted voice's sequence row is followed by " m"). The rows are an odd number,
-// the current one in the middle, each voice's cell giving its pattern row, note (or "---"), volume
-// sequence in hex (or "--") and effect
-// ("Pxx" a portamento with parameter xx, "P--" portamento off on a row without a note, "---"
-// none); a narrow terminal
-// leaves out the effect first, then the row numbers, then the volume sequence, in every row
-// alike. A voice's rows outside the pattern it plays (past its end, or a pattern the library
-// could not give) are blank. `status.patterns` must hold the voices' patterns.
+// status block, a line naming each voice's sequence row (" m" after a muted voice's), the
+// pattern rows and the line of keys; no more lines than the terminal has rows but one (the
+// cursor's), down to 6 rows (a shorter one still gets the row heard), and each fitted to the
+// width without wrapping. The rows are an odd number, the current one in the middle, each
+// voice's cell giving its pattern row, note (or "---"), volume sequence in hex (or "--") and
+// effect ("Pxx" a portamento with parameter xx, "P--" portamento off on a row without a note,
+// "---" none); a narrow terminal leaves out the effect first, then the row numbers, then the
+// volume sequence, in every row alike. A voice's rows outside the pattern it plays (past its
+// end, or a pattern the library could not give) are blank. `status.patterns` must hold the
+// voices' patterns.
 PatternScreen FormatPatternView(const PlayerStatus& status, int width, int height);
 
 }  // namespace fc14tool
