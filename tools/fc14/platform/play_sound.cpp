@@ -31,10 +31,13 @@ std::string PlayCommandHelp() {
            "  --quiet        prints nothing\n" +
            HelpOptionLine() +
            "On a terminal it shows what plays and takes keys: space pause, n next, p previous,\n"
-           "left/right seek 10 s, 1-4 mute a voice, + and - volume, q quit; Ctrl-Z stops it\n"
-           "with the sound paused and the terminal as it was, until fg. The keys of other\n"
-           "terminal players work too: > next, < previous, up/down seek a minute, m mutes\n"
-           "every voice (again: gives them back), 0 and 9 volume.\n";
+           "left/right seek 10 s, 1-4 mute a voice, + and - volume, v the pattern view, q quit;\n"
+           "Ctrl-Z stops it with the sound paused and the terminal as it was, until fg. The\n"
+           "pattern view shows the rows around the one heard (marked >): for each voice its\n"
+           "row, note (C-3 is period 1712), volume sequence and portamento (Pxx, P-- off); v\n"
+           "again gives the voices' lines back. The keys of other terminal players work too:\n"
+           "> next, < previous, up/down seek a minute, m mutes every voice (again: gives them\n"
+           "back), 0 and 9 volume.\n";
 }
 
 }  // namespace
