@@ -15,6 +15,7 @@ import subprocess
 import sys
 import time
 
+import pattern_screen
 import status_block
 import streams
 from play_run import (DEVICE_BUFFER, FG_LINE, PANE_SHELL, PLAIN_SHELL, Failure, TerminalRun,
@@ -831,10 +832,86 @@ def nothing_playable(setting):
         expect(not os.path.exists(capture), f"{what}: the sound device was opened")
 
 
+PLACE = re.compile(r"^\s*voice [1-4]\s+seq\s+(\d+)\s+row\s+(\d+)")
+
+
+def pattern_view(setting):
+    """v turns the status block into the pattern view and back. Paused, so that one frame is
+    heard, the rows it marks and their neighbours are the module's own, around the sequence and
+    pattern rows the block gives for that frame; the marked row is in reverse video, and no line
+    wraps at 80 x 24 or 40 x 12."""
+    module = pattern_screen.Module(setting.demo)
+    for width, height, cell_width in [(80, 24, 13), (40, 12, 6)]:
+        size = f"{width}x{height}"
+        with TerminalRun(os.path.join(setting.work, size), setting.fc14,
+                         [setting.demo, "--seconds", "20"], width=width, height=height) as run:
+            run.wait_block("0:01 heard", at_second("demo.fc4", 1, 1))
+
+            def view(state):
+                """The screen's lines and the view on them, once it says `state`."""
+                lines = run.terminal.lines()
+                found = pattern_screen.parse(lines, "demo.fc4", cell_width)
+                return (lines, found) if found and found.state == state else None
+
+            run.press("v")
+            run.wait_for(f"{size}: the pattern view", lambda: view("playing"))
+            run.press("Space")
+            # Redrawn a few times a second: two screens alike in a row are whole ones of the
+            # frame heard, not one caught in the middle of a redraw.
+            seen = []
+
+            def steady():
+                seen.append(view("paused"))
+                return seen[-1] if seen[-1] and len(seen) > 1 and seen[-2] == seen[-1] else None
+
+            lines, paused = run.wait_for(f"{size}: the paused pattern view, twice alike", steady)
+            expect(all(len(line) < width for line in lines), f"{size}: a line is too wide", run)
+            expect(len(paused.lines) <= height - 1,
+                   f"{size}: the view takes {len(paused.lines)} lines of {height}", run)
+            expect(whole_words(paused.lines[-1], status_block.KEY_LINE) and
+                   all(line == "" for line in lines[paused.row + len(paused.lines):]),
+                   f"{size}: something wrapped or was left below the view", run)
+            expect(sum(line.startswith("demo.fc4") for line in lines) == 1,
+                   f"{size}: the view was drawn twice", run)
+            heard = paused.row + paused.current
+            run.wait_for(f"{size}: the row heard in reverse video",
+                         lambda: "\x1b[7m" in run.terminal.styled_lines()[heard])
+
+            run.press("v")
+
+            def block_alone():
+                lines = run.terminal.lines()
+                block = status_block.latest(lines)
+                return ((lines, block) if block and block.state == "paused" and
+                        all(line == "" for line in lines[block.row + status_block.ROWS:])
+                        else None)
+
+            lines, block = run.wait_for(f"{size}: the status block again, nothing of the view "
+                                        "below it", block_alone)
+            places = [PLACE.match(line) for line in lines[block.row + 2:block.row + 6]]
+            sequence_rows = [int(place[1]) for place in places]
+            rows = [int(place[2]) for place in places]
+            expect(paused.sequence_rows == sequence_rows,
+                   f"{size}: the view shows sequence rows {paused.sequence_rows}, the block "
+                   f"{sequence_rows}", run)
+            for index, offset in paused.rows():
+                for voice in range(4):
+                    shown = paused.cell(index, voice)
+                    wanted = module.cell(sequence_rows[voice], voice, rows[voice] + offset,
+                                         cell_width)
+                    expect(shown == wanted,
+                           f"{size}: voice {voice + 1}, {offset:+d} rows from row {rows[voice]} "
+                           f"of sequence row {sequence_rows[voice]}: {shown!r}, not {wanted!r}",
+                           run)
+            run.press("q")
+            expect(run.wait_exit() == 0, "q did not end fc14 with status 0", run)
+            run.check_terminal_restored()
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     display, narrow, pause, switch, seek, mute, quit_keys, suspend, background,
     signals_before_start, gapless, volume, other_players_keys, piped, hifi, hifi_display, bad_file,
-    no_device, playlists, repeat, counts_and_finish, titles, nothing_playable]}
+    no_device, playlists, repeat, counts_and_finish, titles, nothing_playable, pattern_view]}
 
 
 def main():

@@ -5,7 +5,7 @@ import dataclasses
 import re
 
 ROWS = 7
-KEY_LINE = "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit"
+KEY_LINE = "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  v view  q quit"
 
 # A title from a list names the tune, the file's name beside it in brackets. A narrow terminal
 # leaves fields out whole: the sound, the file's name beside a title, the count; the pass, the

@@ -43,6 +43,10 @@ class Terminal:
         """The visible screen, one string per row, trailing blanks dropped."""
         return [row.rstrip() for row in self.tmux("capture-pane", "-p", "-t", SESSION).split("\n")]
 
+    def styled_lines(self):
+        """The visible screen with the escape sequences of its colours and attributes."""
+        return self.tmux("capture-pane", "-e", "-p", "-t", SESSION).split("\n")
+
     def cursor_visible(self):
         return self.tmux("display-message", "-p", "-t", SESSION, "#{cursor_flag}").strip() == "1"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output_volume.h"
+#include "pattern_display.h"
 #include "status_display.h"
 #include "terminal.h"
 
@@ -33,6 +34,7 @@ TEST(PlayerKeys, KeysAndBothArrowFormsAreTakenAndOtherBytesIgnored) {
         {"\x1b[A\x1b[B\x1bOA\x1bOB",
          {K::forwardMinute, K::backMinute, K::forwardMinute, K::backMinute}},
         {"mM90<>", {K::muteAll, K::muteAll, K::quieter, K::louder, K::previous, K::next}},
+        {"vV", {K::view, K::view}},
         // A lone escape, a cut-off arrow and other keys do nothing.
         {"58xz\x1b[E\x1b", {}},
         {"\x1b[", {}},
@@ -79,8 +81,9 @@ TEST(PlayerStatusBlock, ShowsTheFileTheTimeAndEachVoice) {
     EXPECT_EQ(lines[3], "  voice 2  seq   1  row 11  muted");
     EXPECT_EQ(lines[4], "  voice 3  seq   2  row 12  [                                ]");
     EXPECT_EQ(lines[5], "  voice 4  seq   3  row 13  [################################]");
-    EXPECT_EQ(lines[6],
-              "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  q quit");
+    EXPECT_EQ(
+        lines[6],
+        "  space pause  n next  p previous  <- -> seek  1-4 mute  + - volume  v view  q quit");
 }
 
 // A pass of six seconds, its first one five ticks longer, played for ever unless said.
@@ -251,6 +254,9 @@ TEST(PlayerStatusBlock, ANarrowTerminalDropsWholeFieldsNeverAWordInHalf) {
     EXPECT_EQ(forty[1], "  0:03.0 / 0:06.0  pass 2 of 3  playing");
     EXPECT_EQ(forty[5], "  voice 4  seq   3  row 13  [#########]");
     EXPECT_EQ(forty[6], "  space pause  n next  q quit");
+    // At 80 the key of the pattern view stays, the voices' keys give way first.
+    EXPECT_EQ(FormatStatus(hifi, 80)[6],
+              "  space pause  n next  p previous  <- -> seek  + - volume  v view  q quit");
     EXPECT_EQ(FormatStatus(titled, 40)[0], "Artist - A Title  [tune.fc4]  (2 of 3)");
     EXPECT_EQ(FormatStatus(titled, 30)[0], "Artist - A Title  (2 of 3)");
     EXPECT_EQ(FormatStatus(SomeStatus(), 40)[1], "  0:03 / 0:29  playing   volume 100%");
@@ -295,6 +301,116 @@ TEST(PlayerStatusBlock, FitsANarrowTerminalAndShowsNoControlCharacterOfAName) {
     EXPECT_EQ(name, "?]0;evil?tune-\xc3\xa9t\xc3\xa9.fc4  (2 of 3)  exact 22050 Hz mono");
     // Cut inside the second "é": the cut moves before its first byte.
     EXPECT_EQ(FormatStatus(status, 19)[0], "?]0;evil?tune-\xc3\xa9t");
+}
+
+TEST(PlayerPatternView, NotesAreNamedByThePitchThePeriodTablePlays) {
+    struct Case {
+        std::uint8_t note;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {0, "C-3"},  {1, "C#3"},  {11, "B-3"}, {12, "C-4"},  {36, "C-6"},
+        {47, "B-6"}, {48, "B-6"}, {59, "B-6"}, {60, "C-2"},  {71, "B-2"},
+        {72, "C-1"}, {83, "B-1"}, {84, "C-3"}, {127, "G-6"}, {0x80 | 12, "C-4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NoteName(c.note), c.name) << static_cast<int>(c.note);
+    }
+}
+
+// A pattern row as the library gives it; a note byte that is not 0 starts `note`.
+zantor_pattern_row Row(std::uint8_t noteByte, std::uint8_t note, std::uint8_t volumeSequence,
+                       zantor_portamento portamento = ZANTOR_PORTAMENTO_KEEP,
+                       std::uint8_t parameter = 0) {
+    return {.note_byte = noteByte,
+            .info_byte = 0,
+            .starts_note = static_cast<std::uint8_t>(noteByte != 0),
+            .note = note,
+            .volume_sequence = volumeSequence,
+            .frequency_sequence = 0,
+            .portamento = static_cast<std::uint8_t>(portamento),
+            .portamento_parameter = parameter,
+            .clears_pitch = static_cast<std::uint8_t>(noteByte != 0)};
+}
+
+// Voice 1 plays a pattern of 12 rows with a note on every fourth, voice 2 a full one with a
+// portamento at row 5, voice 3 none the library could give, voice 4 is muted.
+PlayerStatus PatternStatus() {
+    PlayerStatus status = SomeStatus();
+    status.showPatterns = true;
+    status.mutedVoices = 0b1000;
+    zantor_pattern_view short_pattern = ZANTOR_PATTERN_VIEW_INIT;
+    short_pattern.played_rows = 12;
+    for (std::size_t row = 0; row < 32; row += 4) {
+        short_pattern.rows[row] = Row(13, static_cast<std::uint8_t>(13 + row), 0x2A);
+    }
+    zantor_pattern_view full = ZANTOR_PATTERN_VIEW_INIT;
+    full.played_rows = 32;
+    full.rows[5] = Row(0, 0, 0, ZANTOR_PORTAMENTO_ON, 0x1F);
+    full.rows[6] = Row(0, 0, 0, ZANTOR_PORTAMENTO_OFF);
+    full.rows[8] = Row(0x48, 0x48, 0, ZANTOR_PORTAMENTO_OFF);
+    status.patterns = {short_pattern, full, std::nullopt, full};
+    for (std::size_t v = 0; v < 4; ++v) {
+        status.tick.voices[v].sequence_row = static_cast<std::uint16_t>(7 + v);
+        status.tick.voices[v].pattern_row = 8;
+    }
+    return status;
+}
+
+TEST(PlayerPatternView, ShowsTheRowsAroundThoseHeardInColumnsOfEachVoice) {
+    const PatternScreen screen = FormatPatternView(PatternStatus(), 80, 24);
+    // The file and time lines, the sequence rows, 19 pattern rows and the keys: 23 lines.
+    ASSERT_EQ(screen.lines.size(), 23u);
+    EXPECT_EQ(screen.lines[0], FormatStatus(PatternStatus(), 80)[0]);
+    EXPECT_EQ(screen.lines[2], "  seq 7          seq 8          seq 9          seq 10 m");
+    EXPECT_EQ(screen.current, 12u);
+    EXPECT_EQ(screen.lines[3], "");  // row -1
+    EXPECT_EQ(screen.lines[4], "  00 C#4 2A ---  00 --- -- ---                 00 --- -- ---");
+    EXPECT_EQ(screen.lines[8], "  04 F-4 2A ---  04 --- -- ---                 04 --- -- ---");
+    EXPECT_EQ(screen.lines[9], "  05 --- -- ---  05 --- -- P1F                 05 --- -- P1F");
+    EXPECT_EQ(screen.lines[10], "  06 --- -- ---  06 --- -- P--                 06 --- -- P--");
+    EXPECT_EQ(screen.lines[12], "> 08 A-4 2A ---  08 C-1 00 ---                 08 C-1 00 ---");
+    EXPECT_EQ(screen.lines[15], "  11 --- -- ---  11 --- -- ---                 11 --- -- ---");
+    // Past the end of voice 1's pattern its column is blank.
+    EXPECT_EQ(screen.lines[16], "                 12 --- -- ---                 12 --- -- ---");
+    EXPECT_EQ(screen.lines[22], FormatStatus(PatternStatus(), 80)[6]);
+}
+
+// Every size gets lines that fit its width and no more lines than its height keeps with the
+// cursor below them; a narrow terminal drops the effect, then the row numbers, then the volume
+// sequence, in every row alike.
+TEST(PlayerPatternView, FitsTheTerminalAndDropsWholeColumns) {
+    struct Case {
+        int width;
+        int height;
+        std::size_t rows;
+        std::string current;
+    };
+    const std::vector<Case> cases = {
+        {80, 24, 19, "> 08 A-4 2A ---  08 C-1 00 ---                 08 C-1 00 ---"},
+        {60, 24, 19, "> 08 A-4 2A  08 C-1 00             08 C-1 00"},
+        {40, 12, 7, "> A-4 2A  C-1 00          C-1 00"},
+        {30, 12, 7, "> A-4  C-1       C-1"},
+        {200, 80, 31, "> 08 A-4 2A ---  08 C-1 00 ---                 08 C-1 00 ---"},
+        {80, 5, 1, "> 08 A-4 2A ---  08 C-1 00 ---                 08 C-1 00 ---"},
+        {80, 11, 5, "> 08 A-4 2A ---  08 C-1 00 ---                 08 C-1 00 ---"},
+    };
+    for (const Case& c : cases) {
+        const PatternScreen screen = FormatPatternView(PatternStatus(), c.width, c.height);
+        EXPECT_EQ(screen.lines.size(), c.rows + 4) << c.width << "x" << c.height;
+        if (c.height >= 6) {
+            EXPECT_LE(screen.lines.size(), static_cast<std::size_t>(c.height - 1));
+        }
+        for (const std::string& line : screen.lines) {
+            EXPECT_LT(line.size(), static_cast<std::size_t>(c.width)) << line;
+        }
+        ASSERT_LT(screen.current, screen.lines.size());
+        EXPECT_EQ(screen.current, 3 + c.rows / 2);
+        EXPECT_EQ(screen.lines[screen.current], c.current) << c.width << "x" << c.height;
+        for (std::size_t i = 3; i + 1 < screen.lines.size(); ++i) {
+            EXPECT_EQ(screen.lines[i].starts_with("> "), i == screen.current) << screen.lines[i];
+        }
+    }
 }
 
 }  // namespace

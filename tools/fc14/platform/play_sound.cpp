@@ -31,10 +31,13 @@ std::string PlayCommandHelp() {
            "  --quiet        prints nothing\n" +
            HelpOptionLine() +
            "On a terminal it shows what plays and takes keys: space pause, n next, p previous,\n"
-           "left/right seek 10 s, 1-4 mute a voice, + and - volume, q quit; Ctrl-Z stops it\n"
-           "with the sound paused and the terminal as it was, until fg. The keys of other\n"
-           "terminal players work too: > next, < previous, up/down seek a minute, m mutes\n"
-           "every voice (again: gives them back), 0 and 9 volume.\n";
+           "left/right seek 10 s, 1-4 mute a voice, + and - volume, v the pattern view, q quit;\n"
+           "Ctrl-Z stops it with the sound paused and the terminal as it was, until fg. The\n"
+           "pattern view shows the rows around the one heard (marked >): for each voice its\n"
+           "row, note (C-3 is period 1712), volume sequence and portamento (Pxx, P-- off); v\n"
+           "again gives the voices' lines back. The keys of other terminal players work too:\n"
+           "> next, < previous, up/down seek a minute, m mutes every voice (again: gives them\n"
+           "back), 0 and 9 volume.\n";
 }
 
 }  // namespace
@@ -45,8 +48,8 @@ const char* const kPlayHelp =
     "play    plays the files, folders and .m3u lists one after another through the default\n"
     "        sound device, exactly as render would write them. On a terminal it shows what\n"
     "        plays and takes keys: space pause, n next, p previous, left/right seek 10 s,\n"
-    "        1-4 mute a voice, + and - volume, q quit; and > <, up/down (a minute), m (all\n"
-    "        voices), 0 and 9 as other terminal players have them.\n";
+    "        1-4 mute a voice, + and - volume, v the pattern view (and back), q quit; and > <,\n"
+    "        up/down (a minute), m (all voices), 0 and 9 as other terminal players have them.\n";
 
 int PlayCommand(const std::vector<std::string>& args) {
     return RunCommand("play", args, PlayCommandHelp, PlayFiles);

@@ -96,4 +96,12 @@ int TerminalWidth() {
     return size.ws_col;
 }
 
+int TerminalHeight() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) {
+        return 24;
+    }
+    return size.ws_row;
+}
+
 }  // namespace fc14tool

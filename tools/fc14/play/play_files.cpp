@@ -81,6 +81,7 @@ struct Player {
     std::optional<std::uint8_t> mutesBeforeAll = std::nullopt;
     std::uint32_t volume;
     bool paused = false;
+    bool showPatterns = false;  // the pattern view in place of the status block
     // In the background (after bg): the sound goes on, but no key is read and nothing is drawn
     // until the terminal is ours again.
     bool away = false;
@@ -335,6 +336,10 @@ void HandleKey(Player& player, PlayerKey key) {
         player.ended = PlayState::stopped;
         return;
     }
+    if (key == PlayerKey::view) {
+        player.showPatterns = !player.showPatterns;
+        return;
+    }
     if (key == PlayerKey::pause) {
         if (player.started) {
             player.paused = !player.paused;
@@ -421,8 +426,19 @@ std::optional<PlayerStatus> StatusOf(const Player& player, PlayState state) {
                         .volume = player.volume,
                         .mutedVoices = player.mutedVoices,
                         .tick = ZANTOR_TICK_VIEW_INIT,
-                        .sound = player.settings.sound};
+                        .sound = player.settings.sound,
+                        .showPatterns = player.showPatterns,
+                        .patterns = {}};
     zantor_tick_view_at(tune.tune.get(), place, &status.tick);
+    if (player.showPatterns) {
+        for (std::size_t v = 0; v < status.patterns.size(); ++v) {
+            zantor_pattern_view pattern = ZANTOR_PATTERN_VIEW_INIT;
+            if (zantor_pattern_at(tune.tune.get(), status.tick.voices[v].sequence_row,
+                                  static_cast<std::uint32_t>(v), &pattern) == ZANTOR_OK) {
+                status.patterns[v] = pattern;
+            }
+        }
+    }
     return status;
 }
 
@@ -431,7 +447,7 @@ void Draw(const Player& player) {
                             : player.paused ? PlayState::paused
                                             : PlayState::playing;
     if (const std::optional<PlayerStatus> status = StatusOf(player, state)) {
-        StatusDraw(*status, TerminalWidth());
+        StatusDraw(*status, TerminalWidth(), TerminalHeight());
     }
 }
 

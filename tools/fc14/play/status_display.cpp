@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "pattern_display.h"
 #include "printable.h"
 
 namespace fc14tool {
@@ -23,7 +24,9 @@ constexpr std::uint64_t kTenthsBelowSeconds = 10;
 constexpr std::size_t kStateWidth = 8;
 constexpr std::size_t kShortestLevelWidth = 4;
 
-bool blockShown = false;
+// Lines of the block or view last drawn, which the next draw or a clear goes back over; 0 while
+// none is on the screen.
+std::size_t linesShown = 0;
 bool cursorHidden = false;
 
 std::string Bar(std::size_t filled, std::size_t width, char fill, char empty) {
@@ -211,12 +214,13 @@ std::string VoiceLine(const PlayerStatus& status, std::size_t v, int width) {
 
 std::string KeyLine(int width) {
     return FitFields({{"  space pause", 0},
-                      {"n next", 5},
-                      {"p previous", 4},
-                      {"<- -> seek", 3},
+                      {"n next", 6},
+                      {"p previous", 5},
+                      {"<- -> seek", 4},
                       {"1-4 mute", 1},
-                      {"+ - volume", 2},
-                      {"q quit", 6}},
+                      {"+ - volume", 3},
+                      {"v view", 2},
+                      {"q quit", 7}},
                      width);
 }
 
@@ -237,28 +241,45 @@ std::string MinutesOf(std::uint64_t frames, std::uint32_t rate) {
     return Minutes(frames / rate * kSampleRate);
 }
 
-void StatusDraw(const PlayerStatus& status, int width) {
+void StatusDraw(const PlayerStatus& status, int width, int height) {
     std::string out;
     if (!cursorHidden) {
         out += "\x1b[?25l";
         cursorHidden = true;
     }
-    if (blockShown) {
-        out += "\x1b[" + std::to_string(kStatusLines) + "A";
+    if (linesShown > 0) {
+        out += "\x1b[" + std::to_string(linesShown) + "A";
     }
-    for (const std::string& line : FormatStatus(status, width)) {
-        out += "\r\x1b[2K" + line + "\n";
+    std::vector<std::string> lines;
+    std::optional<std::size_t> highlighted;
+    if (status.showPatterns) {
+        PatternScreen screen = FormatPatternView(status, width, height);
+        lines = std::move(screen.lines);
+        highlighted = screen.current;
+    } else {
+        const auto block = FormatStatus(status, width);
+        lines.assign(block.begin(), block.end());
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Reverse video marks the rows heard beside the ">" that begins them.
+        out += "\r\x1b[2K";
+        out += i == highlighted ? "\x1b[7m" + lines[i] + "\x1b[27m" : lines[i];
+        out += '\n';
+    }
+    // A view of fewer lines than the one before it leaves nothing of that one below it.
+    if (lines.size() < linesShown) {
+        out += "\x1b[J";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
-    blockShown = true;
+    linesShown = lines.size();
 }
 
 void StatusClear() {
-    if (blockShown) {
-        std::printf("\x1b[%zuA\r\x1b[J", kStatusLines);
+    if (linesShown > 0) {
+        std::printf("\x1b[%zuA\r\x1b[J", linesShown);
         std::fflush(stdout);
-        blockShown = false;
+        linesShown = 0;
     }
 }
 
@@ -268,7 +289,7 @@ void StatusEnd() {
         std::fflush(stdout);
         cursorHidden = false;
     }
-    blockShown = false;
+    linesShown = 0;
 }
 
 }  // namespace fc14tool

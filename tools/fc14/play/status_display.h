@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tool_tune.h"
@@ -36,6 +37,10 @@ struct PlayerStatus {
     std::uint8_t mutedVoices;
     zantor_tick_view tick;       // the tick being heard
     zantor_output_format sound;  // the sound the device plays
+    bool showPatterns;           // the pattern view in place of the voices' meters
+    // For the pattern view: what each voice plays in the sequence row being heard, where the
+    // library gave it.
+    std::array<std::optional<zantor_pattern_view>, 4> patterns;
 };
 
 // The block's lines, each fitted to `width` columns without wrapping. Each line is made of
@@ -53,9 +58,11 @@ std::array<std::string, kStatusLines> FormatStatus(const PlayerStatus& status, i
 // shows every length.
 std::string MinutesOf(std::uint64_t frames, std::uint32_t rate);
 
-// Draws the block on standard output: below what is there the first time, in place after that.
-// The cursor is hidden while the block is shown.
-void StatusDraw(const PlayerStatus& status, int width);
+// Draws the block on standard output, or the pattern view where the status asks for it, on a
+// terminal `width` by `height`: below what is there the first time, in place after that, also
+// where the one view takes the place of the other. The cursor is hidden while the block is
+// shown.
+void StatusDraw(const PlayerStatus& status, int width, int height);
 // Takes the block off the screen, so that a message can be printed where it stood; the next
 // draw puts it back below the message.
 void StatusClear();

@@ -22,6 +22,7 @@ enum class PlayerKey : std::uint8_t {
     muteAll,  // m: every voice muted, or the voices as they were
     louder,   // + (or =, the same key unshifted), or 0: the volume up a step
     quieter,  // -, or 9: the volume down a step
+    view,     // v: the pattern view in place of the status block, or back
     quit,
 };
 
@@ -58,5 +59,7 @@ std::vector<PlayerKey> TerminalReadKeys(int milliseconds);
 bool TerminalOnOutput();
 // Columns of the terminal on standard output, or 80 when it does not say.
 int TerminalWidth();
+// Rows of the terminal on standard output, or 24 when it does not say.
+int TerminalHeight();
 
 }  // namespace fc14tool

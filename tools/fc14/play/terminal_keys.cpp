@@ -53,6 +53,10 @@ std::vector<PlayerKey> DecodeKeys(std::string_view bytes) {
             case 'M':
                 keys.push_back(PlayerKey::muteAll);
                 break;
+            case 'v':
+            case 'V':
+                keys.push_back(PlayerKey::view);
+                break;
             case 'q':
             case 'Q':
                 keys.push_back(PlayerKey::quit);
