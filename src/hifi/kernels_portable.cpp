@@ -1,5 +1,5 @@
-// The hi-fi kernels of machines without kernels of their own (WebAssembly among them): plain
-// loops, as the compiler builds them for the target.
+// The hi-fi kernels of machines without kernels of their own: plain loops, as the compiler
+// builds them for the target.
 #include <array>
 
 #include "hifi/kernel_loops.h"
