@@ -15,8 +15,8 @@ void AddStepsSimd128(float* differences, const StepTable& table, const PlacedSte
     AddStepsOfWidth<4>(differences, table, steps, count);
 }
 
-void WriteSamplesSimd128(const double* levels, std::int16_t* out, std::size_t count) {
-    WriteSamplesOfWidth<2>(levels, out, count);
+void WriteSamplesSimd128(const double* levels, double gain, std::int16_t* out, std::size_t count) {
+    WriteSamplesOfWidth<2>(levels, gain, out, count);
 }
 
 }  // namespace
