@@ -30,11 +30,12 @@ std::string PassedBy(fs::file_type type) {
     }
 }
 
-}  // namespace
-
+// The sentence that says `input` is a folder, which only --recursive goes through.
 std::string FolderNeedsRecursive(const std::string& input) {
     return input + " is a folder; give --recursive to go through the modules in it";
 }
+
+}  // namespace
 
 std::string PassedByLine(const BatchInput& file) {
     return file.path + ": " + file.passedBy + ", not a file to read; skipped";

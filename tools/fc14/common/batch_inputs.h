@@ -22,9 +22,6 @@ enum class FolderReading {
     allDepths,  // the files in it and in its subfolders at any depth (--recursive)
 };
 
-// The sentence that says `input` is a folder, which only --recursive goes through.
-std::string FolderNeedsRecursive(const std::string& input);
-
 // The line that tells that a batch passes `file` by, for its `passedBy`.
 std::string PassedByLine(const BatchInput& file);
 

@@ -368,25 +368,6 @@ std::string ParseRequest(const std::vector<std::string>& args, Request& request)
     return {};
 }
 
-std::string WavLengthProblem(const Request& request) {
-    const zantor_output_format sound = OutputFormatOf(request);
-    if (!request.samples || *request.samples * sound.channels <= kMaxSamples) {
-        return {};
-    }
-    std::vector<std::string> labels;
-    std::vector<std::string> names;
-    for (const SoundFormat& format : SoundFormats()) {
-        if (format.writer.available && !format.sizeLimited) {
-            labels.emplace_back(format.label);
-            names.emplace_back(format.name);
-        }
-    }
-    return "the length is longer than a WAV file holds at " + std::to_string(sound.rate) + " Hz" +
-           (sound.channels == 2 ? " in stereo" : "") + " (at most " +
-           std::to_string(kMaxSamples / sound.channels) + " frames); " + ChoiceOf(labels, "and") +
-           " take it (--format " + ChoiceOf(names) + ")";
-}
-
 std::vector<std::string> FilterNames() {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < zantor_filter_count(); ++i) {

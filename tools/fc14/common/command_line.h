@@ -64,9 +64,6 @@ bool IsBatch(const Request& request);
 // alone (request.help), whatever else is there.
 std::string ParseRequest(const std::vector<std::string>& args, Request& request);
 
-// Why a WAV file cannot hold the length the request asks for (its data chunk counts bytes in 32
-// bits), or "" when it can; the formats without that limit are named.
-std::string WavLengthProblem(const Request& request);
 // The names --filter takes, as the library gives them, in the order of zantor_filter.
 std::vector<std::string> FilterNames();
 // Names as a sentence gives a choice of them: "a, b or c" (or "a, b and c").

@@ -28,6 +28,28 @@ namespace fc14tool {
 
 namespace {
 
+// Why a file of `written`'s format cannot hold the length the request asks for (a WAV's data
+// chunk counts bytes in 32 bits), or "" when it can; the formats without that limit are named.
+std::string LengthProblem(const Request& request, const SoundFormat& written) {
+    const zantor_output_format sound = OutputFormatOf(request);
+    if (!written.sizeLimited || !request.samples ||
+        *request.samples * sound.channels <= kMaxSamples) {
+        return {};
+    }
+    std::vector<std::string> labels;
+    std::vector<std::string> names;
+    for (const SoundFormat& format : SoundFormats()) {
+        if (format.writer.available && !format.sizeLimited) {
+            labels.emplace_back(format.label);
+            names.emplace_back(format.name);
+        }
+    }
+    return "the length is longer than a WAV file holds at " + std::to_string(sound.rate) + " Hz" +
+           (sound.channels == 2 ? " in stereo" : "") + " (at most " +
+           std::to_string(kMaxSamples / sound.channels) + " frames); " + ChoiceOf(labels, "and") +
+           " take it (--format " + ChoiceOf(names) + ")";
+}
+
 namespace fs = std::filesystem;
 
 // Why `format` cannot be written to `target` by this build, or nothing.
@@ -285,8 +307,7 @@ int RenderOne(const Request& request) {
         AbandonAll(files);
         return Fail(error);
     }
-    if (const std::string tooLong = WavLengthProblem(request);
-        format->sizeLimited && !tooLong.empty()) {
+    if (const std::string tooLong = LengthProblem(request, *format); !tooLong.empty()) {
         AbandonAll(files);
         return UsageError(tooLong, "render");
     }
@@ -365,8 +386,8 @@ int RenderBatch(const Request& request) {
         !refusal.empty()) {
         return Fail(refusal);
     }
-    if (const std::string tooLong = WavLengthProblem(request);
-        UnnamedFormat(request).sizeLimited && !tooLong.empty()) {
+    if (const std::string tooLong = LengthProblem(request, UnnamedFormat(request));
+        !tooLong.empty()) {
         return UsageError(tooLong, "render");
     }
     std::vector<BatchInput> files;
