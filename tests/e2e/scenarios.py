@@ -492,6 +492,16 @@ def scenario_library_open_file(config):
                f"zantor-open-file.exe says:\n{output}")
 
 
+def settled_listing(folder, expected):
+    """The names in `folder`, sorted, once they are `expected` or as they stand after 30 s. A
+    temporary file of fc14.exe goes once the program has ended, when the wineserver closes the
+    program's last handle to it: on a busy machine a moment after the exit code is known."""
+    deadline = time.monotonic() + 30
+    while sorted(os.listdir(folder)) != expected and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return sorted(os.listdir(folder))
+
+
 def scenario_fc14_ctrl_c(config):
     """Ctrl-C during a long render of fc14.exe, as Wine delivers a terminal's SIGINT: the
     program ends with 130, its temporary file is gone and the earlier output is as it was."""
@@ -516,12 +526,8 @@ def scenario_fc14_ctrl_c(config):
         except subprocess.TimeoutExpired:
             raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
         expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C")
-        # The temporary file goes once the program has ended, when the wineserver closes the
-        # program's last handle to it: on a busy machine a moment after the exit code is known.
-        deadline = time.monotonic() + 30
-        while sorted(os.listdir(folder)) != ["long.wav"] and time.monotonic() < deadline:
-            time.sleep(0.05)
-        expect_equal(sorted(os.listdir(folder)), ["long.wav"], "the output folder after Ctrl-C")
+        expect_equal(settled_listing(folder, ["long.wav"]), ["long.wav"],
+                     "the output folder after Ctrl-C")
         with open(os.path.join(folder, "long.wav"), "rb") as out:
             expect(out.read() == earlier, "Ctrl-C changed the earlier output")
 
@@ -551,7 +557,7 @@ def scenario_fc14_batch_ctrl_c(config):
         except subprocess.TimeoutExpired:
             raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
         expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C in a batch")
-        expect_equal(os.listdir(folder), [], "the output folder after Ctrl-C")
+        expect_equal(settled_listing(folder, []), [], "the output folder after Ctrl-C")
         with open(run.session.log_path("fc14"), errors="replace") as log:
             said = log.read()
         expect("fc14: stopped: 0 written, 2 not started\n" in said,
