@@ -82,7 +82,8 @@ struct Controls {
 };
 
 constexpr std::array<std::uint32_t, 8> kHifiRates = {
-    ZANTOR_HIFI_LOWEST_RATE, 11025, 22050, 32000, 44100, 48000, 96000, ZANTOR_HIFI_HIGHEST_RATE};
+    ZANTOR_HIFI_LOWEST_RATE, 11025, ZANTOR_EXACT_RATE, 32000, 44100, 48000, 96000,
+    ZANTOR_HIFI_HIGHEST_RATE};
 
 Controls ReadControls(const std::uint8_t* data, std::size_t size) {
     const auto byte = [&](std::size_t i) -> unsigned { return i < size ? data[size - 1 - i] : 0; };

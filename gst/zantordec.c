@@ -56,14 +56,17 @@ typedef struct {
     const gchar* description;
 } ZantorDecFlavour;
 
+/* The exact sound's output as the element's texts name it, at the library's rate. */
+#define EXACT_OUTPUT_TEXT G_STRINGIFY(ZANTOR_EXACT_RATE) " Hz mono"
+
 /* zantordec is what every player gets. zantorhifidec is ranked out of decodebin's sight, so that
  * a desktop whose players should all play hi-fi raises its rank above zantordec's
  * (GST_PLUGIN_FEATURE_RANK=zantorhifidec:MAX in the session's environment): no player offers a
  * way to set a decoder's property. */
 static const ZantorDecFlavour flavours[] = {
     {"zantordec", "ZantorDec", GST_RANK_PRIMARY, ZANTOR_SOUND_EXACT, "Future Composer 1.4 decoder",
-     "Plays Amiga Future Composer 1.4 modules, as the exact sound (22050 Hz mono, sample for "
-     "sample) unless its property sound says otherwise"},
+     "Plays Amiga Future Composer 1.4 modules, as the exact sound (" EXACT_OUTPUT_TEXT
+     ", sample for sample) unless its property sound says otherwise"},
     {"zantorhifidec", "ZantorHifiDec", GST_RANK_NONE, ZANTOR_SOUND_HIFI,
      "Future Composer 1.4 hi-fi decoder",
      "Plays Amiga Future Composer 1.4 modules, as the hi-fi sound unless its property sound says "
@@ -671,7 +674,8 @@ static void zantor_dec_install_properties(GObjectClass* object_class, zantor_sou
     g_object_class_install_property(
         object_class, PROP_SOUND,
         g_param_spec_enum("sound", "Sound",
-                          "The exact sound (22050 Hz mono, sample for sample the format's own "
+                          "The exact sound (" EXACT_OUTPUT_TEXT
+                          ", sample for sample the format's own "
                           "player's) or the hi-fi sound (what the machine sent to its outputs, "
                           "band-limited, at the rate and channels downstream takes)",
                           zantor_sound_enum_get_type(), (gint)sound, PROPERTY_FLAGS));

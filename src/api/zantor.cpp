@@ -17,6 +17,8 @@
 #include "api/sized_struct.h"
 #include "length/pass_length.h"
 #include "playback/playback.h"
+#include "replay/module_format.h"
+#include "replay/module_size_limit.h"
 #include "views/pattern_view.h"
 
 struct zantor_tune {
@@ -56,6 +58,11 @@ zantor_status StatusOf(zantor::StartResult result) {
     }
     return ZANTOR_ERROR_NO_MEMORY;
 }
+
+static_assert(ZANTOR_MODULE_SMALLEST_SIZE == zantor::fc14::kMinimumImageSize);
+// A number of the preprocessor's as the text of a message.
+#define ZANTOR_TEXT_OF(number) ZANTOR_DIGITS_OF(number)
+#define ZANTOR_DIGITS_OF(number) #number
 
 static_assert(ZANTOR_GAIN_LOWEST == zantor::kHifiLowestGain &&
               ZANTOR_GAIN_HIGHEST == zantor::kHifiHighestGain && ZANTOR_GAIN_DEFAULT == 0);
@@ -130,8 +137,8 @@ const char* zantor_status_message(zantor_status status) {
         case ZANTOR_ERROR_NOT_A_MODULE:
             return "not a Future Composer 1.4 module";
         case ZANTOR_ERROR_TOO_SHORT:
-            return "too short for a Future Composer 1.4 module (its header and first row need "
-                   "193 bytes)";
+            return "too short for a Future Composer 1.4 module (its header and first row "
+                   "need " ZANTOR_TEXT_OF(ZANTOR_MODULE_SMALLEST_SIZE) " bytes)";
         case ZANTOR_ERROR_NO_WHOLE_ROW:
             return "the module's sequence holds no whole row";
         case ZANTOR_ERROR_NO_MEMORY:

@@ -4,6 +4,7 @@
 import {droppedFiles, inFolderOrder} from './folder_files.js';
 import {takeLaunchedFiles} from './launch_files.js';
 import {loadLibrary} from './library.js';
+import {filterNames, soundNames, takeOffer} from './library_offer.js';
 import {showInMediaSession, takeMediaControls} from './media_session.js';
 import {readModule} from './module_file.js';
 import {fetchModule, linkedModule, linkTo} from './module_link.js';
@@ -11,7 +12,7 @@ import {keepOfflineCopy} from './offline_copy.js';
 import {ENTRY_TYPE, showEntries} from './playlist_view.js';
 import {KEPT_BYTES, keepCurrent, keepPlaylist, keptPlaylist} from './playlist_store.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
-import {GAINS, LiveOutput, outputOf, renderOffline} from './sound_output.js';
+import {gains, LiveOutput, outputOf, renderOffline} from './sound_output.js';
 import {framesOfTicks, minutes} from './time_text.js';
 import {wavFile} from './wav_file.js';
 
@@ -66,10 +67,10 @@ const state = {
     volume: 100,             // percent
     renderer: 0,             // the id of the renderer whose reports count
     seeking: false,          // the user holds the seek bar
-    choice: storedChoice(),  // the sound (sound_choice.js)
-    output: null,            // what the renderer renders of it (outputOf), set below
+    choice: null,            // the sound (sound_choice.js), once the library has said what
+                             // it offers
+    output: null,            // what the renderer renders of it (outputOf)
 };
-state.output = outputOf(state.choice);
 
 // The lines stay until the next files that all play, or until they are dismissed.
 function showErrors(lines) {
@@ -95,12 +96,37 @@ async function loadPageLibrary() {
             throw new Error(`${response.status} ${response.statusText}`);
         }
         const bytes = await response.arrayBuffer();
-        return {library: await loadLibrary(bytes), bytes};
+        const library = await loadLibrary(bytes);
+        takeOffer(library);
+        return {library, bytes};
     } catch (error) {
         throw new Error(`zantor.wasm could not be loaded (${error.message})`);
     }
 }
 const libraryReady = loadPageLibrary();
+
+// The page's words for the library's sounds (by zantor_sound value); a sound it has none for is
+// shown by its name.
+const SOUND_WORDS = ['Exact', 'Hi-fi'];
+
+// The sounds, filters and gains the library offers, as the controls list them, and the choice
+// kept from the last visit among them. The gains are whole dB across the library's range: a list,
+// as the page's keys are taken by its shortcuts (digits and '-' among them) and no field could be
+// typed into.
+async function offerSounds() {
+    await libraryReady;
+    page.sound.replaceChildren(...soundNames().map(
+        (name, value) => new Option(SOUND_WORDS[value] ?? name, name)));
+    page.filter.replaceChildren(...filterNames().map((name) => new Option(name, name)));
+    const {lowest, highest} = gains();
+    for (let gain = lowest; gain <= highest; gain += 1) {
+        page.gain.add(new Option(`${gain > 0 ? '+' : ''}${gain} dB`, String(gain)));
+    }
+    state.choice = storedChoice();
+    state.output = outputOf(state.choice);
+    show();
+}
+const offered = offerSounds();
 
 let output = null;
 
@@ -130,7 +156,11 @@ function lengthOf(module) {
     return state.loop ? null : passFrames(module);
 }
 
+// The page as its markup has it until the library has said what it offers (offerSounds).
 function show() {
+    if (state.output === null) {
+        return;
+    }
     const module = currentModule();
     page.title.textContent = module ? module.name : 'No module';
     page.fileNumber.textContent = module ? `(${state.current + 1} of ${state.modules.length})` : '';
@@ -204,6 +234,7 @@ async function keepList() {
 
 // The playlist of the last visit, back as it was, stopped on the module that was shown.
 async function restorePlaylist() {
+    await offered;
     const {library} = await libraryReady;
     const {entries, current} = await keptPlaylist();
     for (const {name, bytes, href} of entries) {
@@ -554,12 +585,6 @@ export const player = {
     },
 };
 
-// The gains offered, whole dB across the library's range: a list, as the page's keys are taken
-// by its shortcuts (digits and '-' among them) and no field could be typed into.
-for (let gain = GAINS.lowest; gain <= GAINS.highest; gain += 1) {
-    page.gain.add(new Option(`${gain > 0 ? '+' : ''}${gain} dB`, String(gain)));
-}
-
 const keys = {
     ' ': () => player.togglePause(),
     n: () => player.next(),
@@ -579,7 +604,8 @@ const keys = {
 // the arrows do not also move a focused slider.
 window.addEventListener('keydown', (event) => {
     const action = keys[event.key];
-    if (action && !event.ctrlKey && !event.metaKey && !event.altKey) {
+    // Nothing to act on until the library has said what it offers.
+    if (action && state.output !== null && !event.ctrlKey && !event.metaKey && !event.altKey) {
         event.preventDefault();
         action();
     }

@@ -35,14 +35,14 @@ export function loadLibraryNow(bytes) {
     return new Library(new WebAssembly.Instance(new WebAssembly.Module(bytes), imports()).exports);
 }
 
-// Reads "name bytes" lines into a map.
-function parseLayout(text) {
-    const places = new Map();
+// Reads "name number" lines into a map.
+function parseNumbers(text) {
+    const numbers = new Map();
     for (const line of text.trim().split('\n')) {
-        const [name, bytes] = line.split(' ');
-        places.set(name, Number(bytes));
+        const [name, number] = line.split(' ');
+        numbers.set(name, Number(number));
     }
-    return places;
+    return numbers;
 }
 
 class Library {
@@ -52,7 +52,7 @@ class Library {
         this.scratch = exports.malloc(SCRATCH_BYTES);
         this.renderBuffer = 0;
         this.renderCapacity = 0;
-        this.layout = parseLayout(this.string(exports.zantor_web_layout()));
+        this.layout = parseNumbers(this.string(exports.zantor_web_layout()));
     }
 
     bytes() {
@@ -99,6 +99,18 @@ class Library {
 
     statusMessage(status) {
         return this.string(this.c.zantor_status_message(status));
+    }
+
+    // What the library offers a front end: the names of its sounds and of its filters, each list
+    // in the order of their values, and its limits by the header's names (zantor_web_limits).
+    offer() {
+        const names = (count, name) =>
+            Array.from({length: count()}, (_, value) => this.string(name(value)));
+        return {
+            sounds: names(this.c.zantor_sound_count, this.c.zantor_sound_name),
+            filters: names(this.c.zantor_filter_count, this.c.zantor_filter_name),
+            limits: parseNumbers(this.string(this.c.zantor_web_limits())),
+        };
     }
 
     // Opens a tune from a module's bytes: {tune} or {status}, the zantor_status that says why not.

@@ -1,7 +1,8 @@
 // A file the user gives the page, read and checked by the library: what the playlist keeps of
 // it (its bytes, one pass's length, the `fc14 info` text), or why it cannot be played.
-const TOO_SHORT = 3;        // zantor_status ZANTOR_ERROR_TOO_SHORT
-const FIRST_ROW_END = 193;  // bytes the header and the first sequence row need
+import {limit} from './library_offer.js';
+
+const TOO_SHORT = 3;  // zantor_status ZANTOR_ERROR_TOO_SHORT
 
 function readError(name, error) {
     const reason = error?.name === 'NotFoundError' ? 'it is no longer there, or it is a folder' :
@@ -12,7 +13,7 @@ function readError(name, error) {
 function openError(library, name, size, status) {
     if (status === TOO_SHORT) {
         return `${name}: too short for a Future Composer 1.4 module (${size} bytes; its header ` +
-            `and first row need ${FIRST_ROW_END})`;
+            `and first row need ${limit('ZANTOR_MODULE_SMALLEST_SIZE')})`;
     }
     return `${name}: ${library.statusMessage(status)}`;
 }

@@ -1,31 +1,41 @@
 // The sound the user chooses: the exact one (the default, and what a first visit gets) or the
 // hi-fi one with an output filter, in stereo or mono, at a gain. The browser keeps the choice from
 // visit to visit; a kept one that this page cannot read counts as none.
-import {FILTERS, GAINS, SOUNDS} from './sound_output.js';
+import {filterNames} from './library_offer.js';
+import {exactSoundName, gains, hifiSoundName} from './sound_output.js';
 
 const KEY = 'zantor.sound';
+const FILTER_NONE = 0;  // zantor_filter value
 
-export const DEFAULT_CHOICE =
-    Object.freeze({sound: SOUNDS.exact.name, filter: 'none', stereo: true, gain: GAINS.normal});
+function defaultChoice() {
+    return {
+        sound: exactSoundName(),
+        filter: filterNames()[FILTER_NONE],
+        stereo: true,
+        gain: gains().normal,
+    };
+}
 
 // The choice as given, each part that is not one the page offers taken from the default.
 export function choiceOf({sound, filter, stereo, gain}) {
+    const defaults = defaultChoice();
+    const {lowest, highest} = gains();
     // Whole dB, as the page offers them.
-    const gainTaken = Number.isInteger(gain) && gain >= GAINS.lowest && gain <= GAINS.highest;
+    const gainTaken = Number.isInteger(gain) && gain >= lowest && gain <= highest;
     return {
-        sound: sound === SOUNDS.hifi.name ? sound : DEFAULT_CHOICE.sound,
-        filter: Object.hasOwn(FILTERS, filter) ? filter : DEFAULT_CHOICE.filter,
-        stereo: typeof stereo === 'boolean' ? stereo : DEFAULT_CHOICE.stereo,
-        gain: gainTaken ? gain : DEFAULT_CHOICE.gain,
+        sound: sound === hifiSoundName() ? sound : defaults.sound,
+        filter: filterNames().includes(filter) ? filter : defaults.filter,
+        stereo: typeof stereo === 'boolean' ? stereo : defaults.stereo,
+        gain: gainTaken ? gain : defaults.gain,
     };
 }
 
 export function storedChoice() {
     try {
         const kept = JSON.parse(localStorage.getItem(KEY));
-        return kept === null || typeof kept !== 'object' ? DEFAULT_CHOICE : choiceOf(kept);
+        return kept === null || typeof kept !== 'object' ? defaultChoice() : choiceOf(kept);
     } catch {
-        return DEFAULT_CHOICE;  // not JSON, or a browser that keeps nothing for the page
+        return defaultChoice();  // not JSON, or a browser that keeps nothing for the page
     }
 }
 
@@ -44,7 +54,7 @@ export function soundText(choice, output) {
     if (output.format === null) {
         return text;
     }
-    const gain = output.format.gain === GAINS.normal ?
+    const gain = output.format.gain === gains().normal ?
         '' :
         `, gain ${output.format.gain > 0 ? '+' : ''}${output.format.gain} dB`;
     return `${text}, filter ${choice.filter}${gain}`;

@@ -2,40 +2,33 @@
 // live sound and the offline renders (Save WAV) are built by one function, so that what is saved
 // is what plays.
 
+import {filterNames, limit, soundNames} from './library_offer.js';
+
 const WORKLET = new URL('./renderer_worklet.js', import.meta.url);
 
-// The sounds the library renders. The exact sound is the format's own, 22050 Hz mono: its context
-// runs at that rate so that the samples reach Web Audio unchanged. The hi-fi sound is rendered at
-// the device's own rate (that of a context made without one), so that the browser resamples
-// nothing, in stereo or mono.
-export const SOUNDS = {
-    exact: {name: 'exact', sampleRate: 22050},
-    hifi: {name: 'hifi', sampleRate: null},
-};
+// The sounds the library renders, by its names for them. The exact sound is the format's own,
+// mono at the library's exact rate: its context runs at that rate so that the samples reach Web
+// Audio unchanged. The hi-fi sound is rendered at the device's own rate (that of a context made
+// without one), so that the browser resamples nothing, in stereo or mono.
+const SOUND_EXACT = 0;  // zantor_sound values
+const SOUND_HIFI = 1;
 
-// The hi-fi sound's output filters: zantor_filter values, by the names fc14 gives them.
-export const FILTERS = {
-    'none': 0,
-    'a500': 1,
-    'a1200': 2,
-    'a500-led': 3,
-    'a1200-led': 4
-};
-// ZANTOR_HIFI_DEFAULT_SEPARATION, fc14's stereo unless told otherwise.
-const SEPARATION = 50;
+export function exactSoundName() {
+    return soundNames()[SOUND_EXACT];
+}
 
-// The rates the library renders the hi-fi sound at (ZANTOR_HIFI_LOWEST_RATE and _HIGHEST_RATE).
-const HIFI_RATES = {
-    lowest: 8000,
-    highest: 192000
-};
+export function hifiSoundName() {
+    return soundNames()[SOUND_HIFI];
+}
 
-// The hi-fi sound's gain in dB (ZANTOR_GAIN_LOWEST, _HIGHEST and _DEFAULT).
-export const GAINS = {
-    lowest: -24,
-    highest: 12,
-    normal: 0
-};
+// The hi-fi sound's gain in dB, as the library takes it: {lowest, highest, normal}.
+export function gains() {
+    return {
+        lowest: limit('ZANTOR_GAIN_LOWEST'),
+        highest: limit('ZANTOR_GAIN_HIGHEST'),
+        normal: limit('ZANTOR_GAIN_DEFAULT'),
+    };
+}
 
 let deviceRate = null;
 
@@ -45,19 +38,20 @@ let deviceRate = null;
 function deviceSampleRate() {
     if (deviceRate === null) {
         const probe = new AudioContext();
-        deviceRate = Math.min(Math.max(probe.sampleRate, HIFI_RATES.lowest), HIFI_RATES.highest);
+        deviceRate = Math.min(Math.max(probe.sampleRate, limit('ZANTOR_HIFI_LOWEST_RATE')),
+                              limit('ZANTOR_HIFI_HIGHEST_RATE'));
         probe.close();
     }
     return deviceRate;
 }
 
-// What the renderer renders for a choice of sound ({sound: 'exact' or 'hifi', filter: a name of
-// FILTERS, stereo, gain in dB}), at `rate` for the hi-fi sound (the device's own unless
-// given): {rate, channels, format}, format being the library's output format (null for the exact
-// sound).
+// What the renderer renders for a choice of sound ({sound: 'exact' or 'hifi', filter: one of the
+// library's filter names, stereo, gain in dB}), at `rate` for the hi-fi sound (the device's own
+// unless given), in stereo at the library's default separation, fc14's unless told otherwise:
+// {rate, channels, format}, format being the library's output format (null for the exact sound).
 export function outputOf(choice, rate = null) {
-    if (choice.sound !== SOUNDS.hifi.name) {
-        return {rate: SOUNDS.exact.sampleRate, channels: 1, format: null};
+    if (choice.sound !== hifiSoundName()) {
+        return {rate: limit('ZANTOR_EXACT_RATE'), channels: 1, format: null};
     }
     const hifiRate = rate ?? deviceSampleRate();
     const channels = choice.stereo ? 2 : 1;
@@ -67,8 +61,8 @@ export function outputOf(choice, rate = null) {
         format: {
             rate: hifiRate,
             channels,
-            separation: SEPARATION,
-            filter: FILTERS[choice.filter],
+            separation: limit('ZANTOR_HIFI_DEFAULT_SEPARATION'),
+            filter: filterNames().indexOf(choice.filter),
             gain: choice.gain,
         },
     };

@@ -1,16 +1,15 @@
 // Times as the player counts and shows them: frames of a sound, and whole minutes and seconds,
-// "1:05", cut down as fc14 cuts them.
+// "1:05", cut down as fc14 cuts them. The rates are the library's.
+import {limit} from './library_offer.js';
 
-export const EXACT_RATE = 22050;
-const TICK_RATE = 50;  // the replayer's ticks a second
-
-export function minutes(samples, rate = EXACT_RATE) {
+// `samples` at `rate`, the exact sound's unless given.
+export function minutes(samples, rate = limit('ZANTOR_EXACT_RATE')) {
     const seconds = Math.floor(samples / rate);
     return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
 }
 
 // The frames that `ticks` ticks last at `rate`, as the library counts them: tick k runs before
-// frame k x rate / 50, the fraction cut off.
+// frame k x rate / ticks a second, the fraction cut off.
 export function framesOfTicks(ticks, rate) {
-    return Math.floor(ticks * rate / TICK_RATE);
+    return Math.floor(ticks * rate / limit('ZANTOR_TICK_RATE'));
 }

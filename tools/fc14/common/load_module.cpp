@@ -173,7 +173,8 @@ std::optional<LoadedModule> LoadOpenedModule(const std::string& path, InputFile&
     }
     if (status == ZANTOR_ERROR_TOO_SHORT) {
         error = name + ": too short for a Future Composer 1.4 module (" +
-                std::to_string(bytes.size) + " bytes; its header and first row need 193)";
+                std::to_string(bytes.size) + " bytes; its header and first row need " +
+                std::to_string(ZANTOR_MODULE_SMALLEST_SIZE) + ")";
     } else {
         error = name + ": " + zantor_status_message(status);
     }

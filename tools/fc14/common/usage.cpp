@@ -87,8 +87,11 @@ std::string UsageText() {
            "        for each module (--json: an array of the objects).\n"
            "IN and FILE may be - (standard input) or a pipe.\n"
            "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n"
-           "The exact sound is 22050 Hz mono, sample for sample the format's own player's;\n"
-           "--hifi gives what the machine sent to its outputs: stereo, band-limited, 48000 Hz.\n";
+           "The exact sound is " +
+           std::to_string(ZANTOR_EXACT_RATE) +
+           " Hz mono, sample for sample the format's own player's;\n"
+           "--hifi gives what the machine sent to its outputs: stereo, band-limited, " +
+           std::to_string(ZANTOR_HIFI_DEFAULT_RATE) + " Hz.\n";
 }
 
 std::string SoundOptionLines() {
@@ -133,7 +136,9 @@ std::string RenderHelp() {
            FileFormats() +
            "), tagged with the\n"
            "module's name. One pass of its tune, unless a length says otherwise. The\n"
-           "exact sound is 22050 Hz mono, sample for sample what the format's own player makes;\n"
+           "exact sound is " +
+           std::to_string(ZANTOR_EXACT_RATE) +
+           " Hz mono, sample for sample what the format's own player makes;\n"
            "--hifi gives the machine's own two outputs instead.\n"
            "Without -o, writes the file beside IN under the name a batch gives it.\n"
            "With -d, renders every module IN to OUTDIR under its own name: a module's extension\n"
