@@ -256,6 +256,93 @@ def man_page(layout):
     expect(entry, "the man page's OPTIONS have no -o OUT")
     missing = [e for e in extensions if e not in entry.group(1)]
     expect(not missing, f"the man page's -o lacks the extensions {missing}")
+    limits = header_limits(layout)
+    check_statements("the man page", " ".join(text.split()), [
+        ("the synopsis' formats", r"\[--format ([a-z]+(?:\|[a-z]+)+)", str, "|".join(formats)),
+        ("the names a batch gives", r"names its files ((?:\.\w+, )*\.\w+ or \.\w+)\.", words,
+         [f".{name}" for name in formats]),
+        ("the names a batch gives, again", r"the format's extension, (\.\w+), or "
+         r"((?:\.\w+, )*\.\w+ or \.\w+) with --format", words,
+         ([f".{formats[0]}"], [f".{name}" for name in formats[1:]])),
+        ("the exact sound's rate", r"(\d+) Hz mono|mono, (\d+) Hz", int,
+         limits["ZANTOR_EXACT_RATE"]),
+        ("the hi-fi rates", r"rate, (\d+) to (\d+) Hz \(default (\d+)\)", int,
+         (limits["ZANTOR_HIFI_LOWEST_RATE"], limits["ZANTOR_HIFI_HIGHEST_RATE"],
+          limits["ZANTOR_HIFI_DEFAULT_RATE"])),
+        ("the default separation", r"to 100 \(hard left and right\); default (\d+)", int,
+         limits["ZANTOR_HIFI_DEFAULT_SEPARATION"]),
+        ("the gains", r"gain in dB, (-?\d+) to \+(\d+) \(default (-?\d+)\)", int,
+         (limits["ZANTOR_GAIN_LOWEST"], limits["ZANTOR_GAIN_HIGHEST"],
+          limits["ZANTOR_GAIN_DEFAULT"])),
+    ])
+
+
+def header_limits(layout):
+    """The numbers the staged header defines, by name: {"ZANTOR_EXACT_RATE": 22050, ...}."""
+    header = (layout.stage / "include/zantor/zantor.h").read_text()
+    return {name: int(value) for name, value in
+            re.findall(r"^#define (ZANTOR_\w+) \(?(-?\d+)\)?$", header, re.MULTILINE)}
+
+
+def words(text):
+    """The names of a list as a text gives them ("`a500`, `a1200` or `none`"), in its order."""
+    return [word.strip("`") for word in re.split(r",\s+(?:and\s+|or\s+)?|\s+(?:and|or)\s+", text)]
+
+
+def check_statements(where, text, cases):
+    """Each case (what, pattern, convert, expected) finds a list or a limit in `text`, at least
+    once; convert turns each group the pattern matched into what it states, and every place must
+    state what the library or fc14 has: a pattern with several groups states a tuple, and where
+    it has alternatives, the group that matched counts."""
+    wrong = []
+    for what, pattern, convert, expected in cases:
+        found = []
+        for match in re.finditer(pattern, text):
+            stated = tuple(convert(group.replace("\u2212", "-")) for group in match.groups()
+                           if group is not None)
+            found.append(stated[0] if len(stated) == 1 else stated)
+        if not found:
+            wrong.append(f"  {what}: stated nowhere (/{pattern}/)")
+        wrong += [f"  {what}: {stated!r}, where it is {expected!r}" for stated in found
+                  if stated != expected]
+    expect(not wrong, f"{where} states lists or limits that are not so:\n" + "\n".join(wrong))
+
+
+def readme_lists(layout):
+    """The README that is installed states the library's filters and sounds, fc14's formats and
+    the names that ask for them, and the library's rates, gains and largest module, wherever it
+    lists them."""
+    text = (layout.stage / "share/doc/zantor/README.md").read_text()
+    formats, extensions = output_formats(layout.stage / "bin/fc14")
+    sounds, filters = library_names(layout)
+    limits = header_limits(layout)
+    size_limit = re.search(r'#define ZANTOR_MODULE_SIZE_LIMIT_TEXT "([^"]+)"',
+                           (layout.source / "src/replay/module_size_limit.h").read_text())
+    # The filters' table, a row a filter that --filter adds.
+    check_statements("the README", text, [
+        ("the filters measured", r"(?m)^\| filter +\|.*\n\|[-|]+\n((?:^\| `[\w-]+` +\|.*\n)+)",
+         lambda rows: re.findall(r"(?m)^\| `([\w-]+)`", rows), filters[1:]),
+    ])
+    check_statements("the README", " ".join(text.split()), [
+        ("the formats --format takes", r"--format ([a-z]+(?:\|[a-z]+)+)", str, "|".join(formats)),
+        ("the names that ask for a format", r"in ((?:`\.\w+`(?:, | or ))+`\.\w+`) \(in any case\)",
+         words, extensions),
+        ("the filters --filter adds", r"`--filter` adds the machine's output circuits: (.*?); "
+         r"`\w+` is the default", lambda part: re.findall(r"`([\w-]+)`", part), filters[1:]),
+        ("the default filter", r"; `(\w+)` is the default", str, filters[0]),
+        ("the web player's filters", r"with its filter \(([^)]*)\)", words, filters),
+        ("the decoder's sounds", r"`sound`, `(\w+)` \(.*?\) or `(\w+)`", str, tuple(sounds)),
+        ("the exact sound's rate", r"(\d+) Hz mono", int, limits["ZANTOR_EXACT_RATE"]),
+        ("the hi-fi default rate", r"hi-fi: (\d+) Hz stereo", int,
+         limits["ZANTOR_HIFI_DEFAULT_RATE"]),
+        ("the hi-fi rates", r"rates from (\d+) to (\d+)", int,
+         (limits["ZANTOR_HIFI_LOWEST_RATE"], limits["ZANTOR_HIFI_HIGHEST_RATE"])),
+        ("the default separation", r"to 100 \(hard\), default (\d+)", int,
+         limits["ZANTOR_HIFI_DEFAULT_SEPARATION"]),
+        ("the gains", r"([-\u2212]\d+) to \+(\d+)", int,
+         (limits["ZANTOR_GAIN_LOWEST"], limits["ZANTOR_GAIN_HIGHEST"])),
+        ("the largest module", r"at most (\d+ MiB)", str, size_limit.group(1)),
+    ])
 
 
 def library_names(layout):
@@ -386,6 +473,7 @@ def completion(layout):
         (["fc14", "render", "song.fc4", "--format", ""], set(formats)),
         (["fc14", "render", "song.fc4", "--filter", "a5"], {"a500", "a500-led"}),
         (["fc14", "render", "song.fc4", "--filter", ""], set(library_names(layout)[1])),
+        (["fc14", "play", "song.fc4", "--filter", ""], set(library_names(layout)[1])),
         (["fc14", "render", "song.fc4", "-j", ""], set()),
         (["fc14", "play", "song.fc4", "--mute", ""], set()),
         (["fc14", "tune", ""], set()),
@@ -407,6 +495,7 @@ SCENARIOS = {
     "library_manual": library_manual,
     "cmake_package": cmake_package,
     "man_page": man_page,
+    "readme_lists": readme_lists,
     "completion": completion,
 }
 
