@@ -50,15 +50,26 @@ packages=(
   brotli python3-brotli
 )
 
+# npm, for the web suite's npm packages below: Debian's, unless the machine's Node.js brings its
+# own (which Debian's would conflict with).
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-export DEBIAN_FRONTEND=noninteractive
-# wine32:i386 needs the i386 architecture before the package lists are read.
-dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
-as_root apt-get update
-as_root apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+  export DEBIAN_FRONTEND=noninteractive
+  # wine32:i386 needs the i386 architecture before the package lists are read.
+  dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
+  as_root apt-get update
+  as_root apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The web suite's npm packages (axe-core, whose accessibility rules it holds the page to), at the
+# versions of tests/web/package-lock.json, into tests/web/node_modules; again whenever those
+# there are not the versions tests/web/package.json names.
+web_suite="$(dirname "$0")/../tests/web"
+npm ls --prefix "$web_suite" >/dev/null 2>&1 || npm ci --prefix "$web_suite" --no-audit --no-fund

@@ -10,12 +10,15 @@ behaviour; CTest runs each as its own test:
 
 import argparse
 import array
+import base64
 import brotli
 import dataclasses
 import gzip
 import http.client
 import json
+import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -743,6 +746,160 @@ def accessible(setting):
                       lambda: page.error_lines() == [] and len(page.playlist()) == 3)
 
 
+def reach_playing(setting, page):
+    page.add_files([setting.demo])
+    wait_playing(page, setting.demo, 1)
+
+
+def reach_error_line(setting, page):
+    bad = os.path.join(page.work, "notes.txt")
+    with open(bad, "wb") as out:
+        out.write(b"Not a module.\n")
+    page.add_files([bad])
+    page.wait_for("an error line", lambda: len(page.error_lines()) == 1)
+
+
+# The states the page is held to the accessibility rules in, in order: each is what brings the
+# page there from the one before (None: as it loads, before any file).
+ACCESSIBILITY_STATES = [
+    ("idle", None),
+    ("playing", reach_playing),
+    ("an error line shown", reach_error_line),
+]
+
+
+def accessibility_rules(setting):
+    """axe-core, run in the page, finds no violation of the WCAG 2.2 AA rules in any of its
+    states: idle, playing, and with an error line shown."""
+    with setting.page() as page:
+        page.wait_for("the controls the library offers",
+                      lambda: page.text("sound-text") != "")
+        wrong = []
+        for state, reach in ACCESSIBILITY_STATES:
+            if reach is not None:
+                reach(setting, page)
+            wrong += [f"  {state}: {line}" for line in page.accessibility_violations()]
+        expect(not wrong, "axe-core finds WCAG 2.2 AA violations:\n" + "\n".join(wrong))
+
+
+# What a page that reads the limits from zantor.wasm with its own copy of the library gets, as
+# {name: value}.
+LIMITS_SCRIPT = """
+const done = arguments[0];
+Promise.all([import(new URL('js/library.js', document.baseURI)),
+             fetch(new URL('zantor.wasm', document.baseURI)).then((r) => r.arrayBuffer())])
+    .then(async ([{loadLibrary}, bytes]) => {
+        const library = await loadLibrary(bytes);
+        done(Object.fromEntries(library.offer().limits));
+    }).catch((error) => done({error: String(error)}));
+"""
+
+
+def header_limits():
+    """The numbers that the library's headers define by name (the public header and the sizes
+    of a module), as {name: value}."""
+    limits = {}
+    for header in ("include/zantor/zantor.h", "src/replay/module_size_limit.h"):
+        with open(os.path.join(SOURCE, header), encoding="utf-8") as text:
+            # A number, or a product of them ("(16u * 1024u * 1024u)").
+            for name, value in re.findall(r"^#define (ZANTOR_\w+) \(?(-?\d+u?(?: \* \d+u?)*)\)?$",
+                                          text.read(), re.MULTILINE):
+                limits[name] = math.prod(int(factor.rstrip("u")) for factor in value.split(" * "))
+    return limits
+
+
+def library_lists(setting):
+    """The page lists the library's filters, as fc14 render --help lists them, and its gains
+    across the header's range in whole dB; each limit the page reads from zantor.wasm is the
+    header's, and a module a byte shorter than the smallest gets the line that names it."""
+    help_text = subprocess.run([setting.fc14, "render", "--help"], text=True, check=True,
+                               stdout=subprocess.PIPE, timeout=60).stdout
+    listed = re.search(r"--filter F .*?\n +(.*?)\n", help_text).group(1)
+    filters = [name.removesuffix(" (default)") for name in listed.split(", ")]
+    header = header_limits()
+    with setting.page() as page:
+        page.wait_for("the controls the library offers",
+                      lambda: page.text("sound-text") != "")
+
+        def options(id):
+            return page.driver.execute_script(
+                "return [...arguments[0].options].map((o) => o.value)", page.element(id))
+
+        expect(options("filter") == filters,
+               f"the page lists the filters {options('filter')}, fc14 {filters}")
+        gains = [str(gain) for gain in range(header["ZANTOR_GAIN_LOWEST"],
+                                             header["ZANTOR_GAIN_HIGHEST"] + 1)]
+        expect(options("gain") == gains, f"the page lists the gains {options('gain')}")
+        limits = page.driver.execute_async_script(LIMITS_SCRIPT)
+        expect("error" not in limits, f"the page cannot read the limits: {limits.get('error')}")
+        wrong = {name: (value, header.get(name)) for name, value in limits.items()
+                 if header.get(name) != value}
+        expect(limits and not wrong, f"zantor.wasm's limits are not the header's: {wrong}")
+
+        smallest = header["ZANTOR_MODULE_SMALLEST_SIZE"]
+        short = os.path.join(page.work, "short.fc4")
+        with open(setting.demo, "rb") as demo, open(short, "wb") as out:
+            out.write(demo.read(smallest - 1))
+        _, line = setting.info(short)
+        page.add_files([short])
+        page.wait_for(f"the line for a module of {smallest - 1} bytes",
+                      lambda: page.error_lines() == [line])
+
+
+# Before the page's scripts run: a launch queue that hands its consumer the files named, as
+# FileSystemFileHandles of the origin's private file system, as the browser hands an installed
+# app the files the system opens with it.
+LAUNCH_SCRIPT = """
+(() => {
+    const names = %s;
+    const handles = navigator.storage.getDirectory().then(
+        (root) => Promise.all(names.map((name) => root.getFileHandle(name))));
+    const queue = {
+        setConsumer(consumer) {
+            handles.then((files) => consumer({files, targetURL: location.href}));
+        },
+    };
+    Object.defineProperty(window, 'launchQueue', {value: queue, configurable: true});
+})();
+"""
+
+# Writes a file of the given bytes (base64) into the origin's private file system.
+KEEP_FILE_SCRIPT = """
+const [name, data, done] = arguments;
+navigator.storage.getDirectory()
+    .then((root) => root.getFileHandle(name, {create: true}))
+    .then(async (handle) => {
+        const writable = await handle.createWritable();
+        await writable.write(Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+        await writable.close();
+        done(null);
+    }).catch((error) => done(String(error)));
+"""
+
+
+def launched_files(setting):
+    """Modules the system opens with the installed app come through the launch queue: the page
+    takes the file handles it is given, both join the playlist in their order, and the first
+    plays, its sound fc14 render's."""
+    modules = [setting.demo, setting.second]
+    with setting.page() as page:
+        for module in modules:
+            with open(module, "rb") as data:
+                error = page.driver.execute_async_script(
+                    KEEP_FILE_SCRIPT, name(module), base64.b64encode(data.read()).decode())
+            expect(error is None, f"{name(module)} could not be kept for the launch: {error}")
+        page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": LAUNCH_SCRIPT % json.dumps([name(module) for module in modules])})
+        page.driver.refresh()
+        wait_playing(page, setting.demo, 1)
+        page.wait_for("both launched files in the playlist",
+                      lambda: page.playlist() == ["demo.fc4 (0:29)", f"{name(setting.second)} (0:05)"])
+        expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
+        count = SECONDS_COMPARED * RATE
+        check_sound("a launched file", page.render(0, 0, count),
+                    setting.render(setting.demo, "--samples", str(count)))
+
+
 # Accept-Encoding as browsers send it, and the coding the server must answer with (None: the
 # file as it is).
 CODINGS = [("gzip, deflate, br, zstd", "br"), ("gzip", "gzip"), ("br;q=0, gzip", "gzip"),
@@ -958,8 +1115,8 @@ def link(setting):
 
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, one_word, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
-    hifi_switch, installable, offline, media_session, accessible, compressed, folders,
-    edit_playlist, link]}
+    hifi_switch, installable, offline, media_session, accessible, accessibility_rules,
+    library_lists, launched_files, compressed, folders, edit_playlist, link]}
 
 
 def main():

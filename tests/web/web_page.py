@@ -21,6 +21,11 @@ from selenium.webdriver.support.select import Select
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 SERVER = os.path.join(os.path.dirname(__file__), "..", "..", "web", "serve.py")
+# axe-core, from npm (tests/web/package.json), as scripts/install-deps.sh installs it.
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core",
+                   "axe.min.js")
+# The rules of WCAG 2.0, 2.1 and 2.2 at levels A and AA, by axe's tags for them.
+WCAG_AA_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"]
 # Generous: a loaded two-core machine still plays in real time, but may be slow to start.
 WAIT_SECONDS = 30
 POLL_SECONDS = 0.05
@@ -226,6 +231,26 @@ class PageRun:
         if sys.byteorder != "little":
             samples.byteswap()
         return samples
+
+    def accessibility_violations(self):
+        """What axe-core, run in the page as it is now, finds against the WCAG 2.2 AA rules: a
+        line for each rule broken, naming the elements that break it."""
+        if not os.path.isfile(AXE):
+            raise Failure(f"axe-core is missing ({AXE}): scripts/install-deps.sh installs it")
+        if not self.driver.execute_script("return typeof axe === 'object'"):
+            with open(AXE, encoding="utf-8") as script:
+                self.driver.execute_script(script.read())
+        result = self.driver.execute_async_script(
+            "const done = arguments[1];"
+            "axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}})"
+            "  .then((found) => done({violations: found.violations.map((v) => ({id: v.id,"
+            "    impact: v.impact, help: v.help,"
+            "    targets: v.nodes.map((n) => n.target.join(' '))}))}),"
+            "        (error) => done({error: String(error)}));", WCAG_AA_TAGS)
+        if "error" in result:
+            raise Failure(f"axe-core could not run in the page: {result['error']}")
+        return [f"{v['id']} ({v['impact']}: {v['help']}) at {', '.join(v['targets'])}"
+                for v in result["violations"]]
 
     def download(self, name):
         """The bytes of a file the page has saved, once the browser has written it whole."""
