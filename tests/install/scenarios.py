@@ -257,7 +257,7 @@ def man_page(layout):
     missing = [e for e in extensions if e not in entry.group(1)]
     expect(not missing, f"the man page's -o lacks the extensions {missing}")
     limits = header_limits(layout)
-    check_statements("the man page", " ".join(text.split()), [
+    check_statements("the man page", text, [
         ("the synopsis' formats", r"\[--format ([a-z]+(?:\|[a-z]+)+)", str, "|".join(formats)),
         ("the names a batch gives", r"names its files ((?:\.\w+, )*\.\w+ or \.\w+)\.", words,
          [f".{name}" for name in formats]),
@@ -293,11 +293,14 @@ def check_statements(where, text, cases):
     """Each case (what, pattern, convert, expected) finds a list or a limit in `text`, at least
     once; convert turns each group the pattern matched into what it states, and every place must
     state what the library or fc14 has: a pattern with several groups states a tuple, and where
-    it has alternatives, the group that matched counts."""
+    it has alternatives, the group that matched counts. `text` is taken with its white space as
+    one space, except by the cases whose pattern begins with (?m), which read its lines."""
     wrong = []
+    flowing = " ".join(text.split())
     for what, pattern, convert, expected in cases:
+        within = text if pattern.startswith("(?m)") else flowing
         found = []
-        for match in re.finditer(pattern, text):
+        for match in re.finditer(pattern, within):
             stated = tuple(convert(group.replace("\u2212", "-")) for group in match.groups()
                            if group is not None)
             found.append(stated[0] if len(stated) == 1 else stated)
@@ -318,12 +321,10 @@ def readme_lists(layout):
     limits = header_limits(layout)
     size_limit = re.search(r'#define ZANTOR_MODULE_SIZE_LIMIT_TEXT "([^"]+)"',
                            (layout.source / "src/replay/module_size_limit.h").read_text())
-    # The filters' table, a row a filter that --filter adds.
     check_statements("the README", text, [
+        # The filters' table, a row a filter that --filter adds.
         ("the filters measured", r"(?m)^\| filter +\|.*\n\|[-|]+\n((?:^\| `[\w-]+` +\|.*\n)+)",
          lambda rows: re.findall(r"(?m)^\| `([\w-]+)`", rows), filters[1:]),
-    ])
-    check_statements("the README", " ".join(text.split()), [
         ("the formats --format takes", r"--format ([a-z]+(?:\|[a-z]+)+)", str, "|".join(formats)),
         ("the names that ask for a format", r"in ((?:`\.\w+`(?:, | or ))+`\.\w+`) \(in any case\)",
          words, extensions),
