@@ -336,7 +336,8 @@ TEST(CommandLine, AFadeWithoutAnEndIsToldInFramesOfTheSoundThatPlays) {
     }
 }
 
-// Each option of the hi-fi sound asks for it: --hifi itself may be left out.
+// Each option of the hi-fi sound asks for it: --hifi itself may be left out. Info takes them
+// too, for the loudness of that sound.
 TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
     struct Case {
         std::vector<std::string> options;
@@ -362,8 +363,12 @@ TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
          ZANTOR_HIFI_DEFAULT_SEPARATION,
          ZANTOR_FILTER_NONE},
     };
-    for (const std::string command : {"render", "play"}) {
+    for (const std::string command : {"render", "play", "info"}) {
         for (const Case& c : cases) {
+            if (command == "info" &&
+                std::find(c.options.begin(), c.options.end(), "--seconds") != c.options.end()) {
+                continue;  // info measures one pass
+            }
             std::vector<std::string> args = {"a.fc4"};
             if (command == "render") {
                 args.insert(args.end(), {"-o", "x.wav"});
