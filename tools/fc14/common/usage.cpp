@@ -3,6 +3,7 @@
 #include "usage.h"
 
 #include "command_line.h"
+#include "loudness_meter.h"
 #include "play_usage.h"
 #include "sound_formats.h"
 
@@ -193,7 +194,11 @@ std::string InfoHelp() {
            std::to_string(kMaxJobs) +
            " (default: one per core)\n"
            "  --quiet        no progress, no summary: only the files that fail are told\n" +
-           SoundOptionLines(false) + HelpOptionLine();
+           SoundOptionLines(false) +
+           (LoudnessMeasured() ? ""
+                               : "This build of fc14 measures no loudness: info leaves it out, "
+                                 "and the\noptions of the hi-fi sound change nothing.\n") +
+           HelpOptionLine();
 }
 
 std::string SharedOptionLines(const std::string& command) {
