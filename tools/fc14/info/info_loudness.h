@@ -21,8 +21,9 @@ struct SoundLoudness {
 std::vector<zantor_output_format> SoundsToMeasure(const Request& request);
 
 // Renders one pass of the module (at most an hour, as every pass of the tool) in each of
-// `sounds` and measures it; a sound there is no memory to render or measure is left out. Each
-// sound takes a render of the pass, some milliseconds for a minute of the exact sound.
+// `sounds` and measures it; a sound there is no memory to render or measure is left out. The
+// meter's true peak, oversampled, costs most: some 70 ms for a minute of the exact sound, 0.3 s
+// for a minute of the hi-fi sound at its defaults (bench/loudness_benchmark.cpp).
 std::vector<SoundLoudness> MeasurePass(const LoadedModule& module,
                                        std::span<const zantor_output_format> sounds);
 
