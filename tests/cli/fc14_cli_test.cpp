@@ -1146,8 +1146,9 @@ std::vector<std::uint8_t> SilentModule() {
 }
 
 // Silence has no loudness, no range and no peak: each is null, and "none" in the text. A pass
-// shorter than the 400 ms a measure of loudness takes has a true peak and no loudness. A batch
-// measures each file as one file alone is measured.
+// shorter than the 400 ms a measure of loudness takes has a true peak and no loudness. A damaged
+// module whose pass never ends is measured over the hour that cuts every pass, silent there. A
+// batch measures each file as one file alone is measured.
 TEST_F(Fc14Cli, InfoGivesNullForTheLoudnessSilenceHasNone) {
     WriteAll(dir_ / "silent.fc4", SilentModule());
     const Outcome silent = Fc14("info --json --hifi " + Path("silent.fc4"));
@@ -1168,6 +1169,12 @@ TEST_F(Fc14Cli, InfoGivesNullForTheLoudnessSilenceHasNone) {
     ASSERT_LT(brief["pass"]["samples"].get<std::uint64_t>(), 22050 * 4 / 10);
     EXPECT_TRUE(brief["loudness"]["exact"]["integrated_lufs"].is_null());
     EXPECT_TRUE(brief["loudness"]["exact"]["true_peak_dbtp"].is_number());
+
+    const std::string endless =
+        std::string(CORPUS_DIR) + "/broken/frequency-0xE7-to-itself-in-every-voice.fc4";
+    const nlohmann::json cut = nlohmann::json::parse(Fc14("info --json " + endless).out);
+    EXPECT_FALSE(cut["pass"]["complete"].get<bool>());
+    EXPECT_TRUE(cut["loudness"]["exact"]["true_peak_dbtp"].is_null()) << cut["loudness"];
 
     const std::string inputs = Path("silent.fc4") + " " + std::string(DEMO_MODULE);
     const Outcome batch = Fc14("info --json --quiet --hifi " + inputs);
