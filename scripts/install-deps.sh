@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-  # fc14 render writes Ogg Vorbis through libsndfile and FLAC through libFLAC (for its seek
-  # table and padding); the tests decode both with libsndfile and read the tags back with the
-  # reference tools (metaflac, flac -t, sox --i).
-  libsndfile1-dev libflac-dev flac sox
-  # The ReplayGain of the FLAC files fc14 render writes, and of the tests that check it.
-  libebur128-dev
+  # fc14 render writes Ogg Vorbis through libvorbisenc and libogg (for its comment header) and
+  # FLAC through libFLAC (for its seek table and padding); the tests decode both with libsndfile
+  # and read the tags back with the reference tools (metaflac, flac -t, sox --i).
+  libvorbis-dev libogg-dev libsndfile1-dev libflac-dev flac sox
+  # The ReplayGain of the FLAC and Ogg Vorbis files fc14 render writes and the loudness fc14 info
+  # tells, and of the tests that check them; ffmpeg's ebur128 filter is the other meter the
+  # tests hold info's figures to.
+  libebur128-dev ffmpeg
   # fc14 info --json, and the tests that read it.
   nlohmann-json3-dev
   # The SHA-256 of each file that fc14 info --json lists in a batch.
@@ -40,7 +42,9 @@ packages=(
   # (gst-launch-1.0, gst-inspect-1.0, gst-discoverer-1.0, gst-play-1.0), decodebin and playbin,
   # GStreamer for Debian's Python, and the desktop's MIME and menu tools.
   pkg-config libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  # plugins-good: FLAC's parser and decoder, for the ReplayGain GStreamer reads back.
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps
+  gstreamer1.0-plugins-good
   python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl libglib2.0-bin
   # The web player: the library compiled to WebAssembly, and its suite in headless Chromium

@@ -964,6 +964,23 @@ std::string TextField(const std::string& text, const std::string& label) {
     return text.substr(start, text.find('\n', start) - start);
 }
 
+// A meter's reading as info's text shows it, from its JSON: "-19.39 LUFS", or "none" for null.
+std::string Reading(const nlohmann::json& value, const std::string& unit) {
+    if (value.is_null()) {
+        return "none";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %s", value.get<double>(), unit.c_str());
+    return text;
+}
+
+// What info's text says of the loudness of one sound, from its JSON.
+std::string LoudnessText(const nlohmann::json& sound) {
+    return Reading(sound["integrated_lufs"], "LUFS") + ", range " +
+           Reading(sound["range_lu"], "LU") + ", true peak " +
+           Reading(sound["true_peak_dbtp"], "dBTP");
+}
+
 // The JSON tells what the text tells: every field is checked against the text's line for it,
 // for the demo (well formed, with a sample pack) and for damaged files.
 TEST_F(Fc14Cli, InfoJsonTellsWhatTheTextTells) {
@@ -1029,6 +1046,9 @@ TEST_F(Fc14Cli, InfoJsonTellsWhatTheTextTells) {
         }
         EXPECT_EQ(TextField(t, "waveforms used"), waveforms.empty() ? "none" : waveforms);
 
+        const nlohmann::json& exact = info["loudness"]["exact"];
+        EXPECT_EQ(TextField(t, "exact loudness"), LoudnessText(exact)) << exact;
+
         const std::string limitsLine = TextField(t, "limits");
         const std::vector<std::string> limits = info["limits"];
         EXPECT_EQ(info["well_formed"].get<bool>(), limits.empty());
@@ -1043,6 +1063,130 @@ TEST_F(Fc14Cli, InfoJsonTellsWhatTheTextTells) {
             EXPECT_TRUE(t.ends_with(":\n" + listed)) << t;
         }
     }
+}
+
+// What another meter, ffmpeg's ebur128 filter, reads of a sound file: its summary's integrated
+// loudness (I, LUFS), loudness range (LRA, LU) and true peak (Peak, dBTP), each to a tenth.
+struct OtherMeter {
+    double integrated = 0;
+    double range = 0;
+    double truePeak = 0;
+};
+
+std::optional<OtherMeter> FfmpegReading(const fs::path& file, const fs::path& log) {
+    const std::string command = "ffmpeg -nostdin -nostats -hide_banner -i '" + file.string() +
+                                "' -af ebur128=peak=true -f null - 2>'" + log.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        return std::nullopt;
+    }
+    const std::string text = ReadAll(log);
+    const std::size_t summary = text.find("Summary:");
+    std::smatch found;
+    const std::string tail = summary == std::string::npos ? "" : text.substr(summary);
+    if (!std::regex_search(
+            tail, found, std::regex(R"(I: +(\S+) LUFS[^]*LRA: +(\S+) LU[^]*Peak: +(\S+) dBFS)"))) {
+        return std::nullopt;
+    }
+    return OtherMeter{std::stod(found[1]), std::stod(found[2]), std::stod(found[3])};
+}
+
+// info measures one pass of the tune in the exact sound, and in the hi-fi sound the command
+// line describes as render takes it: sane figures, which another meter reads alike from the WAV
+// render writes of the same sound (to its tenths, and a little more for the loudness range,
+// which the two meters gate differently), and the hi-fi sound at its defaults as loud as the
+// exact one within 1 LU.
+TEST_F(Fc14Cli, InfoMeasuresTheLoudnessOfOnePassAsAnotherMeterDoes) {
+    const std::string demo = DEMO_MODULE;
+    for (const std::string options :
+         {"", " --hifi", " --hifi --mono --rate 44100 --filter a500-led",
+          " --stereo 100 --filter a1200"}) {
+        SCOPED_TRACE(options);
+        const Outcome run = Fc14("info --json " + demo + options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json loudness = nlohmann::json::parse(run.out)["loudness"];
+        const bool hifi = !options.empty();
+        ASSERT_EQ(loudness.size(), hifi ? 2u : 1u) << loudness;
+        const nlohmann::json& exact = loudness["exact"];
+        EXPECT_EQ(exact["rate"], 22050);
+        EXPECT_EQ(exact["channels"], 1);
+        const nlohmann::json& measured = hifi ? loudness["hifi"] : exact;
+        const double integrated = measured["integrated_lufs"].get<double>();
+        const double range = measured["range_lu"].get<double>();
+        const double truePeak = measured["true_peak_dbtp"].get<double>();
+        EXPECT_GT(integrated, -40);
+        EXPECT_LT(integrated, truePeak);
+        EXPECT_GE(range, 0);
+        EXPECT_LT(range, 20);
+        EXPECT_LE(truePeak, 3);  // a 16-bit sound's peaks between samples pass full scale little
+        if (options == " --hifi") {
+            EXPECT_NEAR(integrated, exact["integrated_lufs"].get<double>(), 1.0);
+        }
+        const std::string text = Fc14("info " + demo + options).out;
+        EXPECT_EQ(TextField(text, hifi ? "hifi loudness" : "exact loudness"),
+                  LoudnessText(measured));
+
+        ASSERT_EQ(Fc14("render " + demo + options + " -o " + Path("pass.wav")).status, 0);
+        const std::optional<OtherMeter> other = FfmpegReading(dir_ / "pass.wav", dir_ / "ffmpeg");
+        ASSERT_TRUE(other) << ReadAll(dir_ / "ffmpeg");
+        EXPECT_NEAR(integrated, other->integrated, 0.15);
+        EXPECT_NEAR(range, other->range, 0.3);
+        EXPECT_NEAR(truePeak, other->truePeak, 0.2);
+    }
+}
+
+// A tune whose voices play nothing: the one-row module with empty patterns.
+std::vector<std::uint8_t> SilentModule() {
+    ModuleParts parts;
+    parts.sequence = {{.pattern = {0, 0, 0, 0}}};
+    parts.patterns = {{}};
+    parts.volumeSequences = {{.speed = 1, .freqSeq = 0, .data = {48, 0xE1}}};
+    parts.freqSequences = {{0xE2, 10, 0x00, 0xE1}};
+    parts.waveforms[0] = Square(16, 100);
+    return BuildModule(parts).bytes;
+}
+
+// Silence has no loudness, no range and no peak: each is null, and "none" in the text. A pass
+// shorter than the 400 ms a measure of loudness takes has a true peak and no loudness. A damaged
+// module whose pass never ends is measured over the hour that cuts every pass, silent there. A
+// batch measures each file as one file alone is measured.
+TEST_F(Fc14Cli, InfoGivesNullForTheLoudnessSilenceHasNone) {
+    WriteAll(dir_ / "silent.fc4", SilentModule());
+    const Outcome silent = Fc14("info --json --hifi " + Path("silent.fc4"));
+    ASSERT_EQ(silent.status, 0) << silent.err;
+    const nlohmann::json loudness = nlohmann::json::parse(silent.out)["loudness"];
+    for (const char* sound : {"exact", "hifi"}) {
+        SCOPED_TRACE(sound);
+        for (const char* field : {"integrated_lufs", "range_lu", "true_peak_dbtp"}) {
+            ASSERT_TRUE(loudness[sound].contains(field)) << field;
+            EXPECT_TRUE(loudness[sound][field].is_null()) << field;
+        }
+    }
+    EXPECT_EQ(TextField(Fc14("info " + Path("silent.fc4")).out, "exact loudness"),
+              "none, range none, true peak none");
+
+    const std::string shortPass = std::string(CORPUS_DIR) + "/seeds/seed-one-note.fc4";
+    const nlohmann::json brief = nlohmann::json::parse(Fc14("info --json " + shortPass).out);
+    ASSERT_LT(brief["pass"]["samples"].get<std::uint64_t>(), 22050 * 4 / 10);
+    EXPECT_TRUE(brief["loudness"]["exact"]["integrated_lufs"].is_null());
+    EXPECT_TRUE(brief["loudness"]["exact"]["true_peak_dbtp"].is_number());
+
+    const std::string endless =
+        std::string(CORPUS_DIR) + "/broken/frequency-0xE7-to-itself-in-every-voice.fc4";
+    const nlohmann::json cut = nlohmann::json::parse(Fc14("info --json " + endless).out);
+    EXPECT_FALSE(cut["pass"]["complete"].get<bool>());
+    EXPECT_TRUE(cut["loudness"]["exact"]["true_peak_dbtp"].is_null()) << cut["loudness"];
+
+    const std::string inputs = Path("silent.fc4") + " " + std::string(DEMO_MODULE);
+    const Outcome batch = Fc14("info --json --quiet --hifi " + inputs);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const nlohmann::json entries = nlohmann::json::parse(batch.out);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["loudness"], loudness);
+    EXPECT_EQ(entries[1]["loudness"],
+              nlohmann::json::parse(
+                  Fc14("info --json --hifi " + std::string(DEMO_MODULE)).out)["loudness"]);
+    // The listing has no room for it.
+    EXPECT_EQ(Fc14("info " + inputs).out.find("LUFS"), std::string::npos);
 }
 
 }  // namespace
@@ -1083,7 +1227,7 @@ TEST_F(Fc14Cli, FlacDecodesToTheRenderedSamples) {
 }
 
 // Ogg Vorbis is lossy: decoded, it has the render's rate, channels and length, and differs from
-// the render by noise at least 15 dB below it. Vorbis at libsndfile's default quality measured
+// the render by noise at least 15 dB below it. Vorbis at quality 0.4, as fc14 writes it, measured
 // 22 to 39 dB on these sounds; samples out of place, a channel lost or swapped, or the sound of
 // another part of the tune are near 0 dB.
 TEST_F(Fc14Cli, OggVorbisDecodesCloseToTheRender) {
@@ -1188,9 +1332,72 @@ TEST_F(Fc14Cli, FlacCarriesTheReplayGainOfItsSamples) {
         Comment(Shell("metaflac --list " + Path("silent.flac")).out, "REPLAYGAIN_TRACK_GAIN"));
 }
 
+// The Vorbis comments of an Ogg Vorbis file, as sox reads them, by name.
+std::map<std::string, std::string> OggComments(const std::string& soxInfo) {
+    std::map<std::string, std::string> comments;
+    std::istringstream lines(soxInfo);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            comments[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    return comments;
+}
+
+// Ogg Vorbis carries the ReplayGain of the samples it was given, in its comment header before
+// the audio: the same comments as a FLAC of the same render, whose gain and peak are the
+// measure of its samples (above); through a pipe too, where the file is the same byte for byte,
+// for each stem, and in a batch. Silence has no ReplayGain.
+TEST_F(Fc14Cli, OggVorbisCarriesTheReplayGainOfItsSamples) {
+    const std::string demo = DEMO_MODULE;
+    const auto comments = [this](const std::string& name) {
+        return OggComments(Shell("sox --info -a " + Path(name)).out);
+    };
+    for (const SoundCase& c : kSoundCases) {
+        SCOPED_TRACE(c.options);
+        const std::string render = "render " + demo + " --seconds 8" + c.options;
+        ASSERT_EQ(Fc14(render + " -o " + Path("x.ogg")).status, 0);
+        ASSERT_EQ(Fc14(render + " -o " + Path("x.flac")).status, 0);
+        const std::string listing = Shell("metaflac --list " + Path("x.flac")).out;
+        const std::map<std::string, std::string> ogg = comments("x.ogg");
+        for (const char* name : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK"}) {
+            ASSERT_TRUE(ogg.contains(name)) << name;
+            EXPECT_EQ(ogg.at(name), Comment(listing, name).value_or("none")) << name;
+        }
+        const Outcome pipe = Shell(FC14_PATH + (" " + render) + " -o - --format ogg | cat");
+        ASSERT_EQ(pipe.status, 0) << pipe.err;
+        EXPECT_TRUE(pipe.out == ReadAll(dir_ / "x.ogg")) << "the piped Ogg Vorbis differs";
+    }
+    const std::string stems = "render " + demo + " --seconds 4 --stems -o " + Path("s%v");
+    ASSERT_EQ(Fc14(stems + ".ogg").status, 0);
+    ASSERT_EQ(Fc14(stems + ".flac").status, 0);
+    for (const char* voice : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(voice);
+        const std::string listing =
+            Shell("metaflac --list " + Path(std::string("s") + voice + ".flac")).out;
+        const std::map<std::string, std::string> ogg = comments(std::string("s") + voice + ".ogg");
+        EXPECT_EQ(ogg.at("TITLE"), std::string("demo (voice ") + voice + ")");
+        EXPECT_EQ(ogg.at("REPLAYGAIN_TRACK_GAIN"), Comment(listing, "REPLAYGAIN_TRACK_GAIN"));
+        EXPECT_EQ(ogg.at("REPLAYGAIN_TRACK_PEAK"), Comment(listing, "REPLAYGAIN_TRACK_PEAK"));
+    }
+    ASSERT_EQ(Fc14("render " + demo + " --seconds 8 -o " + Path("single.ogg")).status, 0);
+    ASSERT_EQ(
+        Fc14("render " + demo + " --seconds 8 --quiet --format ogg -d " + Path("batch")).status, 0);
+    EXPECT_TRUE(ReadAll(dir_ / "batch" / "demo.ogg") == ReadAll(dir_ / "single.ogg"))
+        << "a batch writes another Ogg Vorbis than a single render";
+    ASSERT_EQ(
+        Fc14("render " + Path("tune.fc4") + " --seconds 2 --mute 1,2,3,4 -o " + Path("silent.ogg"))
+            .status,
+        0);
+    const std::map<std::string, std::string> silent = comments("silent.ogg");
+    EXPECT_EQ(silent.count("REPLAYGAIN_TRACK_GAIN") + silent.count("REPLAYGAIN_TRACK_PEAK"), 0u);
+    EXPECT_EQ(silent.at("TITLE"), "tune");
+}
+
 // The tags music libraries read: each file is titled with the module's name without its
-// extension, a prefix-style name whole; FLAC and WAV name the program and its version as the
-// encoder (Ogg Vorbis carries libsndfile's name, which it writes itself). FLAC is laid out as
+// extension, a prefix-style name whole; every format names the program and its version as the
+// encoder. FLAC is laid out as
 // the reference encoder lays it out: a seek point every 10 seconds and 8192 bytes of padding.
 // Each is read back by another program than the one that wrote it.
 TEST_F(Fc14Cli, FilesCarryTheTagsMusicLibrariesRead) {
@@ -1227,8 +1434,11 @@ TEST_F(Fc14Cli, FilesCarryTheTagsMusicLibrariesRead) {
         }
         const Outcome tested = Shell("flac --test --silent " + Path("t.flac"));
         EXPECT_EQ(tested.status, 0) << tested.err;
-        EXPECT_EQ(Shell("sox --info -a " + Path("t.ogg")).out,
-                  "ENCODER=libsndfile\nTITLE=" + c.title + "\n");
+        // Then the two of the ReplayGain.
+        const std::string oggComments = Shell("sox --info -a " + Path("t.ogg")).out;
+        EXPECT_TRUE(oggComments.starts_with("TITLE=" + c.title + "\nENCODER=" + encoder + "\n"))
+            << oggComments;
+        EXPECT_EQ(OggComments(oggComments).size(), 4u) << oggComments;
         const std::optional<std::map<std::string, std::string>> wav =
             fc14test::WavChunks(ReadAll(dir_ / "t.wav"));
         ASSERT_TRUE(wav && wav->contains("LIST"));

@@ -98,6 +98,21 @@ class Pipeline:
             raise GstFailure(f"'{self.description}' neither ended nor failed in 30 s")
         return message
 
+    def play_tags(self):
+        """Plays the pipeline to its end; the tags its sink posted on the way, merged."""
+        self.pipeline.set_state(Gst.State.PLAYING)
+        merged = Gst.TagList.new_empty()
+        wanted = Gst.MessageType.ERROR | Gst.MessageType.EOS | Gst.MessageType.TAG
+        while True:
+            message = self.bus.timed_pop_filtered(WAIT, wanted)
+            if message is None:
+                raise GstFailure(f"'{self.description}' neither ended nor failed in 30 s")
+            if message.type == Gst.MessageType.ERROR:
+                raise GstFailure(f"'{self.description}' failed: {message.parse_error()[0].message}")
+            if message.type == Gst.MessageType.EOS:
+                return merged
+            merged = merged.merge(message.parse_tag(), Gst.TagMergeMode.APPEND)
+
     def tags(self):
         """The tags the sink has posted so far, merged."""
         merged = Gst.TagList.new_empty()

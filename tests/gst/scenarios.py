@@ -482,6 +482,45 @@ def streams(suite):
             raise GstFailure(f"the tags of {what} are {told}, not {wanted}")
 
 
+def file_comments(suite, path):
+    """The Vorbis comments of a FLAC file as metaflac reads them, or of an Ogg Vorbis file as sox
+    reads them, by name."""
+    if path.endswith(".flac"):
+        listed = run_ok(["metaflac", "--export-tags-to=-", path], suite.env)
+    else:
+        listed = run_ok(["sox", "--info", "-a", path], suite.env)
+    return dict(line.split("=", 1) for line in listed.splitlines() if "=" in line)
+
+
+def replay_gain(suite):
+    """A player that decodes a FLAC or an Ogg Vorbis file fc14 render wrote finds the track's
+    ReplayGain (gain and peak) the file's comments hold, and its title."""
+    gst = suite.in_process()
+    Gst = gst.Gst
+    for sound in ([], ["--hifi"]):
+        for extension in ("flac", "ogg"):
+            path = suite.path(f"demo.{extension}")
+            run_ok([suite.fc14, "render", suite.demo, "--seconds", "10", *sound, "-o", path],
+                   suite.env)
+            comments = file_comments(suite, path)
+            with gst.Pipeline(f"filesrc location={path} ! decodebin ! fakesink") as pipeline:
+                found = pipeline.play_tags()
+            what = f"{' '.join(['render', *sound])} to {extension}"
+            for tag, comment in ((Gst.TAG_TRACK_GAIN, "REPLAYGAIN_TRACK_GAIN"),
+                                 (Gst.TAG_TRACK_PEAK, "REPLAYGAIN_TRACK_PEAK")):
+                if comment not in comments:
+                    raise GstFailure(f"the {what} has no {comment}: {comments}")
+                held = float(comments[comment].removesuffix(" dB"))
+                present, value = found.get_double(tag)
+                if not present or abs(value - held) > 1e-9:
+                    raise GstFailure(f"GStreamer reads {tag} {value if present else 'nowhere'} "
+                                     f"in the {what}, which holds {comment}={comments[comment]}")
+            title = gst.tag_value(found, Gst.TAG_TITLE)
+            if title != comments.get("TITLE") or title != "demo":
+                raise GstFailure(f"GStreamer reads the title {title!r} in the {what}, which "
+                                 f"holds {comments.get('TITLE')!r}")
+
+
 # Each bad file goes through its pipeline this many times, so that the decoder's error, the end
 # of stream that follows it and the stop meet in many orders.
 BAD_INPUT_RUNS = 20
@@ -618,7 +657,7 @@ def desktop(suite):
 
 SCENARIOS = {scenario.__name__: scenario for scenario in (
     launch, discoverer, inspect, players, hifi, hifi_seek, hifi_players, seek, passes, streams,
-    bad_input, install, mime, desktop)}
+    replay_gain, bad_input, install, mime, desktop)}
 
 
 def main():

@@ -477,6 +477,7 @@ def completion(layout):
         (["fc14", "render", "song.fc4", "--filter", "a5"], {"a500", "a500-led"}),
         (["fc14", "render", "song.fc4", "--filter", ""], set(library_names(layout)[1])),
         (["fc14", "play", "song.fc4", "--filter", ""], set(library_names(layout)[1])),
+        (["fc14", "info", "song.fc4", "--filter", "a1"], {"a1200", "a1200-led"}),
         (["fc14", "render", "song.fc4", "-j", ""], set()),
         (["fc14", "play", "song.fc4", "--mute", ""], set()),
         (["fc14", "tune", ""], set()),

@@ -336,7 +336,8 @@ TEST(CommandLine, AFadeWithoutAnEndIsToldInFramesOfTheSoundThatPlays) {
     }
 }
 
-// Each option of the hi-fi sound asks for it: --hifi itself may be left out.
+// Each option of the hi-fi sound asks for it: --hifi itself may be left out. Info takes them
+// too, for the loudness of that sound.
 TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
     struct Case {
         std::vector<std::string> options;
@@ -362,8 +363,12 @@ TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
          ZANTOR_HIFI_DEFAULT_SEPARATION,
          ZANTOR_FILTER_NONE},
     };
-    for (const std::string command : {"render", "play"}) {
+    for (const std::string command : {"render", "play", "info"}) {
         for (const Case& c : cases) {
+            if (command == "info" &&
+                std::find(c.options.begin(), c.options.end(), "--seconds") != c.options.end()) {
+                continue;  // info measures one pass
+            }
             std::vector<std::string> args = {"a.fc4"};
             if (command == "render") {
                 args.insert(args.end(), {"-o", "x.wav"});
@@ -388,7 +393,8 @@ TEST(CommandLine, AnOptionOfTheHifiSoundImpliesHifi) {
 }
 
 // The gain is a number of dB in the library's range, signed or not; it asks for the hi-fi sound
-// like the other options of it, and the output format carries it.
+// like the other options of it, and the output format carries it: in render and play, and in
+// info, which measures the loudness of that sound.
 TEST(CommandLine, TheGainTakesDecibelsInTheLibrarysRange) {
     struct Case {
         std::string value;
@@ -413,7 +419,7 @@ TEST(CommandLine, TheGainTakesDecibelsInTheLibrarysRange) {
                                            {"nan", std::nullopt},
                                            {"inf", std::nullopt},
                                            {"-inf", std::nullopt}}) {
-        for (const std::string command : {"render", "play"}) {
+        for (const std::string command : {"render", "play", "info"}) {
             SCOPED_TRACE(command + " --gain '" + c.value + "'");
             std::vector<std::string> args = {"a.fc4", "--gain", c.value};
             if (command == "render") {
@@ -431,7 +437,6 @@ TEST(CommandLine, TheGainTakesDecibelsInTheLibrarysRange) {
             EXPECT_EQ(sound.gain, *c.gain);
         }
     }
-    EXPECT_EQ(Parse("info", {"a.fc4", "--gain", "6"}).problem, "unknown option --gain");
     EXPECT_EQ(fc14tool::OutputFormatOf(Parse("play", {"a.fc4", "--hifi"}).request).gain,
               ZANTOR_GAIN_DEFAULT);
 }

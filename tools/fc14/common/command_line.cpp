@@ -37,10 +37,10 @@ constexpr OptionRule kOptionRules[] = {
     {"--repeat", false, false, true, false},  {"--recursive", false, true, true, true},
     {"-d", true, true, false, false},         {"--format", true, true, false, false},
     {"-j", true, true, false, true},          {"--force", false, true, false, false},
-    {"--hifi", false, true, true, false},     {"--rate", true, true, true, false},
-    {"--stereo", true, true, true, false},    {"--mono", false, true, true, false},
-    {"--filter", true, true, true, false},    {"--verbose", false, true, false, false},
-    {"--stems", false, true, false, false},   {"--gain", true, true, true, false},
+    {"--hifi", false, true, true, true},      {"--rate", true, true, true, true},
+    {"--stereo", true, true, true, true},     {"--mono", false, true, true, true},
+    {"--filter", true, true, true, true},     {"--verbose", false, true, false, false},
+    {"--stems", false, true, false, false},   {"--gain", true, true, true, true},
 };
 
 const OptionRule* RuleFor(const std::string& command, const std::string& option) {

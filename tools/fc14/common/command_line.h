@@ -36,8 +36,9 @@ struct Request {
     // render only: each voice not muted into a file of its own, in one channel (stem_names.h)
     bool stems = false;
     bool recursive = false;  // folders among the inputs with their subfolders
-    // The hi-fi sound (render and play), with its rate, channels, separation, filter and gain in
-    // dB; all lengths are then in frames of it.
+    // The hi-fi sound, with its rate, channels, separation, filter and gain in dB: what render
+    // and play give, all lengths then in frames of it; what info measures the loudness of
+    // besides the exact sound's.
     bool hifi = false;
     std::uint32_t rate = ZANTOR_HIFI_DEFAULT_RATE;
     std::uint32_t channels = 2;

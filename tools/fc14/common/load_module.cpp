@@ -169,7 +169,7 @@ std::optional<LoadedModule> LoadOpenedModule(const std::string& path, InputFile&
     zantor_tune* tune = nullptr;
     const zantor_status status = zantor_open_with(bytes.data.get(), bytes.size, format, &tune);
     if (status == ZANTOR_OK) {
-        return LoadedModule{TunePtr(tune), bytes.size};
+        return LoadedModule{TunePtr(tune), bytes.size, std::move(bytes.data)};
     }
     if (status == ZANTOR_ERROR_TOO_SHORT) {
         error = name + ": too short for a Future Composer 1.4 module (" +
@@ -179,6 +179,12 @@ std::optional<LoadedModule> LoadOpenedModule(const std::string& path, InputFile&
         error = name + ": " + zantor_status_message(status);
     }
     return std::nullopt;
+}
+
+TunePtr OpenInSound(const LoadedModule& module, const zantor_output_format& format) {
+    zantor_tune* tune = nullptr;
+    zantor_open_with(module.bytes.get(), module.size, &format, &tune);
+    return TunePtr(tune);
 }
 
 std::string DamageNotice(const std::string& path, zantor_tune* tune) {

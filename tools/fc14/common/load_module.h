@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ namespace fc14tool {
 struct LoadedModule {
     TunePtr tune;
     std::uint64_t size;  // bytes in the file
+    // The file's bytes, which the tune copied: a second tune of another sound opens from them
+    // (OpenInSound), as a pipe cannot be read again.
+    std::unique_ptr<std::uint8_t[]> bytes;
 };
 
 // How a message names the input `path`: "standard input" for "-", the path for the rest.
@@ -46,6 +50,10 @@ std::optional<LoadedModule> LoadOpenedModule(const std::string& path, InputFile&
                                              const std::function<void(const std::string&)>& say,
                                              const zantor_output_format* format,
                                              bool* notAModule = nullptr);
+
+// A second tune of the loaded module, rendering the sound `format` describes (in range); null
+// when there is no memory for it.
+TunePtr OpenInSound(const LoadedModule& module, const zantor_output_format& format);
 
 // The one line that tells a user that the module at `path` breaks limits of the format, and
 // where to read which; nothing for a well-formed module.

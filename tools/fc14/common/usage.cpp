@@ -3,6 +3,7 @@
 #include "usage.h"
 
 #include "command_line.h"
+#include "loudness_meter.h"
 #include "play_usage.h"
 #include "sound_formats.h"
 
@@ -53,8 +54,9 @@ std::string FileFormats() {
     return ChoiceOf(labels);
 }
 
-const char* const kInfoSynopsis = "fc14 info [--json] IN";
-const char* const kInfoBatchSynopsis = "fc14 info [--json] IN... [--recursive] [-j N] [--quiet]";
+const char* const kInfoSynopsis = "fc14 info [--json] IN [SOUND]";
+const char* const kInfoBatchSynopsis =
+    "fc14 info [--json] IN... [--recursive] [-j N] [--quiet] [SOUND]";
 
 }  // namespace
 
@@ -82,9 +84,10 @@ std::string UsageText() {
            "        one hour. With -d it renders each module (folders with --recursive) to a\n"
            "        file of its own, named the same way.\n" +
            kPlayHelp +
-           "info    lists what the module holds and what its tune uses, and how long one pass is\n"
-           "        (--json: the same as one JSON object). Several files or a folder: one line\n"
-           "        for each module (--json: an array of the objects).\n"
+           "info    lists what the module holds and what its tune uses, how long one pass is\n"
+           "        and how loud (EBU R128; with SOUND, the hi-fi sound's too); --json: the\n"
+           "        same as one JSON object. Several files or a folder: one line for each\n"
+           "        module (--json: an array of the objects).\n"
            "IN and FILE may be - (standard input) or a pipe.\n"
            "--mute 1,3  leaves voices 1 and 3 out;  --fade S  fades the last S seconds out.\n"
            "The exact sound is " +
@@ -94,7 +97,7 @@ std::string UsageText() {
            std::to_string(ZANTOR_HIFI_DEFAULT_RATE) + " Hz.\n";
 }
 
-std::string SoundOptionLines() {
+std::string SoundOptionLines(bool takesLengths) {
     std::string filters;
     for (const std::string& name : FilterNames()) {
         filters += (filters.empty() ? "" : ", ") + name;
@@ -123,8 +126,10 @@ std::string SoundOptionLines() {
            std::to_string(ZANTOR_GAIN_LOWEST) + " to +" + std::to_string(ZANTOR_GAIN_HIGHEST) +
            " (default " + std::to_string(ZANTOR_GAIN_DEFAULT) +
            "), such as -6 or 2.5;\n"
-           "                 what passes full scale is clipped, never wrapped\n"
-           "                 Lengths in seconds and --samples count frames of the hi-fi sound.\n";
+           "                 what passes full scale is clipped, never wrapped\n" +
+           (takesLengths ? "                 Lengths in seconds and --samples count frames of "
+                           "the hi-fi sound.\n"
+                         : "");
 }
 
 std::string RenderHelp() {
@@ -179,17 +184,25 @@ std::string InfoHelp() {
            "\n"
            "\n"
            "Lists what the module IN (- for standard input) holds and what its tune uses, how\n"
-           "long one pass is, and each limit of the format the file breaks. For several files\n"
-           "or a folder (its own files, as play plays them), one line for each module: one\n"
-           "pass, \"well formed\" or the number of limits broken, and the name.\n"
+           "long one pass is, how loud that pass is in the exact sound (EBU R128 integrated\n"
+           "loudness, loudness range and true peak, \"none\" for silence), and each limit of\n"
+           "the format the file breaks. With --hifi or any other option of the hi-fi sound,\n"
+           "the loudness of that sound as render gives it follows the exact sound's. For\n"
+           "several files or a folder (its own files, as play plays them), one line for each\n"
+           "module: one pass, \"well formed\" or the number of limits broken, and the name.\n"
            "  --json         the same as one JSON object, on one line (for a file that is no\n"
-           "                 module: its name and error); for several files or a folder, one\n"
-           "                 array of them, each with the file's SHA-256\n"
+           "                 module: its name and error; null for the loudness of silence);\n"
+           "                 for several files or a folder, one array of them, each with the\n"
+           "                 file's SHA-256 and the loudness, which the lines leave out\n"
            "  --recursive    goes through the folders among IN and their subfolders\n"
            "  -j N           reads N files at once, from 1 to " +
            std::to_string(kMaxJobs) +
            " (default: one per core)\n"
            "  --quiet        no progress, no summary: only the files that fail are told\n" +
+           SoundOptionLines(false) +
+           (LoudnessMeasured() ? ""
+                               : "This build of fc14 measures no loudness: info leaves it out, "
+                                 "and the\noptions of the hi-fi sound change nothing.\n") +
            HelpOptionLine();
 }
 

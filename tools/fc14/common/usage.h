@@ -16,7 +16,8 @@ std::string InfoHelp();
 // the ranges `command` ("render" or "play") takes; and the line for --help itself.
 std::string SharedOptionLines(const std::string& command);
 std::string HelpOptionLine();
-// The help's lines for the options of the hi-fi sound, which render and play share.
-std::string SoundOptionLines();
+// The help's lines for the options of the hi-fi sound, which render, play and info share; those
+// of a command that takes lengths (render, play) say what they count in it.
+std::string SoundOptionLines(bool takesLengths = true);
 
 }  // namespace fc14tool

@@ -12,6 +12,7 @@
 #include "file_names.h"
 #include "file_sha256.h"
 #include "info_json.h"
+#include "info_loudness.h"
 #include "info_text.h"
 #include "load_module.h"
 #include "program_text.h"
@@ -79,7 +80,7 @@ int InformOne(const Request& request) {
         }
         return Fail(error);
     }
-    const InfoFacts facts = GatherInfoFacts(path, *module);
+    const InfoFacts facts = GatherInfoFacts(path, *module, SoundsToMeasure(request));
     if (request.json) {
         std::printf("%s\n", InfoJsonLine(InfoObject(facts)).c_str());
     } else {
@@ -96,7 +97,10 @@ struct FileReport {
 };
 
 // Reads one file of a batch into `report`: its JSON entry with the file's SHA-256, or its line.
-BatchResult InformFile(const BatchInput& file, bool json, const BatchSay& say, FileReport& report) {
+// The listing's lines have no room for the loudness, and leave it unmeasured.
+BatchResult InformFile(const BatchInput& file, const Request& request, const BatchSay& say,
+                       FileReport& report) {
+    const bool json = request.json;
     if (!file.passedBy.empty()) {
         report.entry = NamedEntry(file.path);
         report.entry["error"] = file.passedBy + ", not a file to read";
@@ -115,7 +119,8 @@ BatchResult InformFile(const BatchInput& file, bool json, const BatchSay& say, F
         }
         return {BatchOutcome::failed, error, 0};
     }
-    const InfoFacts facts = GatherInfoFacts(file.path, *module);
+    const InfoFacts facts = GatherInfoFacts(
+        file.path, *module, json ? SoundsToMeasure(request) : std::vector<zantor_output_format>());
     if (!json) {
         report.line = InfoListLine(facts);
         return {BatchOutcome::done, "read " + file.path, facts.pass.samples};
@@ -149,7 +154,7 @@ int InformBatch(const Request& request) {
     settings.quiet = request.quiet;
     settings.doneWord = "read";
     settings.job = [&](std::size_t i, const BatchSay& say) {
-        return InformFile(files[i], request.json, say, reports[i]);
+        return InformFile(files[i], request, say, reports[i]);
     };
     if (!request.json) {
         // The listing comes line by line in the order of the files, above the progress line.

@@ -3,14 +3,16 @@
 
 namespace fc14tool {
 
-InfoFacts GatherInfoFacts(const std::string& path, const LoadedModule& module) {
+InfoFacts GatherInfoFacts(const std::string& path, const LoadedModule& module,
+                          std::span<const zantor_output_format> sounds) {
     zantor_tune* tune = module.tune.get();
     InfoFacts facts{.path = path,
                     .size = module.size,
                     .summary = ZANTOR_SUMMARY_INIT,
                     .pass = {},
                     .limits = {},
-                    .text = {}};
+                    .text = {},
+                    .loudness = MeasurePass(module, sounds)};
     zantor_summary_of(tune, &facts.summary);
     facts.pass = PassLength(tune, 1);
     std::size_t broken = 0;

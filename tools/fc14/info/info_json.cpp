@@ -1,6 +1,8 @@
 // The JSON of fc14 info, built with nlohmann::json, which does the escaping.
 #include "info_json.h"
 
+#include <cmath>
+
 #include "printable.h"
 
 namespace fc14tool {
@@ -20,6 +22,29 @@ Json Slot(const zantor_sample_slot& slot) {
          UsedNumbers(slot.pack_entries_used, std::size(slot.pack_entries_used))},
         {"played", slot.played != 0},
     };
+}
+
+// A meter's reading in hundredths, as the text shows it; null where the sound has none (silence).
+Json Reading(const std::optional<double>& value) {
+    return value ? Json(std::round(*value * 100) / 100) : Json(nullptr);
+}
+
+// The loudness of one pass in each sound measured, by the sound's name.
+Json LoudnessObject(const std::vector<SoundLoudness>& measured) {
+    Json object = Json::object();
+    for (const auto& [sound, loudness] : measured) {
+        Json entry = Json{{"rate", sound.rate}, {"channels", sound.channels}};
+        if (sound.sound == ZANTOR_SOUND_HIFI) {
+            entry.update(Json{{"separation", sound.separation},
+                              {"filter", zantor_filter_name(sound.filter)},
+                              {"gain_db", sound.gain}});
+        }
+        entry.update(Json{{"integrated_lufs", Reading(loudness.integrated)},
+                          {"range_lu", Reading(loudness.range)},
+                          {"true_peak_dbtp", Reading(loudness.truePeak)}});
+        object[zantor_sound_name(sound.sound)] = std::move(entry);
+    }
+    return object;
 }
 
 }  // namespace
@@ -44,8 +69,11 @@ Json InfoObject(const InfoFacts& facts) {
         waveforms.push_back(Json{{"number", w}, {"length_words", summary.wave_lengths[w]}});
     }
     Json object = NamedEntry(facts.path);
+    object["size"] = facts.size;
+    if (!facts.loudness.empty()) {
+        object["loudness"] = LoudnessObject(facts.loudness);
+    }
     object.update(Json{
-        {"size", facts.size},
         {"rows", summary.rows},
         {"initial_speed", summary.initial_speed},
         {"pass",

@@ -22,9 +22,37 @@ std::string InfoListLine(const InfoFacts& facts) {
     return columns + Printable(InputName(facts.path));
 }
 
+namespace {
+
+// A meter's reading in hundredths with its unit, or "none" where the sound has none (silence).
+std::string Reading(const std::optional<double>& value, const char* unit) {
+    if (!value) {
+        return "none";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %s", *value, unit);
+    return text;
+}
+
+// One line for each sound measured: "exact loudness: -16.21 LUFS, range 5.30 LU, true peak
+// -0.52 dBTP".
+std::string LoudnessLines(const std::vector<SoundLoudness>& measured) {
+    std::string lines;
+    for (const auto& [sound, loudness] : measured) {
+        lines += std::string(zantor_sound_name(sound.sound)) +
+                 " loudness: " + Reading(loudness.integrated, "LUFS") + ", range " +
+                 Reading(loudness.range, "LU") + ", true peak " +
+                 Reading(loudness.truePeak, "dBTP") + "\n";
+    }
+    return lines;
+}
+
+}  // namespace
+
 void PrintInfoText(const InfoFacts& facts) {
     WriteText(stdout, "file: " + Printable(InputName(facts.path)) + " (" +
-                          std::to_string(facts.size) + " bytes)\n" + facts.text);
+                          std::to_string(facts.size) + " bytes)\n" + LoudnessLines(facts.loudness) +
+                          facts.text);
 }
 
 }  // namespace fc14tool

@@ -1,4 +1,4 @@
-// The Windows build of fc14 has neither libFLAC nor libsndfile: the table lists their formats,
+// The Windows build of fc14 has neither libFLAC nor libvorbis: the table lists their formats,
 // and this build says it does not write them.
 #include "format_writers.h"
 

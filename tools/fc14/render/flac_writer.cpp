@@ -35,7 +35,7 @@ struct FlacState {
     FLAC__StreamEncoder* encoder = nullptr;
     std::array<FLAC__StreamMetadata*, 3> blocks{};  // seek table, comments, padding
     std::vector<FLAC__int32> wide;                  // samples as the encoder takes them
-    ReplayGainMeter* gain = nullptr;
+    LoudnessMeter* gain = nullptr;
     // The comment block as the encoder wrote it, and where: the file's end adds to it.
     std::vector<FLAC__byte> comments;
     off_t commentsAt = -1;
@@ -160,7 +160,7 @@ void AddComments(FlacState& state, const std::vector<std::pair<std::string, std:
 }
 
 void Release(FlacState* state) {
-    EndReplayGain(state->gain);
+    EndLoudnessMeter(state->gain);
     if (state->encoder != nullptr) {
         FLAC__stream_encoder_delete(state->encoder);
     }
@@ -203,7 +203,7 @@ bool OpenFlac(SoundStream& stream, const SoundTarget& target, std::string& error
 
 bool WriteFlac(SoundStream& stream, std::span<const std::int16_t> samples, std::string& error) {
     auto* state = static_cast<FlacState*>(stream.codec);
-    MeasureReplayGain(state->gain, samples);
+    MeasureLoudness(state->gain, samples);
     state->wide.assign(samples.begin(), samples.end());
     if (!FLAC__stream_encoder_process_interleaved(
             state->encoder, state->wide.data(),
@@ -220,7 +220,7 @@ bool CloseFlac(SoundStream& stream, std::string& error) {
     if (!finished) {
         error = FLAC__stream_encoder_get_resolved_state_string(state->encoder);
     } else if (state->commentsAt >= 0 && fseeko(state->out, 0, SEEK_END) == 0) {
-        AddComments(*state, ReplayGainTags(state->gain));
+        AddComments(*state, ReplayGainTags(MeasuredLoudness(state->gain)));
     }
     Release(state);
     stream.codec = nullptr;
@@ -230,7 +230,7 @@ bool CloseFlac(SoundStream& stream, std::string& error) {
 }  // namespace
 
 SoundWriter FlacWriter() {
-    return {true, OpenFlac, WriteFlac, CloseFlac};
+    return {true, false, OpenFlac, WriteFlac, CloseFlac};
 }
 
 }  // namespace fc14tool

@@ -1,6 +1,6 @@
 // The writers of the table's formats: WAV and raw samples are written here, FLAC through libFLAC,
-// Ogg Vorbis through libsndfile. A build without those libraries links writers that are not
-// available in their place.
+// Ogg Vorbis through libvorbisenc and libogg. A build without those libraries links writers that
+// are not available in their place.
 #pragma once
 
 #include "sound_formats.h"

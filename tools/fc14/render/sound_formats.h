@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fc14tool {
@@ -19,6 +20,9 @@ struct SoundTarget {
     std::uint64_t frames = 0;
     std::string title;    // the module's file name without its extension; empty: untitled
     std::string encoder;  // "fc14 VERSION"
+    // For a writer whose head holds the ReplayGain (SoundWriter::gainInHead): the ReplayGain
+    // comments of the samples it is about to be given (ReplayGainTags); none for silence.
+    std::vector<std::pair<std::string, std::string>> replayGain;
 };
 
 // One file being written. `codec` is the writer's own state, from its open to its close.
@@ -35,6 +39,9 @@ struct SoundStream {
 // A stream is used on one thread; a batch has one on each of its threads.
 struct SoundWriter {
     bool available = false;  // false: this build lacks the library that writes the format
+    // The file's head, written before the samples, holds their ReplayGain: the render measures
+    // the sound before the file is opened and gives it in SoundTarget::replayGain.
+    bool gainInHead = false;
     bool (*open)(SoundStream& stream, const SoundTarget& target, std::string& error) = nullptr;
     bool (*write)(SoundStream& stream, std::span<const std::int16_t> samples,
                   std::string& error) = nullptr;

@@ -1,17 +1,57 @@
 // A render through the writer of its format, one render call of the library at a time, into one
-// file or one file a voice.
+// file or one file a voice. A format whose head holds the ReplayGain has the sound measured by a
+// render that is written nowhere first: the render is the same every time, and thousands of
+// times faster than it plays.
 #include "sound_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
+
+#include "replay_gain.h"
+#include "sound_pieces.h"
 
 namespace fc14tool {
 
 namespace {
 
-// The samples of one render call of the library.
-constexpr std::size_t kPieceSamples = 16384;
+// The samples of `piece` that `part` takes.
+std::span<const std::int16_t> PartOf(const SoundPiece& piece, const SoundPart& part) {
+    return part.voice == kWholeSound ? piece.whole
+                                     : piece.voices[static_cast<std::size_t>(part.voice)];
+}
+
+// The ReplayGain comments of each part's samples, into `tags`, from a render of the whole
+// length; the tune is back at its start after it. Returns "" or why it could not be measured.
+std::string MeasureParts(std::span<const SoundPart> parts, zantor_tune* tune, bool voicesApart,
+                         std::uint32_t rate, std::uint32_t channels,
+                         std::vector<std::vector<std::pair<std::string, std::string>>>& tags) {
+    std::vector<LoudnessMeter*> meters;
+    std::string error;
+    for (const SoundPart& part : parts) {
+        meters.push_back(StartReplayGain(rate, part.voice == kWholeSound ? channels : 1));
+        if (meters.back() == nullptr) {
+            error = "out of memory for the loudness meter";
+        }
+    }
+    if (error.empty()) {
+        error = RenderPieces(tune, voicesApart, [&](const SoundPiece& piece) {
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                MeasureLoudness(meters[i], PartOf(piece, parts[i]));
+            }
+            return true;
+        });
+    }
+    for (LoudnessMeter* meter : meters) {
+        if (error.empty()) {
+            tags.push_back(ReplayGainTags(MeasuredLoudness(meter)));
+        }
+        EndLoudnessMeter(meter);
+    }
+    if (error.empty() && zantor_seek(tune, 0) != ZANTOR_OK) {
+        error = "cannot render: the tune cannot go back to its start";
+    }
+    return error;
+}
 
 }  // namespace
 
@@ -21,10 +61,21 @@ std::string WriteSoundParts(std::span<const SoundPart> parts, const SoundFormat&
     std::uint32_t channels = 0;
     zantor_output(tune, &rate, &channels);
     const SoundWriter& writer = format.writer;
+    const bool voicesApart = std::any_of(parts.begin(), parts.end(), [](const SoundPart& part) {
+        return part.voice != kWholeSound;
+    });
+    failed = 0;
+    std::vector<std::vector<std::pair<std::string, std::string>>> gains;
+    if (writer.gainInHead) {
+        if (std::string error = MeasureParts(parts, tune, voicesApart, rate, channels, gains);
+            !error.empty()) {
+            return error;
+        }
+    }
     std::vector<SoundStream> streams;
     std::string error;
-    failed = 0;
-    for (const SoundPart& part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const SoundPart& part = parts[i];
         SoundTarget target;
         target.out = part.out;
         target.rate = rate;
@@ -32,6 +83,9 @@ std::string WriteSoundParts(std::span<const SoundPart> parts, const SoundFormat&
         target.frames = frames;
         target.title = part.title;
         target.encoder = std::string("fc14 ") + zantor_version();
+        if (writer.gainInHead) {
+            target.replayGain = gains[i];
+        }
         streams.push_back({part.out, target.channels, nullptr});
         if (!writer.open(streams.back(), target, error)) {
             streams.pop_back();
@@ -39,38 +93,18 @@ std::string WriteSoundParts(std::span<const SoundPart> parts, const SoundFormat&
             break;
         }
     }
-    const bool voicesApart = std::any_of(parts.begin(), parts.end(), [](const SoundPart& part) {
-        return part.voice != kWholeSound;
-    });
-    // The pieces are the caller's own, as a batch renders on several threads at once.
-    const std::size_t pieceFrames = kPieceSamples / channels;
-    std::vector<std::int16_t> whole(kPieceSamples);
-    std::vector<std::vector<std::int16_t>> voices(voicesApart ? 4 : 0,
-                                                  std::vector<std::int16_t>(pieceFrames));
-    std::array<std::int16_t*, 4> voiceSamples{};
-    for (std::size_t v = 0; v < voices.size(); ++v) {
-        voiceSamples[v] = voices[v].data();
-    }
-    bool written = streams.size() == parts.size();
-    for (std::size_t n = 0; written;) {
-        const zantor_status status =
-            voicesApart
-                ? zantor_render_voices(tune, whole.data(), voiceSamples.data(), pieceFrames, &n)
-                : zantor_render(tune, whole.data(), pieceFrames, &n);
-        if (status != ZANTOR_OK) {
-            error = std::string("cannot render: ") + zantor_status_message(status);
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        for (std::size_t i = 0; written && i < parts.size(); ++i) {
-            const int voice = parts[i].voice;
-            const std::span<const std::int16_t> samples =
-                voice == kWholeSound ? std::span<const std::int16_t>(whole.data(), n * channels)
-                                     : std::span<const std::int16_t>(voiceSamples[voice], n);
-            written = writer.write(streams[i], samples, error);
-            failed = i;
+    if (streams.size() == parts.size()) {
+        const std::string rendering = RenderPieces(tune, voicesApart, [&](const SoundPiece& piece) {
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (!writer.write(streams[i], PartOf(piece, parts[i]), error)) {
+                    failed = i;
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (error.empty()) {
+            error = rendering;
         }
     }
     for (std::size_t i = 0; i < streams.size(); ++i) {

@@ -116,11 +116,11 @@ bool CloseWav(SoundStream& stream, std::string&) {
 }  // namespace
 
 SoundWriter WavWriter() {
-    return {true, OpenWav, WriteSamples, CloseWav};
+    return {true, false, OpenWav, WriteSamples, CloseWav};
 }
 
 SoundWriter RawWriter() {
-    return {true, OpenRaw, WriteSamples, CloseRaw};
+    return {true, false, OpenRaw, WriteSamples, CloseRaw};
 }
 
 }  // namespace fc14tool
