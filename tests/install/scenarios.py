@@ -48,8 +48,8 @@ COMPILERS = {
 }
 WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
 CONSUMER = Path(__file__).resolve().parent / "consumer"
-# The header as 1.1.0 released it: what programs built against 1.1 were linked to.
-# The headers of the releases before, as they released them.
+# The headers as 1.1.0 and 1.2.0 released them: what programs built against those were linked
+# to.
 OLD_HEADER = Path(__file__).resolve().parent.parent / "abi" / "zantor-1.1.0.h"
 HEADER_1_2 = Path(__file__).resolve().parent.parent / "abi" / "zantor-1.2.0.h"
 

@@ -1110,7 +1110,6 @@ def views(setting):
         wait_playing(page, setting.demo, 1)
         page.click("show-scopes")
         page.click("show-patterns")
-        # The voices' samples come from the next block on, once asked for.
         page.wait_for("the scopes drawn once shown again", lambda: any(
             picture["rows"] > 6 for picture in page.driver.execute_script(SCOPES_SCRIPT)))
         page.wait_for("the pattern view drawn once shown again", lambda: page.driver

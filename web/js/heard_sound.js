@@ -70,8 +70,9 @@ export class HeardSound {
             const from = Math.max(start, block.start);
             const to = Math.min(end, block.start + block.frames);
             if (from < to) {
-                samples.set(block.voices[voice].subarray(from - block.start, to - block.start),
-                            from - start);
+                samples.set(
+                    block.voices[voice].subarray(from - block.start, to - block.start),
+                    from - start);
             }
         }
         return samples;

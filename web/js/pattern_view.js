@@ -92,7 +92,8 @@ export class PatternView {
     show(source, view, mutes, heard) {
         this.table.dataset.heard = view === null ? '' : String(heard);
         const key = view === null || source === null ? '' : [
-            mutes, ...view.voices.map((voice) => `${voice.sequenceRow}.${voice.patternRow}`),
+            mutes,
+            ...view.voices.map((voice) => `${voice.sequenceRow}.${voice.patternRow}`),
         ].join(' ');
         if (key === this.shown && source === this.source) {
             return;
@@ -116,8 +117,8 @@ export class PatternView {
         for (const {offset, cells} of this.rows) {
             cells.forEach((cell, v) => {
                 const voice = view?.voices[v];
-                const pattern = voice && source !== null ?
-                    source.patternAt(voice.sequenceRow, v) : null;
+                const pattern =
+                    voice && source !== null ? source.patternAt(voice.sequenceRow, v) : null;
                 const row = voice ? voice.patternRow + offset : -1;
                 this.fillCell(cell, source, pattern, row);
                 cell.classList.toggle('muted', (mutes & (1 << v)) !== 0);

@@ -113,8 +113,11 @@ class Renderer extends AudioWorkletProcessor {
                 break;
             }
             case 'voices':
-                // From the next block on: the library makes them from its next render.
-                this.voices = this.live;
+                // Wanted at once: what the ring holds was rendered without them.
+                if (this.live && !this.voices) {
+                    this.voices = true;
+                    this.renderAgainFromHeard();
+                }
                 break;
             case 'close':
                 this.library.close(this.tune);
@@ -231,7 +234,7 @@ class Renderer extends AudioWorkletProcessor {
         this.refill();
         this.nextFrame = currentFrame + frames;
         this.untilReport -= frames;
-        if (!this.ended && served < frames) {
+        if (!this.ended && served < frames && this.exhausted) {
             this.ended = true;
             this.report();
         } else if (this.untilReport <= 0) {

@@ -237,7 +237,7 @@ export class LiveOutput {
         this.send({type: 'length', length});
     }
 
-    // From the next block on, the renderer sends the voices' own samples too.
+    // From the frame heard on, the renderer sends the voices' own samples too.
     sendVoices() {
         this.send({type: 'voices'});
     }

@@ -10,8 +10,7 @@ export function storedViews() {
         if (kept === null || typeof kept !== 'object') {
             return DEFAULT_VIEWS;
         }
-        const shown = (name) =>
-            typeof kept[name] === 'boolean' ? kept[name] : DEFAULT_VIEWS[name];
+        const shown = (name) => typeof kept[name] === 'boolean' ? kept[name] : DEFAULT_VIEWS[name];
         return {patterns: shown('patterns'), scopes: shown('scopes')};
     } catch {
         return DEFAULT_VIEWS;  // not JSON, or a browser that keeps nothing for the page

@@ -26,8 +26,8 @@ export class VoiceScopes {
                 canvas.width = width;
                 canvas.height = height;
             }
-            const samples = heard === null ? new Int16Array(count) :
-                                             sound.voiceSamples(v, heard, count);
+            const samples =
+                heard === null ? new Int16Array(count) : sound.voiceSamples(v, heard, count);
             const context = this.contexts[v];
             context.clearRect(0, 0, width, height);
             context.strokeStyle = getComputedStyle(canvas).color;
