@@ -13,8 +13,9 @@ const REPORTS_A_SECOND = 25;
 // Frames a call of the library renders: the exact sound's own call. A call has a cost of its own
 // beside its frames, which makes the wasm 2.75 times as slow as the native library in calls of
 // the 128 frames of a quantum, 2.2 times in calls of 4096 and 1.95 times in calls of 16384
-// (README, Speed); a block of 16384 takes well under a millisecond. The ring holds two blocks,
-// so that a quantum always finds its frames there, however a block falls across the quanta.
+// (README, Speed). A block takes 0.2 to 1.7 ms, the busiest hi-fi sound with the voices, less
+// than a quantum lasts at 48000 Hz. The ring holds two blocks, so that a quantum always finds
+// its frames there, however a block falls across the quanta.
 const BLOCK_FRAMES = 16384;
 const RING_BLOCKS = 2;
 // How often a block's tick views are read for the page: every 2 ms of sound, well within a
