@@ -305,14 +305,15 @@ const heardSound = new HeardSound();
 const patternView = new PatternView(page.patterns);
 const voiceScopes = new VoiceScopes(page.scopeCanvases);
 let patternSource = null;
+let patternModule = null;  // the module whose patterns patternSource reads
 
 function followPatterns(library, module) {
-    if (patternSource?.module === module) {
+    if (patternModule === module) {
         return;
     }
     patternSource?.close();
     patternSource = new PatternSource(library, module.bytes);
-    patternSource.module = module;
+    patternModule = module;
 }
 
 // The frame of the tune the listener hears now: where the renderer's output was at its last

@@ -15,6 +15,7 @@ export class HeardSound {
     clear(rate = 1) {
         this.blocks = [];
         this.rate = rate;
+        this.received = 0;  // blocks added since: a change of them tells a view to draw again
     }
 
     // A block the renderer sent ({start, frames, ticks, voices}). The renderer renders again from
@@ -29,6 +30,7 @@ export class HeardSound {
             last.frames = Math.min(last.frames, block.start - last.start);
         }
         this.blocks.push(block);
+        this.received += 1;
     }
 
     blockAt(frame) {

@@ -11,17 +11,26 @@ export class VoiceScopes {
     constructor(canvases) {
         this.canvases = canvases;
         this.contexts = canvases.map((canvas) => canvas.getContext('2d'));
+        this.drawn = null;  // what the canvases show: the frame, the blocks and the sizes
     }
 
     // Draws each voice's samples up to the tune's frame `heard` from `sound` (a HeardSound) at
     // `rate` frames a second; null for `heard` draws every line flat.
     draw(sound, heard, rate) {
         const count = Math.max(2, Math.round(SHOWN_SECONDS * rate));
+        // Drawn at the screen's own pixels, whatever the layout has made of the canvases; a
+        // picture that would not change (paused, or stopped) is not drawn again.
+        const scale = window.devicePixelRatio || 1;
+        const pixels = (length) => Math.max(1, Math.round(length * scale));
+        const sizes = this.canvases.map(
+            (canvas) => [pixels(canvas.clientWidth), pixels(canvas.clientHeight)]);
+        const drawing = `${heard} ${sound.received} ${sizes.join(' ')}`;
+        if (drawing === this.drawn) {
+            return;
+        }
+        this.drawn = drawing;
         this.canvases.forEach((canvas, v) => {
-            // Drawn at the screen's own pixels, whatever the layout has made of the canvas.
-            const scale = window.devicePixelRatio || 1;
-            const width = Math.max(1, Math.round(canvas.clientWidth * scale));
-            const height = Math.max(1, Math.round(canvas.clientHeight * scale));
+            const [width, height] = sizes[v];
             if (canvas.width !== width || canvas.height !== height) {
                 canvas.width = width;
                 canvas.height = height;
