@@ -1,6 +1,7 @@
 // The library in WebAssembly, run in Node as the page runs it, beside the native library doing
 // the same: the demo rendered in the exact sound and in hi-fi at 48000 Hz stereo, in calls of 128
-// frames (the audio worklet's) and of 16384 (the exact sound's own call). Each round times the
+// frames (a quantum of Web Audio), of 2048 and 4096, and of 16384 (the exact sound's own call,
+// and the block the audio worklet renders ahead in). Each round times the
 // native program render_calls and then the wasm on the same stretch of sound; the figure is the
 // median of the rounds' ratios wasm/native, with the lowest and highest beside it.
 // Usage (one pinned core): taskset -c 3 node bench/wasm_against_native.mjs \
@@ -29,7 +30,7 @@ const sounds = {
     // Seconds of sound a round: about a tenth of a second of the wasm's time at -O2.
     exact: {rate: 22050, channels: 1, format: null, seconds: 1200},
     hifi: {rate: 48000, channels: 2, seconds: 80,
-           format: {rate: 48000, channels: 2, separation: 50, filter: 0}},
+           format: {rate: 48000, channels: 2, separation: 50, filter: 0, gain: 0}},
 };
 
 // Nanoseconds a frame, rendering `seconds` of sound in calls of `perCall` frames.
@@ -69,7 +70,7 @@ for (const sound of Object.keys(sounds)) {
 
 console.log(`${wasmPath}: wasm/native, median of ${rounds} rounds [lowest-highest]; ns a frame`);
 for (const sound of Object.keys(sounds)) {
-    for (const perCall of [128, 16384]) {
+    for (const perCall of [128, 2048, 4096, 16384]) {
         const ratios = [];
         const wasmTimes = [];
         const nativeTimes = [];

@@ -20,8 +20,9 @@
  * so a program built against an older header keeps working with a newer library; a size below
  * the struct's first version gives ZANTOR_ERROR_STRUCT_SIZE. A struct that is an element of an
  * array in another (zantor_voice_view, zantor_sample_slot, zantor_pattern_row, zantor_voice_state)
- * keeps its fields for good. Functions added after 1.1 carry the ELF symbol version ZANTOR_1.2,
- * so a program that needs one is told so when it loads an older library.
+ * keeps its fields for good. Functions added in 1.2 carry the ELF symbol version ZANTOR_1.2 and
+ * those added in 1.3 ZANTOR_1.3, so a program that needs one is told so when it loads an older
+ * library.
  *
  * Errors: every function that can fail returns a zantor_status; zantor_status_message() turns it
  * into one sentence. A null handle or a null pointer where one is needed gives an error, never a
@@ -45,9 +46,9 @@ extern "C" {
 #endif
 
 #define ZANTOR_VERSION_MAJOR 1
-#define ZANTOR_VERSION_MINOR 2
+#define ZANTOR_VERSION_MINOR 3
 #define ZANTOR_VERSION_PATCH 0
-#define ZANTOR_VERSION_STRING "1.2.0"
+#define ZANTOR_VERSION_STRING "1.3.0"
 /* The version as one number, 10000 x major + 100 x minor + patch, for compile-time tests. */
 #define ZANTOR_VERSION \
     (ZANTOR_VERSION_MAJOR * 10000 + ZANTOR_VERSION_MINOR * 100 + ZANTOR_VERSION_PATCH)
@@ -152,7 +153,7 @@ ZANTOR_API zantor_status zantor_filter_from_name(const char* name, zantor_filter
  * zantor_close. */
 typedef struct zantor_tune zantor_tune;
 
-/* The library's version, "1.2.0": the one it was built as, which may differ from the header's
+/* The library's version, "1.3.0": the one it was built as, which may differ from the header's
  * ZANTOR_VERSION_STRING when a program runs with another build of the shared library. The string
  * is static; never free it. */
 ZANTOR_API const char* zantor_version(void);
@@ -411,6 +412,15 @@ typedef struct zantor_pattern_view {
  * version ZANTOR_ERROR_STRUCT_SIZE. Bytes the module lacks read 0. */
 ZANTOR_API zantor_status zantor_pattern_at(const zantor_tune* tune, uint32_t row, uint32_t voice,
                                            zantor_pattern_view* view);
+
+/* The name a display gives a note, as zantor_pattern_row's and zantor_voice_state's `note` hold
+ * it (0..127, the index into the period table): its semitone and its octave as the table sounds
+ * it, the octaves counted from 1 for the table's lowest (period 6848). Note 0 (period 1712) is
+ * "C-3", 12 "C-4" and 47 (period 113) "B-6"; 48-59, which all repeat period 113, are "B-6" too,
+ * 60-71 one octave below note 0 ("C-2".."B-2"), 72-83 two ("C-1".."B-1"), and 84-127 repeat
+ * notes 0-43. Always three characters. Static; never free it. A note above 127 gives null.
+ * Added in 1.3. */
+ZANTOR_API const char* zantor_note_name(unsigned note);
 
 /* In zantor_voice_state's instrument, pack entry and sequence numbers: none. */
 #define ZANTOR_NONE 0xFFFF

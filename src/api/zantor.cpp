@@ -19,6 +19,7 @@
 #include "playback/playback.h"
 #include "replay/module_format.h"
 #include "replay/module_size_limit.h"
+#include "views/note_names.h"
 #include "views/pattern_view.h"
 
 struct zantor_tune {
@@ -528,6 +529,10 @@ zantor_status zantor_pattern_at(const zantor_tune* tune, std::uint32_t row, std:
     }
     zantor::WriteSized(full, *view);
     return ZANTOR_OK;
+}
+
+const char* zantor_note_name(unsigned note) {
+    return note < zantor::kNotes ? zantor::NoteName(static_cast<std::uint8_t>(note)) : nullptr;
 }
 
 zantor_status zantor_voice_states_at(const zantor_tune* tune, std::uint64_t sample,

@@ -1,14 +1,14 @@
-"""The shared library's backward compatibility with 1.1.0, the release before it.
+"""The shared library's backward compatibility with the releases before it, 1.1.0 and 1.2.0.
 
     check_abi.py consumer --program consumer_1_1 --library DIR --demo examples/demo.fc4
         runs the program built against the 1.1.0 header with the library in DIR, after making
         sure it was bound to 1.1.0's symbol versions and to nothing newer;
     check_abi.py compare --library libzantor.so.X.Y.Z --headers include --work DIR
         dumps the library's ABI (abi-dumper, from its debug information) and has
-        abi-compliance-checker hold it to the committed dump of 1.1.0, zantor-1.1.0.abi: the
-        binary compatibility must be 100 %;
-    check_abi.py dump --library libzantor.so.1.1.0 --headers include --output zantor-1.1.0.abi
-        made that dump, from a debug build of 1.1.0 (the commit that released it).
+        abi-compliance-checker hold it to the committed dump of each release, zantor-1.1.0.abi
+        and zantor-1.2.0.abi: the binary compatibility with each must be 100 %;
+    check_abi.py dump --library libzantor.so.1.2.0 --headers include --output zantor-1.2.0.abi
+        made such a dump, from a debug build of the release (the commit that released it).
 """
 
 import argparse
@@ -17,7 +17,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-BASELINE = Path(__file__).resolve().parent / "zantor-1.1.0.abi"
+BASELINES = {version: Path(__file__).resolve().parent / f"zantor-{version}.abi"
+             for version in ("1.1.0", "1.2.0")}
 
 
 class Failure(Exception):
@@ -55,14 +56,15 @@ def compare(args):
     work.mkdir(parents=True, exist_ok=True)
     current = work / f"zantor-{library_version(args.library)}.abi"
     dump(args.library, args.headers, current)
-    report = work / "compatibility.html"
-    done = run(["abi-compliance-checker", "-l", "zantor", "-old", str(BASELINE),
-                "-new", str(current), "-binary", "-report-path", str(report)])
-    found = re.search(r"^Binary compatibility: ([\d.]+)%$", done.stdout, re.MULTILINE)
-    if done.returncode != 0 or not found or found.group(1) != "100":
-        raise Failure(f"abi-compliance-checker finds the library not backward compatible with "
-                      f"1.1.0 (report: {report}):\n{done.stdout}{done.stderr}")
-    print(found.group(0))
+    for version, baseline in BASELINES.items():
+        report = work / f"compatibility-{version}.html"
+        done = run(["abi-compliance-checker", "-l", "zantor", "-old", str(baseline),
+                    "-new", str(current), "-binary", "-report-path", str(report)])
+        found = re.search(r"^Binary compatibility: ([\d.]+)%$", done.stdout, re.MULTILINE)
+        if done.returncode != 0 or not found or found.group(1) != "100":
+            raise Failure(f"abi-compliance-checker finds the library not backward compatible "
+                          f"with {version} (report: {report}):\n{done.stdout}{done.stderr}")
+        print(f"{version}: {found.group(0)}")
 
 
 def consumer(args):

@@ -238,6 +238,51 @@ std::vector<std::uint8_t> VoicesModule() {
     return BuildModule(parts).bytes;
 }
 
+// Each block of twelve notes by the period it plays: 0-47 rise from octave 3 to 6, 48-59 all
+// repeat the top period, 60-83 lie below note 0, 84-127 repeat 0-43. Past 127 there is no note.
+TEST(NoteNames, NotesAreNamedByThePitchThePeriodTablePlays) {
+    struct Case {
+        unsigned note;
+        const char* name;  // null: not a note
+    };
+    const std::vector<Case> cases = {
+        {0, "C-3"},
+        {1, "C#3"},
+        {11, "B-3"},
+        {12, "C-4"},
+        {36, "C-6"},
+        {46, "A#6"},
+        {47, "B-6"},
+        {48, "B-6"},
+        {59, "B-6"},
+        {60, "C-2"},
+        {71, "B-2"},
+        {72, "C-1"},
+        {83, "B-1"},
+        {84, "C-3"},
+        {127, "G-6"},
+        {128, nullptr},
+        {0x80 | 12, nullptr},
+        {255, nullptr},
+        {0xFFFFFFFFu, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* name = zantor_note_name(c.note);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << c.note;
+        } else {
+            ASSERT_NE(name, nullptr) << c.note;
+            EXPECT_STREQ(name, c.name) << c.note;
+        }
+    }
+    // Every note's name is three characters, and the same string at every call.
+    for (unsigned note = 0; note < 128; ++note) {
+        ASSERT_NE(zantor_note_name(note), nullptr) << note;
+        EXPECT_EQ(std::strlen(zantor_note_name(note)), 3u) << note;
+        EXPECT_EQ(zantor_note_name(note), zantor_note_name(note)) << note;
+    }
+}
+
 TEST(VoiceStates, EachVoiceShowsItsNoteSoundPitchVolumeAndEffects) {
     OpenTune tune(VoicesModule());
     zantor_voice_states states = ZANTOR_VOICE_STATES_INIT;

@@ -48,8 +48,10 @@ COMPILERS = {
 }
 WARNINGS = ["-Wall", "-Wextra", "-Wpedantic", "-Werror"]
 CONSUMER = Path(__file__).resolve().parent / "consumer"
-# The header as 1.1.0 released it: what programs built against 1.1 were linked to.
+# The headers as 1.1.0 and 1.2.0 released them: what programs built against those were linked
+# to.
 OLD_HEADER = Path(__file__).resolve().parent.parent / "abi" / "zantor-1.1.0.h"
+HEADER_1_2 = Path(__file__).resolve().parent.parent / "abi" / "zantor-1.2.0.h"
 
 
 class Failure(Exception):
@@ -132,8 +134,9 @@ def files(layout):
 
 def exports(layout):
     """The shared library is libzantor.so.1 and exports exactly the functions of its header: those
-    of 1.1 at the version ZANTOR_1 they had, the rest at ZANTOR_1.2, and the four whose structs
-    grew in 1.2 at both, the current one the default."""
+    of 1.1 at the version ZANTOR_1 they had, those of 1.2 at ZANTOR_1.2, the rest at ZANTOR_1.3,
+    and the four whose structs grew in 1.2 at ZANTOR_1 and ZANTOR_1.2, the current one the
+    default."""
     library = layout.stage / "lib/libzantor.so.1"
     soname = re.findall(r"SONAME\s+(\S+)", run(["objdump", "-p", str(library)]).stdout)
     expect(soname == ["libzantor.so.1"], f"{library} has the SONAME {soname}")
@@ -143,18 +146,23 @@ def exports(layout):
     symbols = run(["nm", "-D", "--defined-only", str(library)]).stdout.split("\n")
     # One line per symbol, "address type name@@version" (@@ for the default version, @ for an
     # older one); the version nodes are the names that are not functions.
-    versions = {"ZANTOR_1", "ZANTOR_1.2"}
+    versions = {"ZANTOR_1", "ZANTOR_1.2", "ZANTOR_1.3"}
     exported = {(*line.split()[2].replace("@@", "@").split("@"), "@@" in line)
                 for line in symbols if line.strip() and line.split()[2] not in versions}
     names = {name for name, _, _ in exported}
     expect(names == declared,
            f"exported but not declared: {sorted(names - declared)}; "
            f"declared but not exported: {sorted(declared - names)}")
-    old = set(re.findall(r"ZANTOR_API\s[^;]*?\b(zantor_\w+)\(", OLD_HEADER.read_text()))
+    def calls(header):
+        return set(re.findall(r"ZANTOR_API\s[^;]*?\b(zantor_\w+)\(", header.read_text()))
+
+    old = calls(OLD_HEADER)
+    of_1_2 = calls(HEADER_1_2)
     grown = {"zantor_open_with", "zantor_measure_passes", "zantor_tick_view_at",
              "zantor_summary_of"}
     expected = {(name, "ZANTOR_1", name not in grown) for name in old} | \
-        {(name, "ZANTOR_1.2", True) for name in (declared - old) | grown}
+        {(name, "ZANTOR_1.2", True) for name in (of_1_2 - old) | grown} | \
+        {(name, "ZANTOR_1.3", True) for name in declared - of_1_2}
     expect(exported == expected,
            f"exported at versions they should not have: {sorted(exported - expected)}; "
            f"missing: {sorted(expected - exported)}")

@@ -303,21 +303,6 @@ TEST(PlayerStatusBlock, FitsANarrowTerminalAndShowsNoControlCharacterOfAName) {
     EXPECT_EQ(FormatStatus(status, 19)[0], "?]0;evil?tune-\xc3\xa9t");
 }
 
-TEST(PlayerPatternView, NotesAreNamedByThePitchThePeriodTablePlays) {
-    struct Case {
-        std::uint8_t note;
-        const char* name;
-    };
-    const std::vector<Case> cases = {
-        {0, "C-3"},  {1, "C#3"},  {11, "B-3"}, {12, "C-4"},  {36, "C-6"},
-        {47, "B-6"}, {48, "B-6"}, {59, "B-6"}, {60, "C-2"},  {71, "B-2"},
-        {72, "C-1"}, {83, "B-1"}, {84, "C-3"}, {127, "G-6"}, {0x80 | 12, "C-4"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NoteName(c.note), c.name) << static_cast<int>(c.note);
-    }
-}
-
 // A pattern row as the library gives it; a note byte that is not 0 starts `note`.
 zantor_pattern_row Row(std::uint8_t noteByte, std::uint8_t note, std::uint8_t volumeSequence,
                        zantor_portamento portamento = ZANTOR_PORTAMENTO_KEEP,

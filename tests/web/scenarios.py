@@ -751,6 +751,12 @@ def reach_playing(setting, page):
     wait_playing(page, setting.demo, 1)
 
 
+def reach_views_drawn(setting, page):
+    page.wait_for("the pattern view highlighting a row and the scopes drawing", lambda: (
+        page.driver.execute_script(SHOWN_ROWS_SCRIPT)["heard"] is not None and
+        any(picture["rows"] > 6 for picture in page.driver.execute_script(SCOPES_SCRIPT))))
+
+
 def reach_error_line(setting, page):
     bad = os.path.join(page.work, "notes.txt")
     with open(bad, "wb") as out:
@@ -764,13 +770,15 @@ def reach_error_line(setting, page):
 ACCESSIBILITY_STATES = [
     ("idle", None),
     ("playing", reach_playing),
+    ("the pattern view and the scopes drawing", reach_views_drawn),
     ("an error line shown", reach_error_line),
 ]
 
 
 def accessibility_rules(setting):
     """axe-core, run in the page, finds no violation of the WCAG 2.2 AA rules in any of its
-    states: idle, playing, and with an error line shown."""
+    states: idle, playing, with the pattern view and the scopes drawing, and with an error line
+    shown."""
     with setting.page() as page:
         page.wait_for("the controls the library offers",
                       lambda: page.text("sound-text") != "")
@@ -1113,10 +1121,170 @@ def link(setting):
         expect(page.playlist() == ["demo.fc4 (0:29)"], f"the playlist is {page.playlist()}")
 
 
+# What the pattern view shows, read in one turn of the page: the frame of the tune it was drawn
+# for, and each voice's sequence row, pattern row and cell text in the row highlighted.
+SHOWN_ROWS_SCRIPT = """
+const table = document.getElementById('patterns');
+const cells = [...table.querySelectorAll('tr.current td')];
+return {heard: table.dataset.heard === '' ? null : Number(table.dataset.heard),
+        voices: cells.map((cell) => [Number(cell.dataset.sequenceRow),
+                                     Number(cell.dataset.patternRow)]),
+        cells: [...table.querySelectorAll('tbody tr')].map(
+            (row) => [...row.cells].map((cell) => cell.textContent))};
+"""
+
+# The library's own tick view (zantor_tick_view_at) at frames of a module played from its start
+# in the exact sound, by a library of the page's loaded afresh: [[sequence row, pattern row] of
+# each voice] for each frame asked.
+LIBRARY_TICKS_SCRIPT = """
+const [moduleText, frames, done] = arguments;
+(async () => {
+    const {loadLibrary} = await import(new URL('js/library.js', document.baseURI));
+    const library = await loadLibrary(await (await fetch('zantor.wasm')).arrayBuffer());
+    const {tune} = library.open(Uint8Array.from(atob(moduleText), (c) => c.charCodeAt(0)));
+    const end = Math.max(...frames) + 1;
+    while (library.position(tune) < end) {
+        library.render(tune, Math.min(16384, end - library.position(tune)));
+    }
+    done(frames.map((frame) => library.tickViewAt(tune, frame).voices.map(
+        (voice) => [voice.sequenceRow, voice.patternRow])));
+})().catch((error) => done(String(error)));
+"""
+
+# Cells of the demo's first sequence row by (voice, pattern row), as fc14 play's pattern view
+# writes them (pattern row, note, volume sequence, effect): notes, a portamento started and one
+# stopped on a row without a note, an empty row.
+DEMO_CELLS = {(0, 16): "16 C-6 00 P01", (0, 22): "22 --- -- P--", (0, 24): "24 A-5 00 ---",
+              (1, 22): "22 E-4 01 ---", (2, 16): "16 A-4 07 ---", (3, 20): "20 C#3 04 ---",
+              (2, 25): "25 --- -- ---"}
+
+
+def pattern_view(setting):
+    """While the demo plays, the row the pattern view highlights is, for each voice, the one the
+    library's tick view gives for the time heard, within a display frame; its cells read as fc14
+    play's pattern view writes them."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        with open(setting.demo, "rb") as module:
+            module_text = base64.b64encode(module.read()).decode()
+        display_frame = RATE // 60
+        checked = set()
+        seen_cells = {}
+        deadline = monotonic() + 20
+        # Rows 20 to 25 of the first sequence row hold the cells compared, about 3 s in.
+        while ((len(checked) < 8 or not DEMO_CELLS.keys() <= seen_cells.keys()) and
+               monotonic() < deadline):
+            shown = page.driver.execute_script(SHOWN_ROWS_SCRIPT)
+            if shown["heard"] is None:
+                continue
+            heard = shown["heard"]
+            ticks = page.driver.execute_async_script(
+                LIBRARY_TICKS_SCRIPT, module_text, [heard, max(0, heard - display_frame)])
+            expect(isinstance(ticks, list), f"the library could not give its tick view: {ticks}")
+            expect(shown["voices"] in ticks,
+                   f"at frame {heard} heard the pattern view highlights {shown['voices']}, the "
+                   f"library's tick view there and a display frame before gives {ticks}")
+            checked.add(tuple(map(tuple, shown["voices"])))
+            middle = len(shown["cells"]) // 2
+            for v, (sequence_row, _) in enumerate(shown["voices"]):
+                for line in shown["cells"]:
+                    if sequence_row == 0 and line[v]:
+                        seen_cells[(v, int(line[v][:2]))] = line[v]
+            expect(all(cell for cell in shown["cells"][middle]),
+                   f"a voice's highlighted cell is blank: {shown['cells'][middle]}")
+        expect(len(checked) >= 8, f"the pattern view showed only the rows {sorted(checked)}")
+        compared = {key: seen_cells.get(key) for key in DEMO_CELLS}
+        expect(compared == DEMO_CELLS,
+               f"the pattern view writes {compared}, fc14 play's view {DEMO_CELLS}")
+        expect(page.error_lines() == [], f"the page shows errors {page.error_lines()}")
+
+
+# Each scope as drawn now: the rows of its canvas that hold any of its line, and a digest of its
+# pixels, to tell a still picture from one that moves.
+SCOPES_SCRIPT = """
+return [1, 2, 3, 4].map((v) => {
+    const canvas = document.getElementById(`scope-${v}`);
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rows = new Set();
+    let digest = 0;
+    for (let i = 3; i < pixels.length; i += 4) {
+        if (pixels[i] > 0) {
+            rows.add(Math.floor((i >> 2) / canvas.width));
+            digest = (digest * 31 + i) % 1000000007;
+        }
+    }
+    return {rows: rows.size, height: canvas.height, digest,
+            label: canvas.getAttribute('aria-label')};
+});
+"""
+
+
+def scopes(setting):
+    """With voice 2 muted its oscilloscope lies flat while the other three move, each drawn from
+    its own samples; the renderer's ring fills every quantum meanwhile."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        page.press("2")
+        page.wait_for("voice 2's scope said muted",
+                      lambda: page.driver.execute_script(SCOPES_SCRIPT)[1]["label"] ==
+                      "Voice 2: muted")
+        pictures = []
+        deadline = monotonic() + 3
+        while monotonic() < deadline:
+            pictures.append(page.driver.execute_script(SCOPES_SCRIPT))
+            page.driver.execute_async_script(
+                "requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+        # Drawn once the mute is heard; the first pictures may still show what came before.
+        pictures = pictures[len(pictures) // 3:]
+        expect(len(pictures) >= 5, f"only {len(pictures)} pictures of the scopes")
+        flat = [picture[1]["rows"] for picture in pictures]
+        expect(max(flat) <= 3, f"muted voice 2's scope is not flat: it fills {flat} rows")
+        for v in (0, 2, 3):
+            rows = [picture[v]["rows"] for picture in pictures]
+            digests = {picture[v]["digest"] for picture in pictures}
+            expect(max(rows) > 6 and len(digests) > 1,
+                   f"voice {v + 1}'s scope does not move: rows {rows}, {len(digests)} pictures")
+        ring = page.driver.execute_async_script(
+            "import(new URL('js/app.js', document.baseURI)).then(({player}) =>"
+            " arguments[0](player.ringFigures()))")
+        expect(ring["underruns"] == 0 and ring["lowest"] >= 128,
+               f"the renderer's ring ran short while the views drew: {ring}")
+
+
+def views(setting):
+    """Each view hides by its checkbox, and stays hidden across a visit; shown again, it draws."""
+    with setting.page() as page:
+        page.add_files([setting.demo])
+        wait_playing(page, setting.demo, 1)
+        for view, control in (("scopes", "show-scopes"), ("pattern-view", "show-patterns")):
+            expect(page.element(view).is_displayed(), f"{view} is not shown on a first visit")
+            page.click(control)
+            page.wait_for(f"{view} hidden", lambda: not page.element(view).is_displayed())
+        page.driver.refresh()
+        page.wait_for("the playlist kept across a reload",
+                      lambda: page.playlist() == ["demo.fc4 (0:29)"])
+        expect(not page.element("scopes").is_displayed() and
+               not page.element("pattern-view").is_displayed() and
+               not page.element("show-scopes").is_selected() and
+               not page.element("show-patterns").is_selected(),
+               "the hidden views are back after a reload")
+        page.click("play")
+        wait_playing(page, setting.demo, 1)
+        page.click("show-scopes")
+        page.click("show-patterns")
+        page.wait_for("the scopes drawn once shown again", lambda: any(
+            picture["rows"] > 6 for picture in page.driver.execute_script(SCOPES_SCRIPT)))
+        page.wait_for("the pattern view drawn once shown again", lambda: page.driver
+                      .execute_script(SHOWN_ROWS_SCRIPT)["heard"] is not None)
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, one_word, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
     hifi_switch, installable, offline, media_session, accessible, accessibility_rules,
-    library_lists, launched_files, compressed, folders, edit_playlist, link]}
+    library_lists, launched_files, compressed, folders, edit_playlist, link, pattern_view, scopes,
+    views]}
 
 
 def main():

@@ -2,6 +2,7 @@
 // plays. The sound is rendered on the audio thread (sound_output.js); this module only steers it
 // and shows its reports. `player` is the page's own interface, which its controls call.
 import {droppedFiles, inFolderOrder} from './folder_files.js';
+import {HeardSound} from './heard_sound.js';
 import {takeLaunchedFiles} from './launch_files.js';
 import {loadLibrary} from './library.js';
 import {filterNames, soundNames, takeOffer} from './library_offer.js';
@@ -9,11 +10,14 @@ import {showInMediaSession, takeMediaControls} from './media_session.js';
 import {readModule} from './module_file.js';
 import {fetchModule, linkedModule, linkTo} from './module_link.js';
 import {keepOfflineCopy} from './offline_copy.js';
+import {PatternSource, PatternView} from './pattern_view.js';
 import {ENTRY_TYPE, showEntries} from './playlist_view.js';
 import {KEPT_BYTES, keepCurrent, keepPlaylist, keptPlaylist} from './playlist_store.js';
 import {choiceOf, soundText, storeChoice, storedChoice} from './sound_choice.js';
 import {gains, LiveOutput, outputOf, renderOffline} from './sound_output.js';
 import {framesOfTicks, minutes} from './time_text.js';
+import {storedViews, storeViews} from './view_choice.js';
+import {VoiceScopes} from './voice_scopes.js';
 import {wavFile} from './wav_file.js';
 
 const SEEK_SECONDS = 10;
@@ -51,6 +55,12 @@ const page = {
     mutes: [...document.querySelectorAll('button.mute')],
     meters: [1, 2, 3, 4].map((v) => element(`meter-${v}`)),
     wheres: [1, 2, 3, 4].map((v) => element(`where-${v}`)),
+    showScopes: element('show-scopes'),
+    showPatterns: element('show-patterns'),
+    scopes: element('scopes'),
+    scopeCanvases: [1, 2, 3, 4].map((v) => element(`scope-${v}`)),
+    patternView: element('pattern-view'),
+    patterns: element('patterns'),
 };
 
 const state = {
@@ -70,6 +80,11 @@ const state = {
     choice: null,            // the sound (sound_choice.js), once the library has said what
                              // it offers
     output: null,            // what the renderer renders of it (outputOf)
+    views: storedViews(),    // the views shown (view_choice.js)
+    report: null,            // the renderer's last report, null until its first
+    // How the renderer's ring has run since the tune started (its reports' `ring`): the quanta it
+    // could not fill, and the fewest and the most frames it held.
+    ring: null,
 };
 
 // The lines stay until the next files that all play, or until they are dismissed.
@@ -135,6 +150,7 @@ async function liveOutput() {
     if (output === null) {
         output = new LiveOutput(bytes, {
             onReport,
+            onBlock: ({id, block}) => id === state.renderer && heardSound.add(block),
             onChange: show,
             onFailure: (line) => showErrors([line]),
         });
@@ -264,6 +280,13 @@ function onReport(report) {
     if (report.id !== state.renderer) {
         return;  // from a renderer that has been replaced
     }
+    state.report = report;
+    state.ring = state.ring === null ? {...report.ring} : {
+        underruns: report.ring.underruns,
+        lowest: Math.min(state.ring.lowest, report.ring.lowest),
+        highest: Math.max(state.ring.highest, report.ring.highest),
+        capacity: report.ring.capacity,
+    };
     state.position = report.position;
     state.view = report.view;
     state.heardMutes = report.mutes;
@@ -278,6 +301,7 @@ function onReport(report) {
 // or a pause may come while it gets ready); otherwise it plays.
 async function startTune(index, position, keepMode = false) {
     const sound = await liveOutput();
+    const {library} = await libraryReady;
     if (keepMode && state.mode === 'stopped') {
         return;  // stopped while the change of sound waited
     }
@@ -289,16 +313,72 @@ async function startTune(index, position, keepMode = false) {
         state.mode = 'playing';
     }
     state.renderer += 1;
+    state.report = null;
+    state.ring = null;
+    heardSound.clear(state.output.rate);
     const module = currentModule();
+    followPatterns(library, module);
     const tune = {
         id: state.renderer,
         bytes: module.bytes,
         start: position,
         mutes: state.mutes,
         length: lengthOf(module),
+        voices: state.views.scopes,
     };
     await sound.start(tune, state.output, () => state.mode === 'paused');
     show();
+}
+
+// What the views show: the blocks the renderer has sent, and the patterns of the module that
+// plays, read from a tune of the page's own library.
+const heardSound = new HeardSound();
+const patternView = new PatternView(page.patterns);
+const voiceScopes = new VoiceScopes(page.scopeCanvases);
+let patternSource = null;
+let patternModule = null;  // the module whose patterns patternSource reads
+
+function followPatterns(library, module) {
+    if (patternModule === module) {
+        return;
+    }
+    patternSource?.close();
+    patternSource = new PatternSource(library, module.bytes);
+    patternModule = module;
+}
+
+// The frame of the tune the listener hears now: where the renderer's output was at its last
+// report, moved on by the frames the context has played since, less those the device still
+// holds. Null while nothing plays.
+function heardFrame() {
+    if (state.mode === 'stopped' || state.report === null || output === null) {
+        return null;
+    }
+    return Math.max(0, state.report.position + output.heardFrame() - state.report.frame);
+}
+
+function showViews() {
+    page.scopes.hidden = !state.views.scopes;
+    page.patternView.hidden = !state.views.patterns;
+    page.showScopes.checked = state.views.scopes;
+    page.showPatterns.checked = state.views.patterns;
+}
+
+// Once a display frame: the views follow what is heard.
+function drawViews() {
+    requestAnimationFrame(drawViews);
+    const heard = heardFrame();
+    const view = heard === null ? null : heardSound.tickAt(heard);
+    if (state.views.patterns) {
+        patternView.show(view === null ? null : patternSource, view, state.heardMutes, heard);
+    }
+    if (state.views.scopes) {
+        voiceScopes.draw(heardSound, view === null ? null : heard, state.output.rate);
+        page.scopeCanvases.forEach((canvas, v) => {
+            const muted = (state.heardMutes & (1 << v)) !== 0;
+            canvas.setAttribute('aria-label', `Voice ${v + 1}: ${muted ? 'muted' : 'its sound'}`);
+        });
+    }
 }
 
 export const player = {
@@ -512,6 +592,23 @@ export const player = {
         show();
     },
 
+    // Shows or hides the views ({scopes, patterns}; a part left out stays as it is).
+    setViews(views) {
+        const before = state.views;
+        state.views = {...state.views, ...views};
+        storeViews(state.views);
+        if (state.views.scopes && !before.scopes && state.mode !== 'stopped') {
+            output.sendVoices();
+        }
+        showViews();
+    },
+
+    // How the renderer's ring has run since the tune started: {underruns, lowest, highest,
+    // capacity} in frames, or null before its first report.
+    ringFigures() {
+        return state.ring;
+    },
+
     // voice: 1 to 4.
     toggleMute(voice) {
         state.mutes ^= 1 << (voice - 1);
@@ -667,6 +764,10 @@ page.filter.addEventListener('change', () => player.setSound({filter: page.filte
 page.channels.addEventListener(
     'change', () => player.setSound({stereo: page.channels.value === 'stereo'}));
 page.gain.addEventListener('change', () => player.setSound({gain: Number(page.gain.value)}));
+page.showScopes.addEventListener(
+    'change', () => player.setViews({scopes: page.showScopes.checked}));
+page.showPatterns.addEventListener(
+    'change', () => player.setViews({patterns: page.showPatterns.checked}));
 page.mutes.forEach((button) => {
     button.addEventListener('click', () => player.toggleMute(Number(button.dataset.voice)));
 });
@@ -682,4 +783,6 @@ takeMediaControls({
 takeLaunchedFiles((files) => player.add(files));
 keepOfflineCopy();
 show();
+showViews();
+requestAnimationFrame(drawViews);
 player.openLink();

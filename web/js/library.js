@@ -7,6 +7,9 @@ const OK = 0;
 const NO_MEMORY = 5;
 // zantor_sound ZANTOR_SOUND_HIFI.
 const SOUND_HIFI = 1;
+// zantor_portamento values.
+export const PORTAMENTO = {keep: 0, off: 1, on: 2};
+const VOICES = 4;
 // zantor_set_length's "for ever" (UINT64_MAX).
 const ENDLESS = 2n ** 64n - 1n;
 // Room for the structs the interface fills and the pointers it returns.
@@ -52,6 +55,8 @@ class Library {
         this.scratch = exports.malloc(SCRATCH_BYTES);
         this.renderBuffer = 0;
         this.renderCapacity = 0;
+        this.voiceBuffer = 0;
+        this.voiceCapacity = 0;
         this.layout = parseNumbers(this.string(exports.zantor_web_layout()));
     }
 
@@ -179,16 +184,53 @@ class Library {
     // Renders up to `count` frames of `channels` samples each: the samples rendered, interleaved
     // by channel, a view that the next call reuses.
     render(tune, count, channels = 1) {
+        this.roomToRender(count, channels);
+        const written = this.scratch;
+        this.check(this.c.zantor_render(tune, this.renderBuffer, count, written), 'zantor_render');
+        return this.rendered(channels);
+    }
+
+    // As render, and each voice's own samples beside the mix: {mix, voices}, voices[v] holding
+    // voice v's samples, one a frame; views that the next call reuses.
+    renderVoices(tune, count, channels = 1) {
+        this.roomToRender(count, channels);
+        if (count > this.voiceCapacity) {
+            this.c.free(this.voiceBuffer);
+            this.voiceBuffer = this.c.malloc(count * VOICES * 2);
+            this.voiceCapacity = count;
+        }
+        // The written count, then the four voices' pointers.
+        const written = this.scratch;
+        const pointers = this.scratch + 8;
+        for (let v = 0; v < VOICES; v += 1) {
+            this.view().setUint32(pointers + 4 * v, this.voiceBuffer + v * count * 2, true);
+        }
+        this.check(
+            this.c.zantor_render_voices(tune, this.renderBuffer, pointers, count, written),
+            'zantor_render_voices');
+        const mix = this.rendered(channels);
+        const frames = mix.length / channels;
+        const voices = [];
+        for (let v = 0; v < VOICES; v += 1) {
+            voices.push(new Int16Array(this.c.memory.buffer, this.voiceBuffer + v * count * 2,
+                                       frames));
+        }
+        return {mix, voices};
+    }
+
+    roomToRender(count, channels) {
         const samples = count * channels;
         if (samples > this.renderCapacity) {
             this.c.free(this.renderBuffer);
             this.renderBuffer = this.c.malloc(samples * 2);
             this.renderCapacity = samples;
         }
-        const written = this.scratch;
-        this.check(this.c.zantor_render(tune, this.renderBuffer, count, written), 'zantor_render');
-        const rendered = this.view().getUint32(written, true);
-        return new Int16Array(this.c.memory.buffer, this.renderBuffer, rendered * channels);
+    }
+
+    // The samples the last render wrote, by the count it left in the scratch.
+    rendered(channels) {
+        const frames = this.view().getUint32(this.scratch, true);
+        return new Int16Array(this.c.memory.buffer, this.renderBuffer, frames * channels);
     }
 
     measurePasses(tune, passes) {
@@ -205,29 +247,73 @@ class Library {
         };
     }
 
-    // What the tick that governs sample `sample` left of each voice.
+    // What the tick that governs sample `sample` left of each voice. Called many times a block
+    // by the renderer, so the places of the fields are looked up once.
     tickViewAt(tune, sample) {
-        this.check(
-            this.c.zantor_tick_view_at(
-                tune, BigInt(sample), this.sized('zantor_tick_view', this.scratch)),
-            'zantor_tick_view_at');
+        this.tickPlaces ??= this.placesOfTickView();
+        const places = this.tickPlaces;
+        this.view().setUint32(this.scratch + places.size, places.bytes, true);
+        this.check(this.c.zantor_tick_view_at(tune, BigInt(sample), this.scratch),
+                   'zantor_tick_view_at');
         const view = this.view();
-        const voicesAt = this.scratch + this.at('zantor_tick_view.voices');
-        const voiceSize = this.at('zantor_voice_view');
         const voices = [];
         for (let v = 0; v < 4; v += 1) {
-            const at = (field) => voicesAt + v * voiceSize + this.at(`zantor_voice_view.${field}`);
+            const at = this.scratch + places.voices + v * places.voiceBytes;
             voices.push({
-                sequenceRow: view.getUint16(at('sequence_row'), true),
-                patternRow: view.getUint8(at('pattern_row')),
-                volume: view.getUint8(at('volume')),
-                on: view.getInt32(at('on'), true) !== 0,
+                sequenceRow: view.getUint16(at + places.sequenceRow, true),
+                patternRow: view.getUint8(at + places.patternRow),
+                volume: view.getUint8(at + places.volume),
+                on: view.getInt32(at + places.on, true) !== 0,
             });
         }
+        return {speed: view.getUint16(this.scratch + places.speed, true), voices};
+    }
+
+    placesOfTickView() {
         return {
-            speed: view.getUint16(this.scratch + this.at('zantor_tick_view.speed'), true),
-            voices
+            bytes: this.at('zantor_tick_view'),
+            size: this.at('zantor_tick_view.size'),
+            speed: this.at('zantor_tick_view.speed'),
+            voices: this.at('zantor_tick_view.voices'),
+            voiceBytes: this.at('zantor_voice_view'),
+            sequenceRow: this.at('zantor_voice_view.sequence_row'),
+            patternRow: this.at('zantor_voice_view.pattern_row'),
+            volume: this.at('zantor_voice_view.volume'),
+            on: this.at('zantor_voice_view.on'),
         };
+    }
+
+    // What voice `voice` (0..3) plays in sequence row `row`: its pattern's number and the rows
+    // that play, each {noteByte, startsNote, note, volumeSequence, portamento (a PORTAMENTO
+    // value), portamentoParameter}.
+    patternAt(tune, row, voice) {
+        this.check(
+            this.c.zantor_pattern_at(
+                tune, row, voice, this.sized('zantor_pattern_view', this.scratch)),
+            'zantor_pattern_at');
+        const view = this.view();
+        const field = (name) => this.scratch + this.at(`zantor_pattern_view.${name}`);
+        const rowsAt = field('rows');
+        const rowSize = this.at('zantor_pattern_row');
+        const rows = [];
+        for (let r = 0; r < view.getUint8(field('played_rows')); r += 1) {
+            const at = (name) => rowsAt + r * rowSize + this.at(`zantor_pattern_row.${name}`);
+            rows.push({
+                noteByte: view.getUint8(at('note_byte')),
+                startsNote: view.getUint8(at('starts_note')) !== 0,
+                note: view.getUint8(at('note')),
+                volumeSequence: view.getUint8(at('volume_sequence')),
+                portamento: view.getUint8(at('portamento')),
+                portamentoParameter: view.getUint8(at('portamento_parameter')),
+            });
+        }
+        return {pattern: view.getUint8(field('pattern')), rows};
+    }
+
+    // The name a display gives note `note` ("C-3" for 0), or null for a number that is no note.
+    noteName(note) {
+        const name = this.c.zantor_note_name(note);
+        return name === 0 ? null : this.string(name);
     }
 
     // fc14 info's text for the tune's module after its "file:" line, as lines.

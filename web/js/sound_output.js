@@ -107,12 +107,15 @@ export async function renderOffline(output, libraryBytes, tune, count) {
 }
 
 // The sound the user hears: one context for as long as the sound's rate stays, one renderer a
-// tune. onReport gets the renderer's reports ({id, position, ended, mutes, view}), onChange a call
-// when the context starts or stops sounding, and onFailure a line when the renderer fails.
+// tune. onReport gets the renderer's reports ({id, position, frame, ended, mutes, view, ring}:
+// `position` the frame of the tune its output reached at the context's frame `frame`), onBlock
+// what it sends of each block it renders ({id, block: {start, frames, ticks, voices}}), onChange
+// a call when the context starts or stops sounding, and onFailure a line when the renderer fails.
 export class LiveOutput {
-    constructor(libraryBytes, {onReport, onChange, onFailure}) {
+    constructor(libraryBytes, {onReport, onBlock, onChange, onFailure}) {
         this.libraryBytes = libraryBytes;
         this.onReport = onReport;
+        this.onBlock = onBlock;
         this.onChange = onChange;
         this.onFailure = onFailure;
         this.context = null;
@@ -154,8 +157,15 @@ export class LiveOutput {
             return;  // a start at another rate came meanwhile and has closed this context
         }
         this.stop();
-        this.path = buildPath(this.context, output, this.libraryBytes, tune, this.volume);
-        this.path.renderer.port.onmessage = (event) => this.onReport(event.data);
+        this.path = buildPath(this.context, output, this.libraryBytes, {...tune, live: true},
+                              this.volume);
+        this.path.renderer.port.onmessage = ({data}) => {
+            if (data.block) {
+                this.onBlock(data);
+            } else {
+                this.onReport(data);
+            }
+        };
         this.path.renderer.onprocessorerror = () => this.onFailure('the sound renderer failed');
         // Not waited for: without a click on the page a browser may hold the sound back until
         // the next one, and the page says so meanwhile.
@@ -190,6 +200,21 @@ export class LiveOutput {
         return this.context?.state === 'running';
     }
 
+    // The context's frame that the listener hears now: the output's own timestamp (what the
+    // device plays, behind what the context has handed it) carried on to this moment while the
+    // context runs. Null before there is a context.
+    heardFrame() {
+        if (this.context === null) {
+            return null;
+        }
+        const {contextTime, performanceTime} = this.context.getOutputTimestamp();
+        let seconds = contextTime ?? 0;
+        if (this.running() && performanceTime > 0) {
+            seconds += (performance.now() - performanceTime) / 1000;
+        }
+        return Math.max(0, Math.round(seconds * this.context.sampleRate));
+    }
+
     send(command) {
         this.path?.renderer.port.postMessage(command);
     }
@@ -204,6 +229,11 @@ export class LiveOutput {
 
     setLength(length) {
         this.send({type: 'length', length});
+    }
+
+    // From the frame heard on, the renderer sends the voices' own samples too.
+    sendVoices() {
+        this.send({type: 'voices'});
     }
 
     setVolume(volume) {

@@ -45,6 +45,18 @@ constexpr Place kPlaces[] = {
     ZANTOR_FIELD(zantor_tick_view, size),
     ZANTOR_FIELD(zantor_tick_view, speed),
     ZANTOR_FIELD(zantor_tick_view, voices),
+    ZANTOR_SIZE(zantor_pattern_row),
+    ZANTOR_FIELD(zantor_pattern_row, note_byte),
+    ZANTOR_FIELD(zantor_pattern_row, starts_note),
+    ZANTOR_FIELD(zantor_pattern_row, note),
+    ZANTOR_FIELD(zantor_pattern_row, volume_sequence),
+    ZANTOR_FIELD(zantor_pattern_row, portamento),
+    ZANTOR_FIELD(zantor_pattern_row, portamento_parameter),
+    ZANTOR_SIZE(zantor_pattern_view),
+    ZANTOR_FIELD(zantor_pattern_view, size),
+    ZANTOR_FIELD(zantor_pattern_view, pattern),
+    ZANTOR_FIELD(zantor_pattern_view, played_rows),
+    ZANTOR_FIELD(zantor_pattern_view, rows),
 };
 
 #undef ZANTOR_FIELD

@@ -13,11 +13,6 @@ namespace fc14tool {
 namespace {
 
 constexpr std::size_t kVoices = 4;
-constexpr std::size_t kSemitones = 12;
-// The octave of each block of twelve notes, by what the period table plays for it. The fifth
-// block repeats the top period, 113, which is the top octave's B in all twelve.
-constexpr std::array<int, 11> kOctaveOfBlock = {3, 4, 5, 6, 6, 2, 1, 3, 4, 5, 6};
-constexpr std::size_t kTopPeriodBlock = 4;
 // The lines of the view that are not pattern rows: the file line, the time line, the voices'
 // sequence rows and the keys.
 constexpr std::size_t kLinesBesideRows = 4;
@@ -70,7 +65,7 @@ std::string Cell(const Columns& columns, std::size_t rowNumber, const zantor_pat
         std::snprintf(number, sizeof number, "%02u ", static_cast<unsigned>(rowNumber));
         cell += number;
     }
-    cell += row.starts_note ? NoteName(row.note) : "---";
+    cell += row.starts_note ? zantor_note_name(row.note) : "---";
     if (columns.volume) {
         cell.append(1, ' ').append(row.starts_note ? Hex(row.volume_sequence) : "--");
     }
@@ -94,15 +89,6 @@ std::string Joined(const std::string& mark, const std::array<std::string, kVoice
 }
 
 }  // namespace
-
-std::string NoteName(std::uint8_t note) {
-    static constexpr std::array<const char*, kSemitones> kNames = {
-        "C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
-    const std::size_t index = note & 0x7F;
-    const std::size_t block = index / kSemitones;
-    std::string name = block == kTopPeriodBlock ? "B-" : kNames[index % kSemitones];
-    return name.append(std::to_string(kOctaveOfBlock[block]));
-}
 
 PatternScreen FormatPatternView(const PlayerStatus& status, int width, int height) {
     const auto block = FormatStatus(status, width);

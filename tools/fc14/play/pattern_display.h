@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,24 +18,17 @@ struct PatternScreen {
     std::size_t current;  // the line of the rows being heard, to be highlighted
 };
 
-// A note as the period table that notes index sounds it: the name of its semitone and its
-// octave, counted from 1 for the table's lowest octave (period 6848), so that index 0 (period
-// 1712) is "C-3", 12 is "C-4" and 47 (period 113) "B-6"; indices 48-59, which all repeat period
-// 113, are "B-6" too, 60-71 one octave below index 0 ("C-2".."B-2"), 72-83 two ("C-1".."B-1"),
-// and 84-127 repeat indices 0-43.
-std::string NoteName(std::uint8_t note);
-
 // The view's lines for a terminal `width` by `height`: the file line and the time line of the
 // status block, a line naming each voice's sequence row (" m" after a muted voice's), the
 // pattern rows and the line of keys; no more lines than the terminal has rows but one (the
 // cursor's), down to 6 rows (a shorter one still gets the row heard), and each fitted to the
 // width without wrapping. The rows are an odd number, the current one in the middle, each
-// voice's cell giving its pattern row, note (or "---"), volume sequence in hex (or "--") and
-// effect ("Pxx" a portamento with parameter xx, "P--" portamento off on a row without a note,
-// "---" none); a narrow terminal leaves out the effect first, then the row numbers, then the
-// volume sequence, in every row alike. A voice's rows outside the pattern it plays (past its
-// end, or a pattern the library could not give) are blank. `status.patterns` must hold the
-// voices' patterns.
+// voice's cell giving its pattern row, note (zantor_note_name, or "---"), volume sequence in hex
+// (or "--") and effect ("Pxx" a portamento with parameter xx, "P--" portamento off on a row
+// without a note, "---" none); a narrow terminal leaves out the effect first, then the row
+// numbers, then the volume sequence, in every row alike. A voice's rows outside the pattern it
+// plays (past its end, or a pattern the library could not give) are blank. `status.patterns`
+// must hold the voices' patterns.
 PatternScreen FormatPatternView(const PlayerStatus& status, int width, int height);
 
 }  // namespace fc14tool
