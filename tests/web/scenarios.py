@@ -52,11 +52,14 @@ class Setting:
 
     def info(self, module):
         """fc14 info's lines for a module, run beside it so that it names the file as the page
-        does: by its name alone. (lines of stdout, the line of stderr)"""
+        does: by its name alone, without the loudness it measures, which is fc14's own and not
+        the module's summary. (lines of stdout, the line of stderr)"""
         done = subprocess.run([self.fc14, "info", os.path.basename(module)], text=True,
                               cwd=os.path.dirname(os.path.abspath(module)),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-        return done.stdout.splitlines(), done.stderr.strip().removeprefix("fc14: ")
+        lines = [line for line in done.stdout.splitlines()
+                 if not re.match(r"\w+ loudness: ", line)]
+        return lines, done.stderr.strip().removeprefix("fc14: ")
 
 
 def expect(condition, message):

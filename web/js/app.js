@@ -364,9 +364,13 @@ function showViews() {
     page.showPatterns.checked = state.views.patterns;
 }
 
-// Once a display frame: the views follow what is heard.
+// Once a display frame: the views follow what is heard. Nothing is drawn before the library has
+// said what it offers, since no sound is chosen till then.
 function drawViews() {
     requestAnimationFrame(drawViews);
+    if (state.output === null) {
+        return;
+    }
     const heard = heardFrame();
     const view = heard === null ? null : heardSound.tickAt(heard);
     if (state.views.patterns) {
