@@ -173,15 +173,26 @@ def players(suite):
     """The players built on playbin play the demo to its end, and from a start position."""
     uri = "file://" + os.path.abspath(suite.demo)
     cases = [
-        # (what, the command before its sink and file, the sample the sound starts at)
-        ("gst-launch-1.0 playbin", ["gst-launch-1.0", "playbin", f"uri={uri}"], 0),
-        ("gst-play-1.0", ["gst-play-1.0", "--no-interactive"], 0),
-        ("gst-play-1.0 with playbin3", ["gst-play-1.0", "--no-interactive", "--use-playbin3"], 0),
-        ("gst-play-1.0 from 10 s", ["gst-play-1.0", "--no-interactive", "-s", "10"], 10 * RATE),
+        # (what, the command before its sink and file, whether the sink keeps time, the sample
+        # the sound starts at)
+        ("gst-launch-1.0 playbin", ["gst-launch-1.0", "playbin", f"uri={uri}"], False, 0),
+        ("gst-play-1.0", ["gst-play-1.0", "--no-interactive"], False, 0),
+        ("gst-play-1.0 with playbin3", ["gst-play-1.0", "--no-interactive", "--use-playbin3"],
+         False, 0),
+        # gst-play-1.0 sets the pipeline playing at once and seeks to its start position only
+        # when its main loop takes the message that the pipeline has prerolled. A file sink that
+        # does not keep time takes the whole tune in a few milliseconds, so that on a busy machine
+        # the tune can end before that seek; gst-play then ends at the end of stream that waits
+        # on its bus, while the sound from the start position is still coming. A sink that keeps
+        # time, as a device does, takes only a moment of the tune before the seek, and the seek's
+        # flush empties the file of it; the start is near the end so that the rest plays in a few
+        # seconds.
+        ("gst-play-1.0 from 27 s", ["gst-play-1.0", "--no-interactive", "-s", "27"], True,
+         27 * RATE),
     ]
-    for number, (what, command, start) in enumerate(cases):
+    for number, (what, command, keeps_time, start) in enumerate(cases):
         out = suite.path(f"player{number}.raw")
-        sink = f"filesink location={out}"
+        sink = f"filesink location={out}" + (" sync=true" if keeps_time else "")
         if command[0] == "gst-launch-1.0":
             command = command + [f"audio-sink={sink}"]
             ended = 'Got EOS from element "playbin0"'
