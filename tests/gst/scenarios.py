@@ -380,6 +380,37 @@ def seek(suite):
         same_sound(sound, reference[220500:220500 + len(sound)],
                    "the sound after a seek to 10 s as soon as the module has come")
 
+    # A seek from another thread while the playing stream is at a chosen moment: the task is
+    # held with that buffer or its end of stream on the way out of the decoder until the seek's
+    # flush reaches it. The stream goes on from the place sought to its end, and that end of
+    # stream carries the seek's number, by which a player tells it from one that came before.
+    buffer_kind, event_kind = Gst.PadProbeType.BUFFER, Gst.PadProbeType.EVENT_DOWNSTREAM
+    moments = [
+        # (the moment, what the task is held with, which of them)
+        ("its first buffer", buffer_kind, lambda buffer: buffer.offset == 0),
+        ("its second buffer", buffer_kind, lambda buffer: buffer.offset > 0),
+        ("its last buffer", buffer_kind, lambda buffer: buffer.offset_end == len(reference)),
+        ("its end of stream", event_kind, lambda event: event.type == Gst.EventType.EOS),
+    ]
+    for moment, kind, chosen in moments:
+        with gst.Pipeline(f"filesrc location={suite.demo} ! zantordec ! {gst.SINK}") as pipeline:
+            held = gst.Held(pipeline.decoder_pad(), kind, chosen)
+            pipeline.pipeline.set_state(Gst.State.PLAYING)
+            held.wait(moment)
+            seqnum = pipeline.seek(Gst.Format.TIME, 10 * Gst.SECOND)
+            sound = pipeline.pull()
+            message = pipeline.end()
+        what = f"a seek to 10 s with {moment} on its way"
+        if message.type != Gst.MessageType.EOS:
+            raise GstFailure(f"{what} ended in the error '{message.parse_error()[0].message}'")
+        if message.get_seqnum() != seqnum:
+            raise GstFailure(f"after {what} the end of stream is numbered {message.get_seqnum()}, "
+                             f"not {seqnum} as the seek")
+        if pipeline.first_pts != nanoseconds(220500):
+            raise GstFailure(f"after {what} the first buffer is stamped {pipeline.first_pts} ns, "
+                             f"not {nanoseconds(220500)}")
+        same_sound(sound, reference[220500:], f"the sound after {what}")
+
 
 def passes(suite):
     """The property passes sets the length and the duration; 0 plays for ever."""
