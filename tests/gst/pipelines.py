@@ -4,6 +4,7 @@ private environment (gst_env) is in os.environ: GStreamer reads it when it start
 
 import array
 import faulthandler
+import threading
 
 import gi
 
@@ -63,12 +64,16 @@ class Pipeline:
         self._settle("the preroll")
 
     def seek(self, format, start, stop=-1):
-        """A flushing, accurate seek of the whole pipeline, waited for."""
+        """A flushing, accurate seek of the whole pipeline, waited for; its sequence number,
+        which the end of stream after it carries."""
         stop_type = Gst.SeekType.NONE if stop < 0 else Gst.SeekType.SET
-        if not self.pipeline.seek(1.0, format, Gst.SeekFlags.FLUSH | Gst.SeekFlags.ACCURATE,
-                                  Gst.SeekType.SET, start, stop_type, stop):
+        event = Gst.Event.new_seek(1.0, format, Gst.SeekFlags.FLUSH | Gst.SeekFlags.ACCURATE,
+                                   Gst.SeekType.SET, start, stop_type, stop)
+        seqnum = event.get_seqnum()
+        if not self.pipeline.send_event(event):
             raise GstFailure(f"the seek to {start} ({format.value_nick}) was refused")
         self._settle("the seek")
+        return seqnum
 
     def pull(self, limit=None):
         """Plays and takes the samples up to the end of stream, or the first `limit` of them."""
@@ -155,6 +160,31 @@ class Upstream:
 
     def end(self):
         self.pad.push_event(Gst.Event.new_eos())
+
+
+class Held:
+    """Holds a pad's streaming thread at the first item that `chosen` picks, a buffer or an
+    event on its way out of the pad, until a flush reaches the pad: what is made meanwhile from
+    another thread meets that moment of the stream every time, whatever the machine's load."""
+
+    def __init__(self, pad, kind, chosen):
+        self.chosen = chosen
+        self.reached = threading.Event()
+        self.flushed = threading.Event()
+        pad.add_probe(kind, self._hold)
+        pad.add_probe(Gst.PadProbeType.EVENT_FLUSH, lambda *_: self.flushed.set() or
+                      Gst.PadProbeReturn.OK)
+
+    def _hold(self, _, info):
+        item = info.get_buffer() if info.type & Gst.PadProbeType.BUFFER else info.get_event()
+        if not self.reached.is_set() and self.chosen(item):
+            self.reached.set()
+            self.flushed.wait(TOOL_TIMEOUT)
+        return Gst.PadProbeReturn.OK
+
+    def wait(self, what):
+        if not self.reached.wait(TOOL_TIMEOUT):
+            raise GstFailure(f"the stream never came to {what}")
 
 
 def message_source(message):

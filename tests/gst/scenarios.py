@@ -173,15 +173,26 @@ def players(suite):
     """The players built on playbin play the demo to its end, and from a start position."""
     uri = "file://" + os.path.abspath(suite.demo)
     cases = [
-        # (what, the command before its sink and file, the sample the sound starts at)
-        ("gst-launch-1.0 playbin", ["gst-launch-1.0", "playbin", f"uri={uri}"], 0),
-        ("gst-play-1.0", ["gst-play-1.0", "--no-interactive"], 0),
-        ("gst-play-1.0 with playbin3", ["gst-play-1.0", "--no-interactive", "--use-playbin3"], 0),
-        ("gst-play-1.0 from 10 s", ["gst-play-1.0", "--no-interactive", "-s", "10"], 10 * RATE),
+        # (what, the command before its sink and file, whether the sink keeps time, the sample
+        # the sound starts at)
+        ("gst-launch-1.0 playbin", ["gst-launch-1.0", "playbin", f"uri={uri}"], False, 0),
+        ("gst-play-1.0", ["gst-play-1.0", "--no-interactive"], False, 0),
+        ("gst-play-1.0 with playbin3", ["gst-play-1.0", "--no-interactive", "--use-playbin3"],
+         False, 0),
+        # gst-play-1.0 sets the pipeline playing at once and seeks to its start position only
+        # when its main loop takes the message that the pipeline has prerolled. A file sink that
+        # does not keep time takes the whole tune in a few milliseconds, so that on a busy machine
+        # the tune can end before that seek; gst-play then ends at the end of stream that waits
+        # on its bus, while the sound from the start position is still coming. A sink that keeps
+        # time, as a device does, takes only a moment of the tune before the seek, and the seek's
+        # flush empties the file of it; the start is near the end so that the rest plays in a few
+        # seconds.
+        ("gst-play-1.0 from 27 s", ["gst-play-1.0", "--no-interactive", "-s", "27"], True,
+         27 * RATE),
     ]
-    for number, (what, command, start) in enumerate(cases):
+    for number, (what, command, keeps_time, start) in enumerate(cases):
         out = suite.path(f"player{number}.raw")
-        sink = f"filesink location={out}"
+        sink = f"filesink location={out}" + (" sync=true" if keeps_time else "")
         if command[0] == "gst-launch-1.0":
             command = command + [f"audio-sink={sink}"]
             ended = 'Got EOS from element "playbin0"'
@@ -368,6 +379,37 @@ def seek(suite):
                              f"'{error}' (seek {number + 1} of {EARLY_SEEKS})")
         same_sound(sound, reference[220500:220500 + len(sound)],
                    "the sound after a seek to 10 s as soon as the module has come")
+
+    # A seek from another thread while the playing stream is at a chosen moment: the task is
+    # held with that buffer or its end of stream on the way out of the decoder until the seek's
+    # flush reaches it. The stream goes on from the place sought to its end, and that end of
+    # stream carries the seek's number, by which a player tells it from one that came before.
+    buffer_kind, event_kind = Gst.PadProbeType.BUFFER, Gst.PadProbeType.EVENT_DOWNSTREAM
+    moments = [
+        # (the moment, what the task is held with, which of them)
+        ("its first buffer", buffer_kind, lambda buffer: buffer.offset == 0),
+        ("its second buffer", buffer_kind, lambda buffer: buffer.offset > 0),
+        ("its last buffer", buffer_kind, lambda buffer: buffer.offset_end == len(reference)),
+        ("its end of stream", event_kind, lambda event: event.type == Gst.EventType.EOS),
+    ]
+    for moment, kind, chosen in moments:
+        with gst.Pipeline(f"filesrc location={suite.demo} ! zantordec ! {gst.SINK}") as pipeline:
+            held = gst.Held(pipeline.decoder_pad(), kind, chosen)
+            pipeline.pipeline.set_state(Gst.State.PLAYING)
+            held.wait(moment)
+            seqnum = pipeline.seek(Gst.Format.TIME, 10 * Gst.SECOND)
+            sound = pipeline.pull()
+            message = pipeline.end()
+        what = f"a seek to 10 s with {moment} on its way"
+        if message.type != Gst.MessageType.EOS:
+            raise GstFailure(f"{what} ended in the error '{message.parse_error()[0].message}'")
+        if message.get_seqnum() != seqnum:
+            raise GstFailure(f"after {what} the end of stream is numbered {message.get_seqnum()}, "
+                             f"not {seqnum} as the seek")
+        if pipeline.first_pts != nanoseconds(220500):
+            raise GstFailure(f"after {what} the first buffer is stamped {pipeline.first_pts} ns, "
+                             f"not {nanoseconds(220500)}")
+        same_sound(sound, reference[220500:], f"the sound after {what}")
 
 
 def passes(suite):
