@@ -102,11 +102,12 @@ void AgainstYardstick(benchmark::State& state, Render render) {
 // The core's own render loop on a started tune, as zantor.exe drives it.
 void RenderTune(benchmark::State& state, const std::vector<std::uint8_t>& module) {
     Tune tune{};
-    if (zantor::TuneStart(tune, module, FcTick) != zantor::StartResult::started) {
+    if (zantor::TuneStart(tune, module, TuneTick, &tune) != zantor::StartResult::started) {
         state.SkipWithError("the tune does not start");
         return;
     }
-    AgainstYardstick(state, [&tune] { MixerRender(tune, buffer.data(), kRenderChunk); });
+    AgainstYardstick(
+        state, [&tune] { MixerRender(tune.mixer, tune.channels, buffer.data(), kRenderChunk); });
     zantor::TuneFree(tune);
 }
 
@@ -167,12 +168,12 @@ std::vector<std::uint8_t> LongestTickTune() {
 
 void Tick(benchmark::State& state, const std::vector<std::uint8_t>& module) {
     Tune tune{};
-    if (zantor::TuneStart(tune, module, FcTick) != zantor::StartResult::started) {
+    if (zantor::TuneStart(tune, module, TuneTick, &tune) != zantor::StartResult::started) {
         state.SkipWithError("the tune does not start");
         return;
     }
     for (auto _ : state) {
-        FcTick(tune);
+        FcTick(tune.replay, tune.channels);
         benchmark::ClobberMemory();
     }
     zantor::TuneFree(tune);
