@@ -23,37 +23,36 @@ std::uint16_t BlockNumber(ModuleAddress address, ModuleAddress base) {
     return static_cast<std::uint16_t>((address - base) / fc14::kBlockSize);
 }
 
-TickView ViewOfTick(const Tune& tune) {
-    TickView view{};
+// Fills `view` in place: a view made apart and copied in costs more than the tick's replay, as
+// the copy waits for every small store of the view to go through memory.
+void ViewOfTick(const Tune& tune, TickView& view) {
     view.speed = tune.replay.song.speed;
     for (std::size_t v = 0; v < tune.replay.voices.size(); ++v) {
         const VoiceState& voice = tune.replay.voices[v];
         // Both offsets already point past what is playing: seqOffset at the next sequence row,
         // patternPos at the next pattern row once the first has been read.
-        view.voices[v] = {
-            .sequenceRow = static_cast<std::uint16_t>(voice.seqOffset / fc14::kRowSize - 1),
-            .patternRow =
-                static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1),
-            .volume = static_cast<std::uint8_t>(tune.channels.registers[v].volume),
-            .on = tune.channels.registers[v].active != 0,
-            .note = voice.note == 0
+        VoiceView& seen = view.voices[v];
+        seen.sequenceRow = static_cast<std::uint16_t>(voice.seqOffset / fc14::kRowSize - 1);
+        seen.patternRow =
+            static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1);
+        seen.volume = static_cast<std::uint8_t>(tune.channels.registers[v].volume);
+        seen.on = tune.channels.registers[v].active != 0;
+        seen.note = voice.note == 0
                         ? std::uint8_t{0}
-                        : static_cast<std::uint8_t>((voice.note + voice.transpose) & 0x7F),
-            .period = static_cast<std::uint16_t>(tune.channels.registers[v].period),
-            .sound = tune.replay.soundsChosen[v],
-            .volumeSequence =
-                BlockNumber(voice.volData - fc14::kVolumeDataOffset, tune.replay.song.volSeqBase),
-            .frequencySequence = BlockNumber(voice.freqSeq, tune.replay.song.freqSeqBase),
-            .portamentoParameter = voice.portaParam,
-            .vibratoSpeed = voice.vibSpeed,
-            .vibratoDepth = voice.vibDepth,
-            .bendSpeed = voice.bendSpeed,
-            .bendTime = voice.bendTime,
-            .slideSpeed = voice.volSlideSpeed,
-            .slideTime = voice.volSlideTime,
-        };
+                        : static_cast<std::uint8_t>((voice.note + voice.transpose) & 0x7F);
+        seen.period = static_cast<std::uint16_t>(tune.channels.registers[v].period);
+        seen.sound = tune.replay.soundsChosen[v];
+        seen.volumeSequence =
+            BlockNumber(voice.volData - fc14::kVolumeDataOffset, tune.replay.song.volSeqBase);
+        seen.frequencySequence = BlockNumber(voice.freqSeq, tune.replay.song.freqSeqBase);
+        seen.portamentoParameter = voice.portaParam;
+        seen.vibratoSpeed = voice.vibSpeed;
+        seen.vibratoDepth = voice.vibDepth;
+        seen.bendSpeed = voice.bendSpeed;
+        seen.bendTime = voice.bendTime;
+        seen.slideSpeed = voice.volSlideSpeed;
+        seen.slideTime = voice.volSlideTime;
     }
-    return view;
 }
 
 // The tick the playback's mixer calls: the replayer's tick, the tick's record, and the mutes.
@@ -61,7 +60,7 @@ void PlaybackTick(void* context) {
     Playback& playback = *static_cast<Playback*>(context);
     Tune& tune = playback.tune;
     FcTick(tune.replay, tune.channels);
-    playback.keptTicks[playback.ticksRun % kKeptTicks] = ViewOfTick(tune);
+    ViewOfTick(tune, playback.keptTicks[playback.ticksRun % kKeptTicks]);
     ++playback.ticksRun;
     // The replayer sets every channel's volume on every tick, so a voice unmuted now is heard
     // again from the next tick on.

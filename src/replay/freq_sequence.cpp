@@ -96,7 +96,8 @@ std::uint8_t PlaceByte(const Replay& replay, const FreqPlace& place, std::uint16
 
 // Where the command at `place` leads in the same pass: an 0xE0 (at a tested place), an 0xE7 or
 // an 0xE8 0; none when the pass ends at it.
-std::optional<FreqPlace> NextPlace(const Replay& replay, const FreqPlace& place) {
+[[gnu::always_inline]] inline std::optional<FreqPlace> NextPlace(const Replay& replay,
+                                                                 const FreqPlace& place) {
     const std::uint8_t command = PlaceByte(replay, place, 0);
     if (place.tested && command == kCmdJump) {
         return FreqPlace{place.sequence,
@@ -214,24 +215,25 @@ void RunPass(Replay& replay, Channels& channels, VoiceState& voice, std::int32_t
     }
     const FreqPlace start{voice.freqSeq, voice.freqPos, true};
     FreqPlace place = start;
-    ReturnWatch watch(start);
-    for (int steps = 1;; ++steps) {
-        const std::optional<FreqPlace> next = NextPlace(replay, place);
-        if (!next) {
-            break;  // the command at `place` ends the pass
-        }
-        place = *next;
-        const bool returned = watch.Returned(place);
-        if (returned) {
-            place = FirstReturn(replay, start, watch.LoopLength());
-            if (loop != nullptr && place.tested) {
-                *loop = {place.sequence, place.position, true};
+    std::optional<FreqPlace> next = NextPlace(replay, place);
+    // Most passes end at their first command; only a pass that leads on needs the watch.
+    if (next) {
+        ReturnWatch watch(start);
+        for (int steps = 1; next; ++steps) {
+            place = *next;
+            const bool returned = watch.Returned(place);
+            if (returned) {
+                place = FirstReturn(replay, start, watch.LoopLength());
+                if (loop != nullptr && place.tested) {
+                    *loop = {place.sequence, place.position, true};
+                }
             }
-        }
-        voice.freqSeq = place.sequence;
-        voice.freqPos = place.position;
-        if (returned || steps > kMaxFreqJumps) {
-            return;  // cut: the pass ends where the walk stands, as at an 0xE1
+            voice.freqSeq = place.sequence;
+            voice.freqPos = place.position;
+            if (returned || steps > kMaxFreqJumps) {
+                return;  // cut: the pass ends where the walk stands, as at an 0xE1
+            }
+            next = NextPlace(replay, place);  // none: the command at `place` ends the pass
         }
     }
     if (place.tested && FreqByte(replay, voice, 0) == kCmdEnd) {
