@@ -49,7 +49,8 @@ extern const std::uint32_t silentWord;
 // volume 0. A renderer that sees it starts over (its channels silent, a tick at its next sample).
 void ChannelsReset(Channels& channels);
 
-// Register writes. A channel outside 0..3 is ignored.
+// Register writes. A channel outside 0..3 is ignored. Sound data handed to MixerSetData must stay
+// alive and unchanged until the channels are reset, as a renderer may keep a copy of it.
 void MixerSetPeriod(Channels& channels, std::int32_t channel, std::uint16_t period);
 // Volumes above 64 play as 64.
 void MixerSetVolume(Channels& channels, std::int32_t channel, std::uint8_t volume);

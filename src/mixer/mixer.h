@@ -20,6 +20,16 @@ inline constexpr std::uint32_t kMixerLowestPeriod = kChannelLowestPeriod;
 // most 882 bytes on.
 inline constexpr std::size_t kMixerLoopCopyBytes = 2048;
 
+// A channel's copy of a looping segment: the segment it repeats (start and length) and how many
+// of its bytes hold it so far, always whole segments; none after a reset. The segment's bytes
+// must not change while its channel may play them.
+struct MixerLoopCopy {
+    std::array<std::uint8_t, kMixerLoopCopyBytes> bytes;
+    const std::uint8_t* segment;
+    std::uint32_t length;
+    std::size_t filled;
+};
+
 // The mixer's own state: where it plays each channel, at which step, its clock and its tables.
 // Positions and steps are fixed point with 15 fraction bits of a byte.
 struct MixerState {
@@ -34,7 +44,7 @@ struct MixerState {
     std::array<std::uint32_t, 4> steps;
     std::int32_t* volumeTable;  // 65 rows of 256 entries: signed byte value times volume
     std::uint32_t* stepTable;   // step for each period from 80 to 1279
-    std::array<std::array<std::uint8_t, kMixerLoopCopyBytes>, 4> loopCopies;
+    std::array<MixerLoopCopy, 4> loopCopies;
 };
 
 // Every function works on one mixer and the channels it plays; mixers share nothing, so different
@@ -45,9 +55,9 @@ struct MixerState {
 // when a table cannot be allocated (then no table is held).
 int MixerInit(MixerState& mixer, TickCallback tickCallback, void* tickContext,
               std::uint32_t tickRate, std::uint32_t sampleRate);
-// Every channel at the start of the silent word with a step of 0, and the count towards the next
-// tick started again, so that the next render begins with a tick. A render that finds the
-// channels reset since it last looked does this first.
+// Every channel at the start of the silent word with a step of 0, no loop copy, and the count
+// towards the next tick started again, so that the next render begins with a tick. A render that
+// finds the channels reset since it last looked does this first.
 void MixerReset(MixerState& mixer);
 // Releases both tables; a second call does nothing.
 void MixerFree(MixerState& mixer);

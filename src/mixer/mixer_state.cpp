@@ -46,6 +46,15 @@ std::uint32_t StepOfPeriod(const MixerState& mixer, std::uint32_t period) {
     return mixer.stepTable[period - kMixerLowestPeriod];
 }
 
+// A new module may lie where the last one did: no copy of the last one's segments is kept.
+void ForgetLoopCopies(MixerState& mixer) {
+    for (MixerLoopCopy& copy : mixer.loopCopies) {
+        copy.segment = nullptr;
+        copy.length = 0;
+        copy.filled = 0;
+    }
+}
+
 }  // namespace
 
 int MixerInit(MixerState& mixer, TickCallback tickCallback, void* tickContext,
@@ -82,6 +91,7 @@ void MixerReset(MixerState& mixer) {
     ChannelPlacesReset(mixer.places);
     mixer.steps.fill(0);
     mixer.tickSampleCount = 0;
+    ForgetLoopCopies(mixer);
 }
 
 void MixerFree(MixerState& mixer) {
@@ -96,6 +106,7 @@ void MixerTakeWrites(MixerState& mixer, const Channels& channels) {
     if (changes.reset) {
         mixer.steps.fill(0);
         mixer.tickSampleCount = 0;
+        ForgetLoopCopies(mixer);
     }
     for (std::size_t n = 0; n < mixer.steps.size(); ++n) {
         if ((changes.periodsWritten >> n) & 1) {

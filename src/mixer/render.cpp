@@ -74,27 +74,32 @@ std::uint64_t SamplesToEnd(const Lane& lane) {
 // times over as the rest of the chunk plays, as far as it has room. Lengths are whole bytes (a
 // length is words x 65536), so the byte at a position in the copy is the segment's byte at that
 // position less whole lengths, and where the copy ends the position goes back by whole lengths,
-// leaving the segment's own position unchanged.
+// leaving the segment's own position unchanged. A copy still filled with the same segment from
+// an earlier chunk is only made longer where it is asked to be.
 void PlayFromCopy(MixerState& mixer, Lane& lane, std::uint64_t samples) {
     const std::uint32_t length = lane.end;
     const std::uint64_t reach = lane.position + samples * lane.step;
-    std::array<std::uint8_t, kMixerLoopCopyBytes>& copy =
-        mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
+    MixerLoopCopy& copy = mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
     const std::size_t lengthBytes = length >> 15;
     const std::uint64_t times =
-        std::min(reach / length + 1, std::uint64_t{copy.size() / lengthBytes});
+        std::min(reach / length + 1, std::uint64_t{copy.bytes.size() / lengthBytes});
     if (lane.position >= length || reach < length || times < 2) {
         return;
     }
-    // The segment, then the copy so far doubled until it is as long as asked.
-    const std::size_t copyBytes = static_cast<std::size_t>(times) * lengthBytes;
-    std::memcpy(copy.data(), lane.data, lengthBytes);
-    for (std::size_t filled = lengthBytes; filled < copyBytes;) {
-        const std::size_t more = std::min(filled, copyBytes - filled);
-        std::memcpy(copy.data() + filled, copy.data(), more);
-        filled += more;
+    if (copy.segment != lane.data || copy.length != length) {
+        copy.segment = lane.data;
+        copy.length = length;
+        std::memcpy(copy.bytes.data(), lane.data, lengthBytes);
+        copy.filled = lengthBytes;
     }
-    lane.data = copy.data();
+    // The copy so far doubled until it is as long as asked: it holds whole segments.
+    const std::size_t copyBytes = static_cast<std::size_t>(times) * lengthBytes;
+    while (copy.filled < copyBytes) {
+        const std::size_t more = std::min(copy.filled, copyBytes - copy.filled);
+        std::memcpy(copy.bytes.data() + copy.filled, copy.bytes.data(), more);
+        copy.filled += more;
+    }
+    lane.data = copy.bytes.data();
     lane.loopLength = length;
     lane.end = static_cast<std::uint32_t>(copyBytes << 15);
 }

@@ -185,6 +185,22 @@ TEST_F(MixerRenderTest, LoopingKeepsReadingFromOneSegmentUntilTheNextEnds) {
     EXPECT_EQ(output, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 7, 8}));
 }
 
+// A short looping segment is played from a copy kept from chunk to chunk; a new module after a
+// reset may hold other bytes where the last one's segment lay, and must be heard.
+TEST_F(MixerRenderTest, AResetForgetsTheCopiesOfShortLoops) {
+    static std::uint8_t sound[4] = {1, 2, 3, 4};
+    for (const std::int16_t first : {1, 9}) {
+        sound[0] = static_cast<std::uint8_t>(first);
+        ChannelsReset(tune.channels);
+        Play(0, sound, 2, kOneByte, sound, 2);
+        const std::vector<std::int16_t> output = Render(2 * 441);
+        for (std::size_t i = 0; i < output.size(); ++i) {
+            const std::int16_t expected = i % 4 == 0 ? first : static_cast<std::int16_t>(i % 4 + 1);
+            ASSERT_EQ(output[i], expected) << "first byte " << first << ", sample " << i;
+        }
+    }
+}
+
 // The position after a wrap must lie inside the new segment whatever the step, or the next
 // read lands past it: at 5000 samples per second period 80 steps 8.9 bytes per sample.
 TEST_F(MixerRenderTest, LoopingWrapStaysInsideTheSegmentForAnyStep) {
