@@ -104,6 +104,9 @@ BENCHMARK_CAPTURE(RenderTune, LongSamples, longSamples)->UseManualTime();
 BENCHMARK_CAPTURE(RenderTune, ShortWaveforms, shortWaveforms)->UseManualTime();
 BENCHMARK_CAPTURE(RenderTune, OneShots, oneShots)->UseManualTime();
 BENCHMARK_CAPTURE(RenderTune, Demo, demo)->UseManualTime();
+BENCHMARK_CAPTURE(RenderThroughApi, LongSamples, longSamples)->UseManualTime();
+BENCHMARK_CAPTURE(RenderThroughApi, ShortWaveforms, shortWaveforms)->UseManualTime();
+BENCHMARK_CAPTURE(RenderThroughApi, OneShots, oneShots)->UseManualTime();
 BENCHMARK_CAPTURE(RenderThroughApi, Demo, demo)->UseManualTime();
 
 // The longest tick a well-formed module can ask for: speed 1, a note on every row for every
@@ -166,7 +169,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         std::printf("\nSpeed as a ratio to the yardstick, timed in turn with it:\n");
         for (const auto& [name, ratio] : ratios_) {
-            std::printf("  %-40s %.2f\n", name.c_str(), ratio);
+            std::printf("  %-44s %.2f\n", name.c_str(), ratio);
         }
     }
 
