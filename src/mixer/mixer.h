@@ -21,8 +21,9 @@ inline constexpr std::uint32_t kMixerLowestPeriod = kChannelLowestPeriod;
 inline constexpr std::size_t kMixerLoopCopyBytes = 2048;
 
 // A channel's copy of a looping segment: the segment it repeats (start and length) and how many
-// of its bytes hold it so far, always whole segments; none after a reset. The segment's bytes
-// must not change while its channel may play them.
+// of its bytes hold it, whole segments as many as there is room for (none for a segment that
+// fits fewer than two times, and none after a reset). The segment's bytes must not change while
+// its channel may play them.
 struct MixerLoopCopy {
     std::array<std::uint8_t, kMixerLoopCopyBytes> bytes;
     const std::uint8_t* segment;

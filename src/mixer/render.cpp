@@ -68,40 +68,48 @@ std::uint64_t SamplesToEnd(const Lane& lane) {
     return quotient + 1;
 }
 
-// Moves a lane that plays the channel's looping latched segment, `samples` before the chunk's end,
-// onto the channel's copy of that segment when the segment would end in the rest of the chunk
-// (filling the copy, measured, costs less than a run's end): the copy holds the segment as many
-// times over as the rest of the chunk plays, as far as it has room. Lengths are whole bytes (a
-// length is words x 65536), so the byte at a position in the copy is the segment's byte at that
-// position less whole lengths, and where the copy ends the position goes back by whole lengths,
-// leaving the segment's own position unchanged. A copy still filled with the same segment from
-// an earlier chunk is only made longer where it is asked to be.
-void PlayFromCopy(MixerState& mixer, Lane& lane, std::uint64_t samples) {
-    const std::uint32_t length = lane.end;
-    const std::uint64_t reach = lane.position + samples * lane.step;
-    MixerLoopCopy& copy = mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
+// Fills a channel's copy with the looping segment at `data` of `length` (a length is words x
+// 65536) end to end, as many whole times as it has room for: the segment, then the copy so far
+// doubled. A segment that fits fewer than two times is not copied.
+void FillLoopCopy(MixerLoopCopy& copy, const std::uint8_t* data, std::uint32_t length) {
     const std::size_t lengthBytes = length >> 15;
-    const std::uint64_t times =
-        std::min(reach / length + 1, std::uint64_t{copy.bytes.size() / lengthBytes});
-    if (lane.position >= length || reach < length || times < 2) {
+    copy.segment = data;
+    copy.length = length;
+    copy.filled = 0;
+    if (2 * lengthBytes > copy.bytes.size()) {
         return;
     }
-    if (copy.segment != lane.data || copy.length != length) {
-        copy.segment = lane.data;
-        copy.length = length;
-        std::memcpy(copy.bytes.data(), lane.data, lengthBytes);
-        copy.filled = lengthBytes;
-    }
-    // The copy so far doubled until it is as long as asked: it holds whole segments.
-    const std::size_t copyBytes = static_cast<std::size_t>(times) * lengthBytes;
-    while (copy.filled < copyBytes) {
+    const std::size_t copyBytes = copy.bytes.size() / lengthBytes * lengthBytes;
+    std::memcpy(copy.bytes.data(), data, lengthBytes);
+    for (copy.filled = lengthBytes; copy.filled < copyBytes;) {
         const std::size_t more = std::min(copy.filled, copyBytes - copy.filled);
         std::memcpy(copy.bytes.data() + copy.filled, copy.bytes.data(), more);
         copy.filled += more;
     }
+}
+
+// Moves a lane that plays the channel's looping latched segment, `samples` before the chunk's end,
+// onto the channel's copy of that segment repeated end to end when the segment would end in the
+// rest of the chunk: filling the copy, measured, costs less than a run's end, and the copy is kept
+// for the chunks after while the channel loops the same segment. Lengths are whole bytes, so the
+// byte at a position in the copy is the segment's byte at that position less whole lengths, and
+// where the copy ends the position goes back by whole lengths, leaving the segment's own position
+// unchanged.
+void PlayFromCopy(MixerState& mixer, Lane& lane, std::uint64_t samples) {
+    const std::uint32_t length = lane.end;
+    if (lane.position >= length || lane.position + samples * lane.step < length) {
+        return;
+    }
+    MixerLoopCopy& copy = mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
+    if (copy.segment != lane.data || copy.length != length) {
+        FillLoopCopy(copy, lane.data, length);
+    }
+    if (copy.filled == 0) {
+        return;
+    }
     lane.data = copy.bytes.data();
     lane.loopLength = length;
-    lane.end = static_cast<std::uint32_t>(copyBytes << 15);
+    lane.end = static_cast<std::uint32_t>(copy.filled << 15);
 }
 
 // True when no step from a position inside a segment of this length can pass 2^32.
