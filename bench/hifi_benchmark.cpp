@@ -70,25 +70,26 @@ void RenderBeside(benchmark::State& state) {
     static std::array<std::int16_t, kRenderChunk> buffer;
     auto tune = std::make_unique<Tune>();
     auto hifi = std::make_unique<HifiState>();
-    if (zantor::TuneStart(*tune, TuneAt(which), FcTick) != zantor::StartResult::started) {
+    if (zantor::TuneStart(*tune, TuneAt(which), TuneTick, tune.get()) !=
+        zantor::StartResult::started) {
         state.SkipWithError("cannot start the tune");
         return;
     }
     for (auto _ : state) {
-        zantor::TuneStart(*tune, TuneAt(which), FcTick);
+        zantor::TuneStart(*tune, TuneAt(which), TuneTick, tune.get());
         const Clock::time_point exactStart = Clock::now();
         for (std::uint32_t done = 0; done < kSeconds * kSampleRate; done += kRenderChunk) {
-            MixerRender(*tune, buffer.data(), kRenderChunk);
+            MixerRender(tune->mixer, tune->channels, buffer.data(), kRenderChunk);
             benchmark::DoNotOptimize(buffer.data());
         }
         const double exactTime = std::chrono::duration<double>(Clock::now() - exactStart).count();
 
-        zantor::TuneStart(*tune, TuneAt(which), FcTick);
-        HifiInit(*hifi, format);
+        zantor::TuneStart(*tune, TuneAt(which), TuneTick, tune.get());
+        HifiInit(*hifi, format, TuneTick, tune.get());
         const std::uint32_t frames = kRenderChunk / format.channels;
         const Clock::time_point hifiStart = Clock::now();
         for (std::uint32_t done = 0; done < kSeconds * format.rate; done += frames) {
-            HifiRender(*tune, *hifi, buffer.data(), frames);
+            HifiRender(tune->channels, *hifi, buffer.data(), frames);
             benchmark::DoNotOptimize(buffer.data());
         }
         const double hifiTime = std::chrono::duration<double>(Clock::now() - hifiStart).count();
@@ -136,12 +137,12 @@ void KernelsBeside(benchmark::State& state) {
             if (!kernels[k].runs) {
                 continue;
             }
-            zantor::TuneStart(*tune, TuneAt(which), FcTick);
-            HifiInit(*hifi, format);
+            zantor::TuneStart(*tune, TuneAt(which), TuneTick, tune.get());
+            HifiInit(*hifi, format, TuneTick, tune.get());
             hifi->kernels = &kernels[k];
             const Clock::time_point start = Clock::now();
             for (std::uint32_t done = 0; done < kSeconds * format.rate; done += frames) {
-                HifiRender(*tune, *hifi, buffer.data(), frames);
+                HifiRender(tune->channels, *hifi, buffer.data(), frames);
                 benchmark::DoNotOptimize(buffer.data());
             }
             const double time = std::chrono::duration<double>(Clock::now() - start).count();

@@ -1,9 +1,6 @@
-// How close the exact mixer comes to the plainest loop that does its work. The yardstick mixes
-// four channels with nothing else, one after the other into the cleared buffer: per output sample
-// and channel it fetches a byte, looks it up in the volume table, adds it in 16 bits and moves the
-// 17.15 position on; no segment ends, no ticks. The library then renders tunes of several shapes in
-// its calls of 16384 samples, and the end of the run prints each one's speed as a ratio to the
-// yardstick's, measured in the same run.
+// How close the exact mixer comes to the plainest loop that does its work (yardstick.h). The
+// library renders tunes of several shapes in its calls of 16384 samples, and the end of the run
+// prints each one's speed as a ratio to the yardstick's, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,6 +14,7 @@
 #include "replay/module_image.h"
 #include "tune/tune_start.h"
 #include "tune_shapes.h"
+#include "yardstick.h"
 #include "zantor/zantor.h"
 
 using namespace zantor;
@@ -27,42 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 std::array<std::int16_t, kRenderChunk> buffer;
 
-// The yardstick's sound and volume table, made like the mixer's.
-struct YardstickSound {
-    std::array<std::uint8_t, 65536> sound{};
-    std::array<std::int32_t, 65 * 256> volumeTable{};
-
-    YardstickSound() {
-        for (std::size_t i = 0; i < sound.size(); ++i) {
-            sound[i] = static_cast<std::uint8_t>(i * 37 + (i >> 7));
-        }
-        for (std::int32_t volume = 0; volume < 65; ++volume) {
-            for (std::int32_t byte = 0; byte < 256; ++byte) {
-                volumeTable[static_cast<std::size_t>(volume * 256 + byte)] =
-                    (byte < 128 ? byte : byte - 256) * volume;
-            }
-        }
-    }
-};
-
-// One call's worth of the yardstick: 16384 samples of four channels at four notes about as high as
-// the long-sample tune's.
+// One call's worth of the yardstick.
 void MixYardstick() {
-    static const YardstickSound yardstick;
-    static constexpr std::uint32_t kSteps[4] = {25170, 16800, 12428, 8400};
-    static constexpr std::size_t kVolumes[4] = {48, 40, 56, 64};
-    buffer.fill(0);
-    for (int c = 0; c < 4; ++c) {
-        const std::uint8_t* const data = yardstick.sound.data();
-        const std::int32_t* const row = &yardstick.volumeTable[kVolumes[c] * 256];
-        const std::uint32_t step = kSteps[c];
-        std::int16_t* const out = buffer.data();
-        std::uint32_t position = 0;
-        for (std::int32_t i = 0; i < kRenderChunk; ++i) {
-            out[i] = static_cast<std::int16_t>(out[i] + row[data[position >> 15]]);
-            position += step;
-        }
-    }
+    fc14bench::MixYardstick(buffer);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
 }
@@ -102,11 +67,12 @@ void AgainstYardstick(benchmark::State& state, Render render) {
 // The core's own render loop on a started tune, as zantor.exe drives it.
 void RenderTune(benchmark::State& state, const std::vector<std::uint8_t>& module) {
     Tune tune{};
-    if (zantor::TuneStart(tune, module, FcTick) != zantor::StartResult::started) {
+    if (zantor::TuneStart(tune, module, TuneTick, &tune) != zantor::StartResult::started) {
         state.SkipWithError("the tune does not start");
         return;
     }
-    AgainstYardstick(state, [&tune] { MixerRender(tune, buffer.data(), kRenderChunk); });
+    AgainstYardstick(
+        state, [&tune] { MixerRender(tune.mixer, tune.channels, buffer.data(), kRenderChunk); });
     zantor::TuneFree(tune);
 }
 
@@ -138,6 +104,9 @@ BENCHMARK_CAPTURE(RenderTune, LongSamples, longSamples)->UseManualTime();
 BENCHMARK_CAPTURE(RenderTune, ShortWaveforms, shortWaveforms)->UseManualTime();
 BENCHMARK_CAPTURE(RenderTune, OneShots, oneShots)->UseManualTime();
 BENCHMARK_CAPTURE(RenderTune, Demo, demo)->UseManualTime();
+BENCHMARK_CAPTURE(RenderThroughApi, LongSamples, longSamples)->UseManualTime();
+BENCHMARK_CAPTURE(RenderThroughApi, ShortWaveforms, shortWaveforms)->UseManualTime();
+BENCHMARK_CAPTURE(RenderThroughApi, OneShots, oneShots)->UseManualTime();
 BENCHMARK_CAPTURE(RenderThroughApi, Demo, demo)->UseManualTime();
 
 // The longest tick a well-formed module can ask for: speed 1, a note on every row for every
@@ -167,12 +136,12 @@ std::vector<std::uint8_t> LongestTickTune() {
 
 void Tick(benchmark::State& state, const std::vector<std::uint8_t>& module) {
     Tune tune{};
-    if (zantor::TuneStart(tune, module, FcTick) != zantor::StartResult::started) {
+    if (zantor::TuneStart(tune, module, TuneTick, &tune) != zantor::StartResult::started) {
         state.SkipWithError("the tune does not start");
         return;
     }
     for (auto _ : state) {
-        FcTick(tune);
+        FcTick(tune.replay, tune.channels);
         benchmark::ClobberMemory();
     }
     zantor::TuneFree(tune);
@@ -200,7 +169,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         std::printf("\nSpeed as a ratio to the yardstick, timed in turn with it:\n");
         for (const auto& [name, ratio] : ratios_) {
-            std::printf("  %-40s %.2f\n", name.c_str(), ratio);
+            std::printf("  %-44s %.2f\n", name.c_str(), ratio);
         }
     }
 

@@ -22,7 +22,8 @@ namespace {
 void RenderDemo(benchmark::State& state, bool apart) {
     static const ModuleImage image = LoadFileImage(DEMO_MODULE_PATH);
     static Tune tune{};
-    if (!image || zantor::TuneStart(tune, image.view(), FcTick) != zantor::StartResult::started) {
+    if (!image ||
+        zantor::TuneStart(tune, image.view(), TuneTick, &tune) != zantor::StartResult::started) {
         state.SkipWithError("cannot load " DEMO_MODULE_PATH);
         return;
     }
@@ -32,9 +33,10 @@ void RenderDemo(benchmark::State& state, bool apart) {
                                      channels[3].data()};
     for (auto _ : state) {
         if (apart) {
-            zantor::MixerRenderVoices(tune, buffer.data(), voices, kRenderChunk);
+            zantor::MixerRenderVoices(tune.mixer, tune.channels, buffer.data(), voices,
+                                      kRenderChunk);
         } else {
-            MixerRender(tune, buffer.data(), kRenderChunk);
+            MixerRender(tune.mixer, tune.channels, buffer.data(), kRenderChunk);
         }
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();

@@ -12,10 +12,6 @@
 
 #include <cstdint>
 
-namespace zantor {
-struct Tune;
-}  // namespace zantor
-
 namespace fc14work {
 
 // The most module reads one tick may make, from the core's own limits on a tick's work. A voice
@@ -33,8 +29,9 @@ inline constexpr std::uint64_t kVolumeStepReads = 3 * (65 + 1);
 inline constexpr std::uint64_t kMaxReadsPerTick =
     4 * (kRowStepReads + kFreqPassReads + kVolumeStepReads);
 
-// A tick callback for a mixer started by hand: FcTick, measured like every other call of it.
-void CountedTick(zantor::Tune& tune);
+// A tick callback for a mixer started by hand, `tune` being the Tune: FcTick, measured like every
+// other call of it.
+void CountedTick(void* tune);
 
 // What the ticks since the last ResetTickWork did.
 struct TickWork {

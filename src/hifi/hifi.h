@@ -3,12 +3,12 @@
 // turned into output samples by band-limited steps, voices 1 and 4 on the left and 2 and 3 on
 // the right, through the output filters of a chosen model, at any rate from 8000 to 192000.
 //
-// It reads the registers the replayer writes (period, volume, latched and current start and
-// length, on) and calls the tune's tick callback exactly 50 times a second of output, the
-// fraction of a sample carried, so that a register write made by a tick governs from that tick
-// on whatever the size of the render calls. It keeps the exact mixer's one-shot behaviour: at the
-// end of a one-shot segment the channel parks at the latched start, silent for the rest of the
-// tick, until a new period sets it going.
+// It reads the registers the replayer writes (period, volume, latched start and length, on) and
+// calls its tick callback exactly 50 times a second of output, the fraction of a sample carried,
+// so that a register write made by a tick governs from that tick on whatever the size of the
+// render calls. Where it plays each channel is its own. It keeps the exact mixer's one-shot
+// behaviour: at the end of a one-shot segment the channel parks at the latched start, silent for
+// the rest of the tick, until a new period sets it going.
 //
 // Threads: a HifiState belongs to one tune and is used with it on one thread at a time. Nothing
 // is allocated and no lock is taken while rendering.
@@ -17,13 +17,12 @@
 #include <array>
 #include <cstdint>
 
+#include "channels/channels.h"
 #include "hifi/band_limited_step.h"
 #include "hifi/kernels.h"
 #include "hifi/output_filters.h"
 
 namespace zantor {
-
-struct Tune;
 
 inline constexpr std::uint32_t kHifiLowestRate = 8000;
 inline constexpr std::uint32_t kHifiHighestRate = 192000;
@@ -86,6 +85,12 @@ struct HifiVoiceParts {
 
 struct HifiState {
     HifiFormat format;
+    TickCallback tickCallback;
+    void* tickContext;
+    // Where each channel plays, and whether it holds its byte: from a reset or a one-shot's end
+    // until its next period write, as the exact mixer's step of 0 does.
+    ChannelPlaces places;
+    std::array<bool, 4> held;
     double clocksPerFrame;        // channel clock ticks per output frame
     double framesPerClock;        // and its inverse, so that placing a step needs no division
     std::uint32_t framesToTick;   // frames left before the next tick
@@ -115,27 +120,32 @@ struct HifiState {
     HifiVoiceParts* voiceParts;
 };
 
-// Takes the format (which must be valid) and resets: the next render begins with a tick.
-void HifiInit(HifiState& state, const HifiFormat& format);
-// Silence, channels' staircases at rest, filters cleared, tick clock at 0: as HifiInit leaves it.
+// Takes the format (which must be valid) and the tick, and resets: the next render begins with a
+// tick. Every channel at the start of the silent word, holding it, until the channels' writes say
+// otherwise.
+void HifiInit(HifiState& state, const HifiFormat& format, TickCallback tickCallback,
+              void* tickContext);
+// Silence, channels' staircases at rest, filters cleared, tick clock at 0: as HifiInit leaves it,
+// but for where the channels play.
 void HifiReset(HifiState& state);
 // Writes `frames` frames of signed 16-bit samples (interleaved left, right in stereo), calling
-// the tune's tick callback whenever a tick falls due, just before the frame it governs. Levels
+// the tick callback whenever a tick falls due, just before the frame it governs. Levels
 // are scaled by the output gain, rounded to the nearest step and clipped to the 16-bit range,
 // without dither. A count of 0
 // does nothing.
-void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames);
+void HifiRender(const Channels& channels, HifiState& state, std::int16_t* out,
+                std::uint32_t frames);
 // As HifiRender, and when the state has voiceParts, voice v's own samples into voices[v]
 // (`frames` each): each voice through the steps and filters alone, at the mix's gain, before it
 // is placed left or right. `voices` may be null: the voices are made all the same, so that they
 // stay current; without voiceParts none are made and `voices` is not read.
-void HifiRenderVoices(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
-                      std::uint32_t frames);
+void HifiRenderVoices(const Channels& channels, HifiState& state, std::int16_t* out,
+                      std::int16_t* const* voices, std::uint32_t frames);
 // Moves the channels and the tick clock on by `frames` frames as HifiRender would, calling the
 // tick callback just as often, without making sound: a seek's silent replay. The block it ends
 // in is rendered, so that the frames after it are the frames HifiRender would give, but for the
 // band-limited steps and the filters, which were at rest before that block: a seek that renders
 // a short stretch before the frame it wants hears exactly what a render from the start hears.
-void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames);
+void HifiSkip(const Channels& channels, HifiState& state, std::uint32_t frames);
 
 }  // namespace zantor

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "hifi/hifi.h"
-#include "tune/tune.h"
+#include "zantor/zantor.h"
 
 namespace zantor {
 
@@ -18,9 +18,25 @@ constexpr std::uint32_t kOneWord = 65536;
 // Voices 1 and 4 are wired to the left output, 2 and 3 to the right.
 constexpr std::array<std::size_t, 4> kSideOfChannel{0, 1, 1, 0};
 
-void RunTick(Tune& tune, HifiState& state) {
-    if (tune.mixer.tickCallback != nullptr) {
-        tune.mixer.tickCallback(tune);
+// Takes the channels' writes since the last look: after a reset every channel holds the silent
+// word; a switch-on restarts its channel from the segment it latched; a period written sets it
+// going.
+void TakeWrites(const Channels& channels, HifiState& state) {
+    const ChannelChanges changes = ChannelsTakeWrites(channels, state.places);
+    if (changes.reset) {
+        state.held.fill(true);
+    }
+    for (std::size_t n = 0; n < state.held.size(); ++n) {
+        if ((changes.periodsWritten >> n) & 1) {
+            state.held[n] = false;
+        }
+    }
+}
+
+void RunTick(const Channels& channels, HifiState& state) {
+    if (state.tickCallback != nullptr) {
+        state.tickCallback(state.tickContext);
+        TakeWrites(channels, state);
     }
     for (HifiVoice& voice : state.voices) {
         voice.silentThisTick = false;
@@ -31,8 +47,9 @@ void RunTick(Tune& tune, HifiState& state) {
 }
 
 // The level of the byte at `position` of a channel's current segment, times its volume.
-float LevelAt(const MixerChannel& registers, std::uint32_t position) {
-    const auto byte = static_cast<std::int8_t>(registers.currentData[position >> 15]);
+float LevelAt(const ChannelRegisters& registers, const ChannelPlace& place,
+              std::uint32_t position) {
+    const auto byte = static_cast<std::int8_t>(place.data[position >> 15]);
     return static_cast<float>(static_cast<std::int32_t>(byte) *
                               static_cast<std::int32_t>(registers.volume));
 }
@@ -98,43 +115,44 @@ template <bool kApart>
 // until the next; the latched segment taken over where a segment ends. Its steps go to `steps`
 // when the block is heard.
 template <bool kApart>
-void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_t n,
+void PlayChannel(const Channels& channels, HifiState& state, std::size_t channel, std::uint32_t n,
                  ChannelSteps* steps) {
-    MixerChannel& registers = tune.mixerChannels[channel];
+    const ChannelRegisters& registers = channels.registers[channel];
+    ChannelPlace& place = state.places.channels[channel];
     HifiVoice& voice = state.voices[channel];
     if (registers.active == 0 || voice.silentThisTick) {
         MoveLevel<kApart>(state, channel, 0.0, 0.0f, steps);
         voice.untilFetch = 0.0;
         return;
     }
-    if (registers.step == 0) {
+    if (state.held[channel]) {
         // Parked at a one-shot's end: as in the exact mixer, the latched segment's first byte is
         // held (none when that segment is empty) until a period is written.
-        MoveLevel<kApart>(
-            state, channel, 0.0,
-            registers.currentLength == 0 ? 0.0f : LevelAt(registers, registers.position), steps);
+        MoveLevel<kApart>(state, channel, 0.0,
+                          place.length == 0 ? 0.0f : LevelAt(registers, place, place.position),
+                          steps);
         voice.untilFetch = 0.0;
         return;
     }
     // The true period, not clamped at 1279 as the exact mixer's step table is; below 80 the
-    // exact mixer's floor.
-    const auto period = static_cast<double>(std::max(registers.period, kMixerLowestPeriod));
+    // channels' floor.
+    const auto period = static_cast<double>(std::max(registers.period, kChannelLowestPeriod));
     const double end = static_cast<double>(n) * state.clocksPerFrame;
     // The position and the clock in locals, so that the steps' stores do not make every fetch
     // wait for them to go through memory.
-    std::uint32_t position = registers.position;
+    std::uint32_t position = place.position;
     double untilFetch = voice.untilFetch;
     while (untilFetch < end) {
         // A segment's end is taken when the byte after its last is due; an empty segment still
         // plays its first byte, as the exact mixer reads before it tests.
-        if (position >= registers.currentLength && position != 0) {
+        if (position >= place.length && position != 0) {
             const bool loops = registers.latchedLength > kOneWord;
-            registers.currentData = registers.latchedData;
-            registers.currentLength = registers.latchedLength;
+            place.data = registers.latchedData;
+            place.length = registers.latchedLength;
             position = 0;
             if (!loops) {
-                registers.position = 0;
-                registers.step = 0;
+                place.position = 0;
+                state.held[channel] = true;
                 voice.silentThisTick = true;
                 MoveLevel<kApart>(state, channel, untilFetch * state.framesPerClock, 0.0f, steps);
                 voice.untilFetch = 0.0;
@@ -142,11 +160,11 @@ void PlayChannel(Tune& tune, HifiState& state, std::size_t channel, std::uint32_
             }
         }
         MoveLevel<kApart>(state, channel, untilFetch * state.framesPerClock,
-                          LevelAt(registers, position), steps);
+                          LevelAt(registers, place, position), steps);
         position += kOneByte;
         untilFetch += period;
     }
-    registers.position = position;
+    place.position = position;
     voice.untilFetch = untilFetch - end;
 }
 
@@ -228,8 +246,8 @@ void RenderVoices(const HifiState& state, std::int16_t* const* voices, std::uint
 
 // One block of n frames into `out` (and the voices apart into `voices`), or moved on silently
 // when out is null.
-void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
-                 std::uint32_t n) {
+void RenderBlock(const Channels& channels, HifiState& state, std::int16_t* out,
+                 std::int16_t* const* voices, std::uint32_t n) {
     // Both sides' filters are alike.
     const bool filtered = state.filters[0].on;
     HifiVoiceParts* const parts = state.voiceParts;
@@ -250,9 +268,9 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* 
         }
         ChannelSteps* const heard = out != nullptr ? &steps : nullptr;
         if (parts != nullptr) {
-            PlayChannel<true>(tune, state, channel, n, heard);
+            PlayChannel<true>(channels, state, channel, n, heard);
         } else {
-            PlayChannel<false>(tune, state, channel, n, heard);
+            PlayChannel<false>(channels, state, channel, n, heard);
         }
         if (out != nullptr) {
             AddBatch(state, steps.levels);
@@ -302,17 +320,18 @@ void RenderBlock(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* 
 // the whole block and keeps the rest for the next call. Without `out` whole blocks pass in
 // silence; a block cut by the end is rendered all the same, so that what follows is heard.
 // `voices`, when not null, takes the voices apart frame for frame beside `out`.
-void Run(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
+void Run(const Channels& channels, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
          std::uint32_t frames) {
-    const std::size_t channels = state.format.channels;
+    const std::size_t sides = state.format.channels;
     std::uint32_t done = 0;
+    TakeWrites(channels, state);
     while (done < frames) {
         const std::uint32_t left = frames - done;
         if (state.keptTaken < state.keptFrames) {
             const std::uint32_t take = std::min(left, state.keptFrames - state.keptTaken);
             if (out != nullptr) {
-                std::copy_n(state.kept.data() + state.keptTaken * channels, take * channels,
-                            out + std::size_t{done} * channels);
+                std::copy_n(state.kept.data() + state.keptTaken * sides, take * sides,
+                            out + std::size_t{done} * sides);
             }
             if (voices != nullptr) {
                 for (std::size_t v = 0; v < 4; ++v) {
@@ -325,12 +344,12 @@ void Run(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* v
             continue;
         }
         if (state.framesToTick == 0) {
-            RunTick(tune, state);
+            RunTick(channels, state);
         }
         const std::uint32_t n = std::min(state.framesToTick, kHifiBlock);
         state.framesToTick -= n;
         if (left < n) {
-            RenderBlock(tune, state, state.kept.data(), nullptr, n);
+            RenderBlock(channels, state, state.kept.data(), nullptr, n);
             state.keptFrames = n;
             state.keptTaken = 0;
             continue;
@@ -341,7 +360,7 @@ void Run(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* v
             voices == nullptr ? nullptr : voices[2] + done,
             voices == nullptr ? nullptr : voices[3] + done,
         };
-        RenderBlock(tune, state, out == nullptr ? nullptr : out + std::size_t{done} * channels,
+        RenderBlock(channels, state, out == nullptr ? nullptr : out + std::size_t{done} * sides,
                     voices == nullptr ? nullptr : at, n);
         done += n;
     }
@@ -356,8 +375,13 @@ bool HifiFormatValid(const HifiFormat& format) {
            format.gain <= kHifiHighestGain;
 }
 
-void HifiInit(HifiState& state, const HifiFormat& format) {
+void HifiInit(HifiState& state, const HifiFormat& format, TickCallback tickCallback,
+              void* tickContext) {
     state.format = format;
+    state.tickCallback = tickCallback;
+    state.tickContext = tickContext;
+    ChannelPlacesReset(state.places);
+    state.held.fill(true);
     state.clocksPerFrame = kChannelClock / static_cast<double>(format.rate);
     state.framesPerClock = static_cast<double>(format.rate) / kChannelClock;
     // 10^0 is exactly 1: at 0 dB the samples are kHifiGain's alone, bit for bit.
@@ -406,17 +430,18 @@ void HifiReset(HifiState& state) {
     }
 }
 
-void HifiRender(Tune& tune, HifiState& state, std::int16_t* out, std::uint32_t frames) {
-    Run(tune, state, out, nullptr, frames);
+void HifiRender(const Channels& channels, HifiState& state, std::int16_t* out,
+                std::uint32_t frames) {
+    Run(channels, state, out, nullptr, frames);
 }
 
-void HifiRenderVoices(Tune& tune, HifiState& state, std::int16_t* out, std::int16_t* const* voices,
-                      std::uint32_t frames) {
-    Run(tune, state, out, state.voiceParts != nullptr ? voices : nullptr, frames);
+void HifiRenderVoices(const Channels& channels, HifiState& state, std::int16_t* out,
+                      std::int16_t* const* voices, std::uint32_t frames) {
+    Run(channels, state, out, state.voiceParts != nullptr ? voices : nullptr, frames);
 }
 
-void HifiSkip(Tune& tune, HifiState& state, std::uint32_t frames) {
-    Run(tune, state, nullptr, nullptr, frames);
+void HifiSkip(const Channels& channels, HifiState& state, std::uint32_t frames) {
+    Run(channels, state, nullptr, nullptr, frames);
 }
 
 }  // namespace zantor

@@ -17,7 +17,6 @@
 
 #include "mixer/mixer.h"
 #include "mixer/tick_clock.h"
-#include "tune/tune.h"
 
 namespace zantor {
 
@@ -69,35 +68,48 @@ std::uint64_t SamplesToEnd(const Lane& lane) {
     return quotient + 1;
 }
 
-// Moves a lane that plays the channel's looping latched segment, `samples` before the chunk's end,
-// onto the channel's copy of that segment when the segment would end in the rest of the chunk
-// (filling the copy, measured, costs less than a run's end): the copy holds the segment as many
-// times over as the rest of the chunk plays, as far as it has room. Lengths are whole bytes (a
-// length is words x 65536), so the byte at a position in the copy is the segment's byte at that
-// position less whole lengths, and where the copy ends the position goes back by whole lengths,
-// leaving the segment's own position unchanged.
-void PlayFromCopy(Tune& tune, Lane& lane, std::uint64_t samples) {
-    const std::uint32_t length = lane.end;
-    const std::uint64_t reach = lane.position + samples * lane.step;
-    std::array<std::uint8_t, kMixerLoopCopyBytes>& copy =
-        tune.mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
+// Fills a channel's copy with the looping segment at `data` of `length` (a length is words x
+// 65536) end to end, as many whole times as it has room for: the segment, then the copy so far
+// doubled. A segment that fits fewer than two times is not copied.
+void FillLoopCopy(MixerLoopCopy& copy, const std::uint8_t* data, std::uint32_t length) {
     const std::size_t lengthBytes = length >> 15;
-    const std::uint64_t times =
-        std::min(reach / length + 1, std::uint64_t{copy.size() / lengthBytes});
-    if (lane.position >= length || reach < length || times < 2) {
+    copy.segment = data;
+    copy.length = length;
+    copy.filled = 0;
+    if (2 * lengthBytes > copy.bytes.size()) {
         return;
     }
-    // The segment, then the copy so far doubled until it is as long as asked.
-    const std::size_t copyBytes = static_cast<std::size_t>(times) * lengthBytes;
-    std::memcpy(copy.data(), lane.data, lengthBytes);
-    for (std::size_t filled = lengthBytes; filled < copyBytes;) {
-        const std::size_t more = std::min(filled, copyBytes - filled);
-        std::memcpy(copy.data() + filled, copy.data(), more);
-        filled += more;
+    const std::size_t copyBytes = copy.bytes.size() / lengthBytes * lengthBytes;
+    std::memcpy(copy.bytes.data(), data, lengthBytes);
+    for (copy.filled = lengthBytes; copy.filled < copyBytes;) {
+        const std::size_t more = std::min(copy.filled, copyBytes - copy.filled);
+        std::memcpy(copy.bytes.data() + copy.filled, copy.bytes.data(), more);
+        copy.filled += more;
     }
-    lane.data = copy.data();
+}
+
+// Moves a lane that plays the channel's looping latched segment, `samples` before the chunk's end,
+// onto the channel's copy of that segment repeated end to end when the segment would end in the
+// rest of the chunk: filling the copy, measured, costs less than a run's end, and the copy is kept
+// for the chunks after while the channel loops the same segment. Lengths are whole bytes, so the
+// byte at a position in the copy is the segment's byte at that position less whole lengths, and
+// where the copy ends the position goes back by whole lengths, leaving the segment's own position
+// unchanged.
+void PlayFromCopy(MixerState& mixer, Lane& lane, std::uint64_t samples) {
+    const std::uint32_t length = lane.end;
+    if (lane.position >= length || lane.position + samples * lane.step < length) {
+        return;
+    }
+    MixerLoopCopy& copy = mixer.loopCopies[static_cast<std::size_t>(lane.channel)];
+    if (copy.segment != lane.data || copy.length != length) {
+        FillLoopCopy(copy, lane.data, length);
+    }
+    if (copy.filled == 0) {
+        return;
+    }
+    lane.data = copy.bytes.data();
     lane.loopLength = length;
-    lane.end = static_cast<std::uint32_t>(copyBytes << 15);
+    lane.end = static_cast<std::uint32_t>(copy.filled << 15);
 }
 
 // True when no step from a position inside a segment of this length can pass 2^32.
@@ -140,7 +152,8 @@ void MixRun(Lane* lanes, std::int16_t* out, std::uint32_t run) {
 
 // Mixes `count` channels over a chunk, in runs between their segment ends; at each end the channel
 // moves on to its latched segment, as the hardware does.
-void MixLanes(Tune& tune, Lane* lanes, int count, std::int16_t* out, std::uint32_t n) {
+void MixLanes(MixerState& mixer, const Channels& channels, Lane* lanes, int count,
+              std::int16_t* out, std::uint32_t n) {
     for (std::uint32_t done = 0; done < n;) {
         std::uint64_t run = n - done;
         for (int l = 0; l < count; ++l) {
@@ -179,7 +192,8 @@ void MixLanes(Tune& tune, Lane* lanes, int count, std::int16_t* out, std::uint32
                 lane.toEnd = SamplesToEnd(lane);
                 continue;
             }
-            MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(lane.channel)];
+            const auto c = static_cast<std::size_t>(lane.channel);
+            const ChannelRegisters& registers = channels.registers[c];
             lane.data = registers.latchedData;
             if (registers.latchedLength > kOneWord) {
                 // Looping: the overshoot is carried into the latched segment.
@@ -188,93 +202,100 @@ void MixLanes(Tune& tune, Lane* lanes, int count, std::int16_t* out, std::uint32
                 if (lane.position >= lane.end) {
                     lane.position %= lane.end;
                 }
-                PlayFromCopy(tune, lane, n - done);
+                PlayFromCopy(mixer, lane, n - done);
                 lane.toEnd = SamplesToEnd(lane);
                 continue;
             }
             // One-shot: the channel parks at the start of the latched segment with a step of 0
             // and adds nothing more in this chunk.
-            registers.currentData = lane.data;
-            registers.currentLength = registers.latchedLength;
-            registers.position = 0;
-            registers.step = 0;
+            mixer.places.channels[c].data = lane.data;
+            mixer.places.channels[c].length = registers.latchedLength;
+            mixer.places.channels[c].position = 0;
+            mixer.steps[c] = 0;
             lanes[l] = lanes[--count];
         }
     }
     for (int l = 0; l < count; ++l) {
         const Lane& lane = lanes[l];
-        MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(lane.channel)];
+        const auto c = static_cast<std::size_t>(lane.channel);
+        ChannelPlace& place = mixer.places.channels[c];
         if (lane.loopLength != 0) {
-            registers.position = lane.position % lane.loopLength;
-            registers.currentData = registers.latchedData;
-            registers.currentLength = lane.loopLength;
+            place.position = lane.position % lane.loopLength;
+            place.data = channels.registers[c].latchedData;
+            place.length = lane.loopLength;
         } else {
-            registers.position = lane.position;
-            registers.currentData = lane.data;
-            registers.currentLength = lane.end;
+            place.position = lane.position;
+            place.data = lane.data;
+            place.length = lane.end;
         }
     }
 }
 
 // One chunk between two ticks: the channels that are on, together.
-void MixChunk(Tune& tune, std::int16_t* out, std::uint32_t n) {
+void MixChunk(MixerState& mixer, const Channels& channels, std::int16_t* out, std::uint32_t n) {
     Lane lanes[4];
     int count = 0;
     for (std::int32_t channel = 0; channel < 4; ++channel) {
-        const MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
+        const ChannelRegisters& registers = channels.registers[static_cast<std::size_t>(channel)];
+        const ChannelPlace& place = mixer.places.channels[static_cast<std::size_t>(channel)];
+        const std::uint32_t step = mixer.steps[static_cast<std::size_t>(channel)];
         if (registers.active == 0) {
             continue;
         }
-        if (!StepsStayIn32Bits(registers.currentLength, registers.step) ||
-            !StepsStayIn32Bits(registers.latchedLength, registers.step)) {
+        if (!StepsStayIn32Bits(place.length, step) ||
+            !StepsStayIn32Bits(registers.latchedLength, step)) {
             // Only a step far above any the replayer sets (sample rates far below ours) can wrap
             // a position past 2^32: such a chunk is mixed a channel at a time. A copy is far
             // shorter than any such segment and never wraps.
             std::fill(out, out + n, std::int16_t{0});
             for (std::int32_t c = 0; c < 4; ++c) {
-                MixerMixChannel(tune, c, out, static_cast<std::int32_t>(n));
+                MixerMixChannel(mixer, channels, c, out, static_cast<std::int32_t>(n));
             }
             return;
         }
         Lane& lane = lanes[count++];
-        lane = {.data = registers.currentData,
-                .position = registers.position,
-                .step = registers.step,
-                .row = tune.mixer.volumeTable + std::size_t{registers.volume} * 256,
-                .end = registers.currentLength,
+        lane = {.data = place.data,
+                .position = place.position,
+                .step = step,
+                .row = mixer.volumeTable + std::size_t{registers.volume} * 256,
+                .end = place.length,
                 .toEnd = 0,
-                .reciprocal = registers.step == 0 ? 0 : (std::uint64_t{1} << 32) / registers.step,
+                .reciprocal = step == 0 ? 0 : (std::uint64_t{1} << 32) / step,
                 .channel = channel,
                 .loopLength = 0};
-        if (registers.latchedLength > kOneWord && registers.currentData == registers.latchedData &&
-            registers.currentLength == registers.latchedLength) {
-            PlayFromCopy(tune, lane, n);
+        if (registers.latchedLength > kOneWord && place.data == registers.latchedData &&
+            place.length == registers.latchedLength) {
+            PlayFromCopy(mixer, lane, n);
         }
         lane.toEnd = SamplesToEnd(lane);
     }
-    MixLanes(tune, lanes, count, out, n);
+    MixLanes(mixer, channels, lanes, count, out, n);
 }
 
 }  // namespace
 
-void MixerRender(Tune& tune, std::int16_t* buffer, std::int32_t count) {
-    MixerRunClock(tune, count, [&tune, buffer](std::uint32_t offset, std::uint32_t n) {
-        MixChunk(tune, buffer + offset, n);
-    });
+void MixerRender(MixerState& mixer, const Channels& channels, std::int16_t* buffer,
+                 std::int32_t count) {
+    MixerRunClock(mixer, channels, count,
+                  [&mixer, &channels, buffer](std::uint32_t offset, std::uint32_t n) {
+                      MixChunk(mixer, channels, buffer + offset, n);
+                  });
 }
 
-void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n) {
-    MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
+void MixerMixChannel(MixerState& mixer, const Channels& channels, std::int32_t channel,
+                     std::int16_t* buffer, std::int32_t n) {
+    const ChannelRegisters& registers = channels.registers[static_cast<std::size_t>(channel)];
     if (registers.active == 0) {
         return;
     }
-    const std::uint8_t* currentData = registers.currentData;
-    std::uint32_t currentLength = registers.currentLength;
+    ChannelPlace& place = mixer.places.channels[static_cast<std::size_t>(channel)];
+    const std::uint8_t* currentData = place.data;
+    std::uint32_t currentLength = place.length;
     const std::uint8_t* const latchedData = registers.latchedData;
     const std::uint32_t latchedLength = registers.latchedLength;
-    std::uint32_t position = registers.position;
-    const std::uint32_t step = registers.step;
-    const std::int32_t* const row = tune.mixer.volumeTable + std::size_t{registers.volume} * 256;
+    std::uint32_t position = place.position;
+    const std::uint32_t step = mixer.steps[static_cast<std::size_t>(channel)];
+    const std::int32_t* const row = mixer.volumeTable + std::size_t{registers.volume} * 256;
 
     if (latchedLength > kOneWord) {
         // Looping: the overshoot past a segment's end is carried into the next segment.
@@ -302,16 +323,16 @@ void MixerMixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std
                 currentData = latchedData;
                 currentLength = latchedLength;
                 position = 0;
-                registers.step = 0;
+                mixer.steps[static_cast<std::size_t>(channel)] = 0;
                 break;
             }
         }
     }
     // After any segment change the working segment is the latched one; without one it is the
     // channel's own. Either way it is the segment the channel now plays.
-    registers.position = position;
-    registers.currentData = currentData;
-    registers.currentLength = currentLength;
+    place.position = position;
+    place.data = currentData;
+    place.length = currentLength;
 }
 
 }  // namespace zantor

@@ -12,6 +12,8 @@ namespace zantor {
 namespace {
 
 constexpr std::uint32_t kOneWord = 65536;
+// A channel mixed for its movement alone is mixed into this many samples at a time.
+constexpr std::int32_t kScratchSamples = 16384;
 
 // The samples until the position reaches `end` (at least 1, as the end is tested after each
 // step), or none when it never does. The position is below the end or the end is 0.
@@ -33,28 +35,31 @@ bool StepsStayIn32Bits(std::uint32_t length, std::uint32_t step) {
 
 }  // namespace
 
-void MixerSkip(Tune& tune, std::int32_t count) {
-    MixerRunClock(tune, count, [&tune](std::uint32_t /*offset*/, std::uint32_t n) {
-        for (std::int32_t channel = 0; channel < 4; ++channel) {
-            MixerSkipChannel(tune, channel, static_cast<std::int32_t>(n));
-        }
-    });
+void MixerSkip(MixerState& mixer, const Channels& channels, std::int32_t count) {
+    MixerRunClock(mixer, channels, count,
+                  [&mixer, &channels](std::uint32_t /*offset*/, std::uint32_t n) {
+                      for (std::int32_t channel = 0; channel < 4; ++channel) {
+                          MixerSkipChannel(mixer, channels, channel, static_cast<std::int32_t>(n));
+                      }
+                  });
 }
 
-void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n) {
-    MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
+void MixerSkipChannel(MixerState& mixer, const Channels& channels, std::int32_t channel,
+                      std::int32_t n) {
+    const ChannelRegisters& registers = channels.registers[static_cast<std::size_t>(channel)];
     if (registers.active == 0) {
         return;
     }
-    const std::uint32_t step = registers.step;
-    if (!StepsStayIn32Bits(registers.currentLength, step) ||
+    ChannelPlace& place = mixer.places.channels[static_cast<std::size_t>(channel)];
+    std::uint32_t& step = mixer.steps[static_cast<std::size_t>(channel)];
+    if (!StepsStayIn32Bits(place.length, step) ||
         !StepsStayIn32Bits(registers.latchedLength, step)) {
         // Only a step far above any the replayer sets (sample rates far below ours) can wrap the
         // position; mixing into a scratch chunk moves it exactly as it would move.
-        static thread_local std::int16_t scratch[kRenderChunk];
+        static thread_local std::int16_t scratch[kScratchSamples];
         for (std::int32_t done = 0; done < n;) {
-            const std::int32_t part = std::min(n - done, kRenderChunk);
-            MixerMixChannel(tune, channel, scratch, part);
+            const std::int32_t part = std::min(n - done, kScratchSamples);
+            MixerMixChannel(mixer, channels, channel, scratch, part);
             done += part;
         }
         return;
@@ -63,32 +68,32 @@ void MixerSkipChannel(Tune& tune, std::int32_t channel, std::int32_t n) {
     if (registers.latchedLength > kOneWord) {
         // Looping: at the segment's end the overshoot is carried into the latched segment, and from
         // then on every end is that segment's end again, so the position goes round it.
-        const std::uint64_t toEnd = SamplesToEnd(registers.position, registers.currentLength, step);
+        const std::uint64_t toEnd = SamplesToEnd(place.position, place.length, step);
         if (toEnd > remaining) {
-            registers.position += static_cast<std::uint32_t>(remaining * step);
+            place.position += static_cast<std::uint32_t>(remaining * step);
             return;
         }
         remaining -= toEnd;
-        auto position = static_cast<std::uint32_t>(registers.position + toEnd * step);
-        registers.currentData = registers.latchedData;
-        position -= registers.currentLength;
+        auto position = static_cast<std::uint32_t>(place.position + toEnd * step);
+        place.data = registers.latchedData;
+        position -= place.length;
         const std::uint64_t length = registers.latchedLength;
-        registers.currentLength = registers.latchedLength;
-        registers.position = static_cast<std::uint32_t>(
+        place.length = registers.latchedLength;
+        place.position = static_cast<std::uint32_t>(
             (position % length + (remaining % length) * step % length) % length);
         return;
     }
     // One-shot: at the segment's end the channel parks at the start of the latched segment with a
     // step of 0.
-    const std::uint64_t toEnd = SamplesToEnd(registers.position, registers.currentLength, step);
+    const std::uint64_t toEnd = SamplesToEnd(place.position, place.length, step);
     if (toEnd > remaining) {
-        registers.position += static_cast<std::uint32_t>(remaining * step);
+        place.position += static_cast<std::uint32_t>(remaining * step);
         return;
     }
-    registers.currentData = registers.latchedData;
-    registers.currentLength = registers.latchedLength;
-    registers.position = 0;
-    registers.step = 0;
+    place.data = registers.latchedData;
+    place.length = registers.latchedLength;
+    place.position = 0;
+    step = 0;
 }
 
 }  // namespace zantor

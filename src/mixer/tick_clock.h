@@ -6,25 +6,32 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "tune/tune.h"
+#include "channels/channels.h"
+#include "mixer/mixer.h"
 
 namespace zantor {
 
 // Calls onChunk(offset, n) for each chunk of n samples that starts `offset` samples into the
-// call, with the tick callback between chunks. A count below 1 does nothing.
+// call, with the tick callback between chunks and its writes taken before the next chunk. A count
+// below 1 does nothing.
 template <typename OnChunk>
-inline void MixerRunClock(Tune& tune, std::int32_t count, OnChunk onChunk) {
+inline void MixerRunClock(MixerState& mixer, const Channels& channels, std::int32_t count,
+                          OnChunk onChunk) {
     std::uint32_t remaining = count < 1 ? 0 : static_cast<std::uint32_t>(count);
     std::uint32_t offset = 0;
+    if (remaining > 0) {
+        MixerTakeWrites(mixer, channels);
+    }
     while (remaining > 0) {
         const std::uint32_t chunk =
-            std::min(tune.mixer.samplesPerTick - tune.mixer.tickSampleCount, remaining);
-        tune.mixer.tickSampleCount += chunk;
-        if (tune.mixer.tickSampleCount >= tune.mixer.samplesPerTick) {
-            if (tune.mixer.tickCallback != nullptr) {
-                tune.mixer.tickCallback(tune);
+            std::min(mixer.samplesPerTick - mixer.tickSampleCount, remaining);
+        mixer.tickSampleCount += chunk;
+        if (mixer.tickSampleCount >= mixer.samplesPerTick) {
+            if (mixer.tickCallback != nullptr) {
+                mixer.tickCallback(mixer.tickContext);
+                MixerTakeWrites(mixer, channels);
             }
-            tune.mixer.tickSampleCount -= tune.mixer.samplesPerTick;
+            mixer.tickSampleCount -= mixer.samplesPerTick;
         }
         onChunk(offset, chunk);
         offset += chunk;

@@ -23,50 +23,50 @@ std::uint16_t BlockNumber(ModuleAddress address, ModuleAddress base) {
     return static_cast<std::uint16_t>((address - base) / fc14::kBlockSize);
 }
 
-TickView ViewOfTick(const Tune& tune) {
-    TickView view{};
-    view.speed = tune.song.speed;
-    for (std::size_t v = 0; v < tune.voices.size(); ++v) {
-        const VoiceState& voice = tune.voices[v];
+// Fills `view` in place: a view made apart and copied in costs more than the tick's replay, as
+// the copy waits for every small store of the view to go through memory.
+void ViewOfTick(const Tune& tune, TickView& view) {
+    view.speed = tune.replay.song.speed;
+    for (std::size_t v = 0; v < tune.replay.voices.size(); ++v) {
+        const VoiceState& voice = tune.replay.voices[v];
         // Both offsets already point past what is playing: seqOffset at the next sequence row,
         // patternPos at the next pattern row once the first has been read.
-        view.voices[v] = {
-            .sequenceRow = static_cast<std::uint16_t>(voice.seqOffset / fc14::kRowSize - 1),
-            .patternRow =
-                static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1),
-            .volume = static_cast<std::uint8_t>(tune.mixerChannels[v].volume),
-            .on = tune.mixerChannels[v].active != 0,
-            .note = voice.note == 0
+        VoiceView& seen = view.voices[v];
+        seen.sequenceRow = static_cast<std::uint16_t>(voice.seqOffset / fc14::kRowSize - 1);
+        seen.patternRow =
+            static_cast<std::uint8_t>(voice.patternPos == 0 ? 0 : voice.patternPos / 2 - 1);
+        seen.volume = static_cast<std::uint8_t>(tune.channels.registers[v].volume);
+        seen.on = tune.channels.registers[v].active != 0;
+        seen.note = voice.note == 0
                         ? std::uint8_t{0}
-                        : static_cast<std::uint8_t>((voice.note + voice.transpose) & 0x7F),
-            .period = static_cast<std::uint16_t>(tune.mixerChannels[v].period),
-            .sound = tune.soundsChosen[v],
-            .volumeSequence =
-                BlockNumber(voice.volData - fc14::kVolumeDataOffset, tune.song.volSeqBase),
-            .frequencySequence = BlockNumber(voice.freqSeq, tune.song.freqSeqBase),
-            .portamentoParameter = voice.portaParam,
-            .vibratoSpeed = voice.vibSpeed,
-            .vibratoDepth = voice.vibDepth,
-            .bendSpeed = voice.bendSpeed,
-            .bendTime = voice.bendTime,
-            .slideSpeed = voice.volSlideSpeed,
-            .slideTime = voice.volSlideTime,
-        };
+                        : static_cast<std::uint8_t>((voice.note + voice.transpose) & 0x7F);
+        seen.period = static_cast<std::uint16_t>(tune.channels.registers[v].period);
+        seen.sound = tune.replay.soundsChosen[v];
+        seen.volumeSequence =
+            BlockNumber(voice.volData - fc14::kVolumeDataOffset, tune.replay.song.volSeqBase);
+        seen.frequencySequence = BlockNumber(voice.freqSeq, tune.replay.song.freqSeqBase);
+        seen.portamentoParameter = voice.portaParam;
+        seen.vibratoSpeed = voice.vibSpeed;
+        seen.vibratoDepth = voice.vibDepth;
+        seen.bendSpeed = voice.bendSpeed;
+        seen.bendTime = voice.bendTime;
+        seen.slideSpeed = voice.volSlideSpeed;
+        seen.slideTime = voice.volSlideTime;
     }
-    return view;
 }
 
 // The tick the playback's mixer calls: the replayer's tick, the tick's record, and the mutes.
-void PlaybackTick(Tune& tune) {
-    Playback& playback = *static_cast<Playback*>(tune.owner);
-    FcTick(tune);
-    playback.keptTicks[playback.ticksRun % kKeptTicks] = ViewOfTick(tune);
+void PlaybackTick(void* context) {
+    Playback& playback = *static_cast<Playback*>(context);
+    Tune& tune = playback.tune;
+    FcTick(tune.replay, tune.channels);
+    ViewOfTick(tune, playback.keptTicks[playback.ticksRun % kKeptTicks]);
     ++playback.ticksRun;
     // The replayer sets every channel's volume on every tick, so a voice unmuted now is heard
     // again from the next tick on.
-    for (std::size_t v = 0; v < tune.mixerChannels.size(); ++v) {
+    for (std::size_t v = 0; v < tune.channels.registers.size(); ++v) {
         if ((playback.mutedVoices >> v) & 1) {
-            tune.mixerChannels[v].volume = 0;
+            tune.channels.registers[v].volume = 0;
         }
     }
 }
@@ -89,11 +89,10 @@ std::int16_t Faded(const Playback& playback, std::int16_t sample, std::uint64_t 
 }
 
 StartResult StartFromTheBeginning(Playback& playback) {
-    playback.tune.owner = &playback;
     playback.ticksRun = 0;
-    const StartResult started = TuneStart(playback.tune, playback.image, PlaybackTick);
+    const StartResult started = TuneStart(playback.tune, playback.image, PlaybackTick, &playback);
     if (playback.hifi) {
-        HifiInit(playback.hifiState, playback.hifiFormat);
+        HifiInit(playback.hifiState, playback.hifiFormat, PlaybackTick, &playback);
     }
     return started;
 }
@@ -103,11 +102,12 @@ StartResult StartFromTheBeginning(Playback& playback) {
 // filters' memory at `position` are what a render from the start leaves there.
 void HifiRenderUpTo(Playback& playback, std::uint64_t position) {
     const std::uint64_t heard = std::min<std::uint64_t>(position, playback.hifiFormat.rate);
-    HifiSkip(playback.tune, playback.hifiState, static_cast<std::uint32_t>(position - heard));
+    HifiSkip(playback.tune.channels, playback.hifiState,
+             static_cast<std::uint32_t>(position - heard));
     const std::uint64_t room = kChunk / playback.hifiFormat.channels;
     for (std::uint64_t done = 0; done < heard;) {
         const auto n = static_cast<std::uint32_t>(std::min(room, heard - done));
-        HifiRender(playback.tune, playback.hifiState, playback.chunk.data(), n);
+        HifiRender(playback.tune.channels, playback.hifiState, playback.chunk.data(), n);
         done += n;
     }
     playback.position = position;
@@ -121,7 +121,7 @@ void RenderUpTo(Playback& playback, std::uint64_t position) {
         return;
     }
     for (std::uint64_t call = 0; call < position / kChunk; ++call) {
-        MixerSkip(playback.tune, kRenderChunk);
+        MixerSkip(playback.tune.mixer, playback.tune.channels, kRenderChunk);
     }
     playback.chunkRendered = false;
     playback.chunkTaken = position % kChunk;
@@ -165,7 +165,7 @@ void FadeFrames(const Playback& playback, std::int16_t* samples, std::size_t fra
 std::size_t HifiRead(Playback& playback, std::span<std::int16_t> out, std::int16_t* const* voices,
                      std::size_t frames) {
     const std::uint32_t channels = playback.hifiFormat.channels;
-    HifiRenderVoices(playback.tune, playback.hifiState, out.data(), voices,
+    HifiRenderVoices(playback.tune.channels, playback.hifiState, out.data(), voices,
                      static_cast<std::uint32_t>(frames));
     if (Fades(playback, playback.position + frames)) {
         FadeFrames(playback, out.data(), frames, channels, playback.position);
@@ -180,13 +180,13 @@ std::size_t HifiRead(Playback& playback, std::span<std::int16_t> out, std::int16
 // One render call of the exact sound into `buffer`, with the voices apart when they are kept.
 void RenderCall(Playback& playback, std::int16_t* buffer) {
     if (playback.voiceChunks == nullptr) {
-        MixerRender(playback.tune, buffer, kRenderChunk);
+        MixerRender(playback.tune.mixer, playback.tune.channels, buffer, kRenderChunk);
         return;
     }
     VoiceChunks& chunks = *playback.voiceChunks;
     std::int16_t* const voices[4] = {chunks[0].data(), chunks[1].data(), chunks[2].data(),
                                      chunks[3].data()};
-    MixerRenderVoices(playback.tune, buffer, voices, kRenderChunk);
+    MixerRenderVoices(playback.tune.mixer, playback.tune.channels, buffer, voices, kRenderChunk);
 }
 
 // Hands out `take` samples of the latest call from `from` on into `out` (faded where the

@@ -2,11 +2,10 @@
 // entry), gives the tick's pitch value, and writes period and volume to the voice's channel.
 #include <optional>
 
-#include "mixer/mixer.h"
+#include "channels/channels.h"
 #include "replay/module_format.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
-#include "tune/tune.h"
 
 namespace zantor {
 
@@ -29,36 +28,36 @@ constexpr InstrumentEntry kSilentInstrument = {kNoSoundAddress, 1, 0, 1};
 constexpr std::uint16_t kPeriodLowest = 113;
 constexpr std::uint16_t kPeriodHighest = 3424;
 
-std::uint8_t FreqByte(const Tune& tune, const VoiceState& voice, std::uint16_t offset) {
-    return ModuleByte(tune, voice.freqSeq + voice.freqPos + offset);
+std::uint8_t FreqByte(const Replay& replay, const VoiceState& voice, std::uint16_t offset) {
+    return ModuleByte(replay, voice.freqSeq + voice.freqPos + offset);
 }
 
-const InstrumentEntry& Instrument(const Tune& tune, std::uint8_t number) {
+const InstrumentEntry& Instrument(const Replay& replay, std::uint8_t number) {
     if (number < kInstruments) {
-        return tune.instrumentTable[number];
+        return replay.instrumentTable[number];
     }
     return kSilentInstrument;
 }
 
 // Latches a sound's start and length and remembers its repeat part for the tick's repeat step;
 // `chosen` is what the command named, for displays.
-void SetSound(Tune& tune, VoiceState& voice, std::int32_t channel, const InstrumentEntry& sound,
-              const zantor::SoundChoice& chosen) {
-    MixerSetData(tune, channel, SoundData(tune, sound.data, sound.length));
+void SetSound(Replay& replay, Channels& channels, VoiceState& voice, std::int32_t channel,
+              const InstrumentEntry& sound, const zantor::SoundChoice& chosen) {
+    MixerSetData(channels, channel, SoundData(replay, sound.data, sound.length));
     voice.sampleStart = sound.data;
-    MixerSetLength(tune, channel, sound.length);
+    MixerSetLength(channels, channel, sound.length);
     voice.repeatStart = sound.repeatStart;
     voice.repeatLength = sound.repeatLength;
     voice.repeatCountdown = 3;
     if (channel >= 0 && channel < 4) {
-        tune.soundsChosen[static_cast<std::size_t>(channel)] = chosen;
+        replay.soundsChosen[static_cast<std::size_t>(channel)] = chosen;
     }
 }
 
 // Switches the channel off now; the tick switches it on again from its latched registers.
-void RestartChannel(Tune& tune, const VoiceState& voice) {
-    tune.song.channelMask |= voice.channelBit;
-    MixerControl(tune, voice.channelBit);
+void RestartChannel(Replay& replay, Channels& channels, const VoiceState& voice) {
+    replay.song.channelMask |= voice.channelBit;
+    MixerControl(channels, voice.channelBit);
 }
 
 void RestartVolumeSequence(VoiceState& voice) {
@@ -66,20 +65,20 @@ void RestartVolumeSequence(VoiceState& voice) {
     voice.volCounter = 1;
 }
 
-void StartPackEntry(Tune& tune, VoiceState& voice, std::int32_t channel, std::uint8_t slot,
-                    std::uint8_t entryNumber) {
-    const ModuleAddress pack = Instrument(tune, slot).data;
-    if (!ModuleHoldsPack(tune, pack)) {
+void StartPackEntry(Replay& replay, Channels& channels, VoiceState& voice, std::int32_t channel,
+                    std::uint8_t slot, std::uint8_t entryNumber) {
+    const ModuleAddress pack = Instrument(replay, slot).data;
+    if (!ModuleHoldsPack(replay, pack)) {
         return;
     }
     const InstrumentEntry entry =
-        entryNumber < kPackEntries ? ModulePackEntry(tune, pack, entryNumber) : kSilentInstrument;
-    SetSound(tune, voice, channel, entry, {slot, entryNumber});
+        entryNumber < kPackEntries ? ModulePackEntry(replay, pack, entryNumber) : kSilentInstrument;
+    SetSound(replay, channels, voice, channel, entry, {slot, entryNumber});
     RestartVolumeSequence(voice);
 }
 
-void Fetch(const Tune& tune, VoiceState& voice) {
-    voice.freqValue = FreqByte(tune, voice, 0);
+void Fetch(const Replay& replay, VoiceState& voice) {
+    voice.freqValue = FreqByte(replay, voice, 0);
     ++voice.freqPos;
 }
 
@@ -91,25 +90,27 @@ struct FreqPlace {
     bool operator==(const FreqPlace&) const = default;
 };
 
-std::uint8_t PlaceByte(const Tune& tune, const FreqPlace& place, std::uint16_t offset) {
-    return ModuleByte(tune, place.sequence + place.position + offset);
+std::uint8_t PlaceByte(const Replay& replay, const FreqPlace& place, std::uint16_t offset) {
+    return ModuleByte(replay, place.sequence + place.position + offset);
 }
 
 // Where the command at `place` leads in the same pass: an 0xE0 (at a tested place), an 0xE7 or
 // an 0xE8 0; none when the pass ends at it.
-std::optional<FreqPlace> NextPlace(const Tune& tune, const FreqPlace& place) {
-    const std::uint8_t command = PlaceByte(tune, place, 0);
+[[gnu::always_inline]] inline std::optional<FreqPlace> NextPlace(const Replay& replay,
+                                                                 const FreqPlace& place) {
+    const std::uint8_t command = PlaceByte(replay, place, 0);
     if (place.tested && command == kCmdJump) {
         return FreqPlace{place.sequence,
-                         static_cast<std::uint16_t>(PlaceByte(tune, place, 1) & 0x3F), false};
+                         static_cast<std::uint16_t>(PlaceByte(replay, place, 1) & 0x3F), false};
     }
     if (place.tested && command == kCmdEnd) {
         return std::nullopt;
     }
     if (command == kCmdSequenceJump) {
-        return FreqPlace{tune.song.freqSeqBase + kBlockSize * PlaceByte(tune, place, 1), 0, true};
+        return FreqPlace{replay.song.freqSeqBase + kBlockSize * PlaceByte(replay, place, 1), 0,
+                         true};
     }
-    if (command == kCmdHold && PlaceByte(tune, place, 1) == 0) {
+    if (command == kCmdHold && PlaceByte(replay, place, 1) == 0) {
         return FreqPlace{place.sequence, static_cast<std::uint16_t>(place.position + 2), true};
     }
     return std::nullopt;
@@ -144,15 +145,15 @@ class ReturnWatch {
 };
 
 // The first place a walk from `start` comes back to, given the length of its loop.
-FreqPlace FirstReturn(const Tune& tune, const FreqPlace& start, std::uint32_t loopLength) {
+FreqPlace FirstReturn(const Replay& replay, const FreqPlace& start, std::uint32_t loopLength) {
     FreqPlace behind = start;
     FreqPlace ahead = start;
     for (std::uint32_t step = 0; step < loopLength; ++step) {
-        ahead = *NextPlace(tune, ahead);
+        ahead = *NextPlace(replay, ahead);
     }
     while (behind != ahead) {
-        behind = *NextPlace(tune, behind);
-        ahead = *NextPlace(tune, ahead);
+        behind = *NextPlace(replay, behind);
+        ahead = *NextPlace(replay, ahead);
     }
     return behind;
 }
@@ -160,99 +161,104 @@ FreqPlace FirstReturn(const Tune& tune, const FreqPlace& start, std::uint32_t lo
 // Carries out the command at freqPos that ends the pass, which a jump may have reached: an
 // instrument, a vibrato, a hold, a pack entry, a bend, or a pitch value (any other byte, 0xE5
 // and 0xE6 among them, and an 0xE0 or 0xE1 landed on by a jump).
-void EndPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
-    const std::uint8_t command = FreqByte(tune, voice, 0);
+void EndPass(Replay& replay, Channels& channels, VoiceState& voice, std::int32_t channel) {
+    const std::uint8_t command = FreqByte(replay, voice, 0);
     switch (command) {
         case kCmdInstrumentStart:
-            RestartChannel(tune, voice);
-            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)),
-                     {FreqByte(tune, voice, 1), zantor::kNoSoundChosen});
+            RestartChannel(replay, channels, voice);
+            SetSound(replay, channels, voice, channel,
+                     Instrument(replay, FreqByte(replay, voice, 1)),
+                     {FreqByte(replay, voice, 1), zantor::kNoSoundChosen});
             RestartVolumeSequence(voice);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             break;
         case kCmdVibrato:
-            voice.vibSpeed = FreqByte(tune, voice, 1);
-            voice.vibDepth = FreqByte(tune, voice, 2);
+            voice.vibSpeed = FreqByte(replay, voice, 1);
+            voice.vibDepth = FreqByte(replay, voice, 2);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         case kCmdInstrumentChange:
-            SetSound(tune, voice, channel, Instrument(tune, FreqByte(tune, voice, 1)),
-                     {FreqByte(tune, voice, 1), zantor::kNoSoundChosen});
+            SetSound(replay, channels, voice, channel,
+                     Instrument(replay, FreqByte(replay, voice, 1)),
+                     {FreqByte(replay, voice, 1), zantor::kNoSoundChosen});
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             break;
         case kCmdHold:
-            voice.freqSustain = FreqByte(tune, voice, 1);
+            voice.freqSustain = FreqByte(replay, voice, 1);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 2);
             --voice.freqSustain;  // this tick is the first of the hold
             return;
         case kCmdPackStart:
-            RestartChannel(tune, voice);
-            StartPackEntry(tune, voice, channel, FreqByte(tune, voice, 1),
-                           FreqByte(tune, voice, 2));
+            RestartChannel(replay, channels, voice);
+            StartPackEntry(replay, channels, voice, channel, FreqByte(replay, voice, 1),
+                           FreqByte(replay, voice, 2));
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         case kCmdSlide:
-            voice.bendSpeed = static_cast<std::int8_t>(FreqByte(tune, voice, 1));
-            voice.bendTime = FreqByte(tune, voice, 2);
+            voice.bendSpeed = static_cast<std::int8_t>(FreqByte(replay, voice, 1));
+            voice.bendTime = FreqByte(replay, voice, 2);
             voice.freqPos = static_cast<std::uint16_t>(voice.freqPos + 3);
             break;
         default:
             break;
     }
-    Fetch(tune, voice);
+    Fetch(replay, voice);
 }
 
-void RunPass(Tune& tune, VoiceState& voice, std::int32_t channel) {
-    FreqLoopPlace* const loop =
-        channel >= 0 && channel < 4 ? &tune.freqLoops[static_cast<std::size_t>(channel)] : nullptr;
+void RunPass(Replay& replay, Channels& channels, VoiceState& voice, std::int32_t channel) {
+    FreqLoopPlace* const loop = channel >= 0 && channel < 4
+                                    ? &replay.freqLoops[static_cast<std::size_t>(channel)]
+                                    : nullptr;
     if (loop != nullptr && loop->known && loop->sequence == voice.freqSeq &&
         loop->position == voice.freqPos) {
         return;  // cut where it starts, as the walk round its loop would cut it
     }
     const FreqPlace start{voice.freqSeq, voice.freqPos, true};
     FreqPlace place = start;
-    ReturnWatch watch(start);
-    for (int steps = 1;; ++steps) {
-        const std::optional<FreqPlace> next = NextPlace(tune, place);
-        if (!next) {
-            break;  // the command at `place` ends the pass
-        }
-        place = *next;
-        const bool returned = watch.Returned(place);
-        if (returned) {
-            place = FirstReturn(tune, start, watch.LoopLength());
-            if (loop != nullptr && place.tested) {
-                *loop = {place.sequence, place.position, true};
+    std::optional<FreqPlace> next = NextPlace(replay, place);
+    // Most passes end at their first command; only a pass that leads on needs the watch.
+    if (next) {
+        ReturnWatch watch(start);
+        for (int steps = 1; next; ++steps) {
+            place = *next;
+            const bool returned = watch.Returned(place);
+            if (returned) {
+                place = FirstReturn(replay, start, watch.LoopLength());
+                if (loop != nullptr && place.tested) {
+                    *loop = {place.sequence, place.position, true};
+                }
             }
-        }
-        voice.freqSeq = place.sequence;
-        voice.freqPos = place.position;
-        if (returned || steps > kMaxFreqJumps) {
-            return;  // cut: the pass ends where the walk stands, as at an 0xE1
+            voice.freqSeq = place.sequence;
+            voice.freqPos = place.position;
+            if (returned || steps > kMaxFreqJumps) {
+                return;  // cut: the pass ends where the walk stands, as at an 0xE1
+            }
+            next = NextPlace(replay, place);  // none: the command at `place` ends the pass
         }
     }
-    if (place.tested && FreqByte(tune, voice, 0) == kCmdEnd) {
+    if (place.tested && FreqByte(replay, voice, 0) == kCmdEnd) {
         return;
     }
-    EndPass(tune, voice, channel);
+    EndPass(replay, channels, voice, channel);
 }
 
 }  // namespace
 
-void FcRunFreqSequence(Tune& tune, VoiceState& voice, std::int32_t channel) {
+void FcRunFreqSequence(Replay& replay, Channels& channels, VoiceState& voice,
+                       std::int32_t channel) {
     if (voice.freqSustain != 0) {
         --voice.freqSustain;
     } else {
-        RunPass(tune, voice, channel);
+        RunPass(replay, channels, voice, channel);
     }
-    std::uint16_t period = FcRunVolumeAndPitch(tune, voice);
+    std::uint16_t period = FcRunVolumeAndPitch(replay, voice);
     if (period < kPeriodLowest) {
         period = kPeriodLowest;
     } else if (period > kPeriodHighest) {
         period = kPeriodHighest;  // a period that wrapped below 0 plays as the lowest pitch
     }
-    MixerSetPeriod(tune, channel, period);
-    MixerSetVolume(tune, channel, voice.volume);
+    MixerSetPeriod(channels, channel, period);
+    MixerSetVolume(channels, channel, voice.volume);
 }
 
 }  // namespace zantor

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "replay/module_format.h"
-#include "tune/tune.h"
 
 namespace zantor {
 
@@ -16,8 +15,8 @@ constexpr std::array<std::uint8_t, kSilentSoundBytes> silentSound{};
 
 }  // namespace
 
-std::uint8_t ModuleByte(const Tune& tune, ModuleAddress address) {
-    const std::span<const std::uint8_t> moduleBytes = tune.moduleBytes;
+std::uint8_t ModuleByte(const Replay& replay, ModuleAddress address) {
+    const std::span<const std::uint8_t> moduleBytes = replay.moduleBytes;
     if (address < moduleBytes.size()) {
         return moduleBytes[static_cast<std::size_t>(address)];
     }
@@ -28,21 +27,21 @@ std::uint8_t ModuleByte(const Tune& tune, ModuleAddress address) {
     return 0;
 }
 
-bool ModuleHoldsPack(const Tune& tune, ModuleAddress address) {
-    return address < tune.moduleBytes.size() &&
-           fc14::HasMagic(tune.moduleBytes, address, fc14::kPackMagic);
+bool ModuleHoldsPack(const Replay& replay, ModuleAddress address) {
+    return address < replay.moduleBytes.size() &&
+           fc14::HasMagic(replay.moduleBytes, address, fc14::kPackMagic);
 }
 
-InstrumentEntry ModulePackEntry(const Tune& tune, ModuleAddress pack, std::uint8_t entry) {
-    return ModuleInstrument(fc14::ReadPackEntry(tune.moduleBytes, pack, entry));
+InstrumentEntry ModulePackEntry(const Replay& replay, ModuleAddress pack, std::uint8_t entry) {
+    return ModuleInstrument(fc14::ReadPackEntry(replay.moduleBytes, pack, entry));
 }
 
 InstrumentEntry ModuleInstrument(const fc14::SoundRecord& sound) {
     return {sound.offset, sound.length, sound.repeatStart, sound.repeatLength};
 }
 
-const std::uint8_t* SoundData(const Tune& tune, ModuleAddress address, std::uint16_t words) {
-    const std::span<const std::uint8_t> moduleBytes = tune.moduleBytes;
+const std::uint8_t* SoundData(const Replay& replay, ModuleAddress address, std::uint16_t words) {
+    const std::span<const std::uint8_t> moduleBytes = replay.moduleBytes;
     const std::uint64_t bytesRead = words == 0 ? 1 : 2 * static_cast<std::uint64_t>(words);
     if (address <= moduleBytes.size() && bytesRead <= moduleBytes.size() - address) {
         return moduleBytes.data() + address;

@@ -1,10 +1,9 @@
 // The replayer's tables and records, and the module start that builds them from an image.
-#include "mixer/mixer.h"
+#include "channels/channels.h"
 #include "replay/module_format.h"
 #include "replay/module_header.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
-#include "tune/tune.h"
 
 namespace zantor {
 
@@ -21,20 +20,20 @@ std::uint32_t HeaderLong(std::span<const std::uint8_t> image, std::size_t field)
     return ReadBigEndian(image, field, 4);
 }
 
-void BuildInstrumentTable(Tune& tune, std::span<const std::uint8_t> image) {
+void BuildInstrumentTable(Replay& replay, std::span<const std::uint8_t> image) {
     const std::array<SoundRecord, kSampleSlots> slots = ReadSampleSlots(image);
     const std::array<SoundRecord, kWaveforms> waveforms = ReadWaveforms(image);
     for (std::size_t i = 0; i < kSampleSlots; ++i) {
-        tune.instrumentTable[i] = ModuleInstrument(slots[i]);
+        replay.instrumentTable[i] = ModuleInstrument(slots[i]);
     }
     for (std::size_t w = 0; w < kWaveforms; ++w) {
-        tune.instrumentTable[kSampleSlots + w] = ModuleInstrument(waveforms[w]);
+        replay.instrumentTable[kSampleSlots + w] = ModuleInstrument(waveforms[w]);
     }
 }
 
 }  // namespace
 
-int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
+int FcStart(Replay& replay, Channels& channels, std::span<const std::uint8_t> image) {
     if (!HasMagic(image, 0, kModuleMagic) || image.size() < kMinimumImageSize) {
         return 0;
     }
@@ -43,22 +42,22 @@ int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
     if (rows == 0) {
         return 0;
     }
-    tune.moduleBytes = image;
+    replay.moduleBytes = image;
 
-    tune.song.sequenceBase = kHeaderSize;
-    tune.song.patternBase = HeaderLong(image, kPatternOffsetField);
-    tune.song.freqSeqBase = HeaderLong(image, kFreqSeqOffsetField);
-    tune.song.volSeqBase = HeaderLong(image, kVolSeqOffsetField);
-    BuildInstrumentTable(tune, image);
+    replay.song.sequenceBase = kHeaderSize;
+    replay.song.patternBase = HeaderLong(image, kPatternOffsetField);
+    replay.song.freqSeqBase = HeaderLong(image, kFreqSeqOffsetField);
+    replay.song.volSeqBase = HeaderLong(image, kVolSeqOffsetField);
+    BuildInstrumentTable(replay, image);
 
     const std::uint16_t speed = ReadInitialSpeed(image);
-    tune.song.speed = speed;
-    tune.song.speedCounter = speed;
-    tune.song.advanceCount = 0;
-    tune.song.channelMask = 0;
+    replay.song.speed = speed;
+    replay.song.speedCounter = speed;
+    replay.song.advanceCount = 0;
+    replay.song.channelMask = 0;
 
-    for (std::size_t v = 0; v < tune.voices.size(); ++v) {
-        VoiceState& voice = tune.voices[v];
+    for (std::size_t v = 0; v < replay.voices.size(); ++v) {
+        VoiceState& voice = replay.voices[v];
         voice = VoiceState{};
         voice.volData = kSilentSequenceAddress;
         voice.freqSeq = kSilentSequenceAddress;
@@ -66,16 +65,16 @@ int FcStart(Tune& tune, std::span<const std::uint8_t> image) {
         voice.volCounter = 1;
         voice.volSpeed = 1;
         voice.channelBit = static_cast<std::uint16_t>(1u << v);
-        voice.seqColumn = tune.song.sequenceBase + 3 * v;
-        voice.seqEnd = tune.song.sequenceBase + kRowSize * rows + 3 * v;
-        voice.pattern = tune.song.patternBase + kBlockSize * ModuleByte(tune, voice.seqColumn);
-        voice.transpose = static_cast<std::int8_t>(ModuleByte(tune, voice.seqColumn + 1));
-        voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(tune, voice.seqColumn + 2));
-        tune.sequenceLoops[v] = 0;
-        tune.freqLoops[v] = FreqLoopPlace{};
-        tune.soundsChosen[v] = {zantor::kNoSoundChosen, zantor::kNoSoundChosen};
+        voice.seqColumn = replay.song.sequenceBase + 3 * v;
+        voice.seqEnd = replay.song.sequenceBase + kRowSize * rows + 3 * v;
+        voice.pattern = replay.song.patternBase + kBlockSize * ModuleByte(replay, voice.seqColumn);
+        voice.transpose = static_cast<std::int8_t>(ModuleByte(replay, voice.seqColumn + 1));
+        voice.soundTranspose = static_cast<std::int8_t>(ModuleByte(replay, voice.seqColumn + 2));
+        replay.sequenceLoops[v] = 0;
+        replay.freqLoops[v] = FreqLoopPlace{};
+        replay.soundsChosen[v] = {zantor::kNoSoundChosen, zantor::kNoSoundChosen};
     }
-    MixerReset(tune);
+    ChannelsReset(channels);
     return 1;
 }
 

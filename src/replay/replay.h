@@ -1,10 +1,12 @@
-// The replayer: its tables and records, module start, and the tick routine that drives the
-// voice mixer's channels.
+// The replayer: its tables and records, module start, and the tick routine that writes the
+// channels' registers.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
+
+#include "channels/channels.h"
 
 namespace zantor {
 
@@ -90,28 +92,45 @@ struct SoundChoice {
 
 inline constexpr ModuleAddress kSilentSequenceAddress = ModuleAddress{1} << 40;
 // Where the sound of an instrument or pack entry that does not exist lies: never in an image,
-// so the mixer is given silence for it.
+// so the channel is given silence for it.
 inline constexpr ModuleAddress kNoSoundAddress = ModuleAddress{1} << 41;
 extern const std::array<std::uint8_t, 8> silentSequence;
 extern const std::array<std::uint16_t, 128> periodTable;
 
-struct Tune;
+// Everything the replayer keeps while a module plays: the module (owned by the caller, alive
+// while it plays), its instrument table, voices and song counters.
+struct Replay {
+    std::span<const std::uint8_t> moduleBytes;
+    std::array<InstrumentEntry, 90> instrumentTable;
+    std::array<VoiceState, 4> voices;
+    SongState song;
+    // How often each voice has gone from its last sequence row back to row 0 since FcStart; what
+    // the services use to tell where one pass of the tune ends. The replay itself never reads it.
+    std::array<std::uint32_t, 4> sequenceLoops;
+    // For each voice, the place where its last frequency-sequence pass was cut because the walk
+    // came back to it. A pass that starts there goes round the same loop and is cut there again,
+    // so it need not walk: on a hostile file a tick then costs what any tick costs. Only the
+    // module's bytes decide it; FcStart forgets it.
+    std::array<FreqLoopPlace, 4> freqLoops;
+    // What each voice's latest sound command chose, for displays; the replay never reads it.
+    // FcStart sets none.
+    std::array<SoundChoice, 4> soundsChosen;
+};
 
-// Every function works on the replay state of one tune (its moduleBytes, instrumentTable,
-// voices and song) and writes that tune's mixer channels; tunes share nothing, so different
-// tunes may play on different threads at once.
+// Every function works on one replay and writes the channels it is given, voice v to channel v;
+// replays share nothing, so different tunes may play on different threads at once.
 
 // Checks the magic and prepares the replayer to play the image from its start, resetting the
-// mixer's channels. Returns 1, or 0 (changing nothing) for an image that is not a module, is
-// shorter than its header and first sequence row, or has no whole sequence row. The image
-// must stay alive and unchanged while FcTick runs.
-int FcStart(Tune& tune, std::span<const std::uint8_t> image);
+// channels. Returns 1, or 0 (changing nothing) for an image that is not a module, is shorter
+// than its header and first sequence row, or has no whole sequence row. The image must stay
+// alive and unchanged while FcTick runs.
+int FcStart(Replay& replay, Channels& channels, std::span<const std::uint8_t> image);
 // Plays the next 1/50 second of the tune. Only after a successful FcStart.
-void FcTick(Tune& tune);
+void FcTick(Replay& replay, Channels& channels);
 
 // The steps of a tick, one voice at a time.
-void FcReadRow(Tune& tune, VoiceState& voice);
-void FcRunFreqSequence(Tune& tune, VoiceState& voice, std::int32_t channel);
-std::uint16_t FcRunVolumeAndPitch(const Tune& tune, VoiceState& voice);
+void FcReadRow(Replay& replay, Channels& channels, VoiceState& voice);
+void FcRunFreqSequence(Replay& replay, Channels& channels, VoiceState& voice, std::int32_t channel);
+std::uint16_t FcRunVolumeAndPitch(const Replay& replay, VoiceState& voice);
 
 }  // namespace zantor

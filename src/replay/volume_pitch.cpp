@@ -3,7 +3,6 @@
 #include "replay/module_format.h"
 #include "replay/module_memory.h"
 #include "replay/replay.h"
-#include "tune/tune.h"
 
 namespace zantor {
 
@@ -29,8 +28,8 @@ namespace {
 
 constexpr std::uint8_t kVibratoRising = 0x20;
 
-std::uint8_t VolumeByte(const Tune& tune, const VoiceState& voice, std::uint16_t offset) {
-    return ModuleByte(tune, voice.volData + voice.volPos + offset);
+std::uint8_t VolumeByte(const Replay& replay, const VoiceState& voice, std::uint16_t offset) {
+    return ModuleByte(replay, voice.volData + voice.volPos + offset);
 }
 
 void VolumeSlideStep(VoiceState& voice) {
@@ -51,26 +50,26 @@ void VolumeSlideStep(VoiceState& voice) {
 // first place it comes back to, and the step ends there as at an 0xE1. A jump can land on 64
 // places (x AND 0x3F), so the cut comes at the latest with the 65th jump; in a well-formed module
 // no chain comes back.
-void ReadVolumeData(const Tune& tune, VoiceState& voice) {
+void ReadVolumeData(const Replay& replay, VoiceState& voice) {
     const std::uint16_t start = voice.volPos;
     std::uint64_t targetsReached = 0;  // bit x for a jump to x
     for (;;) {
-        const std::uint8_t command = VolumeByte(tune, voice, 0);
+        const std::uint8_t command = VolumeByte(replay, voice, 0);
         switch (command) {
             case kCmdEnd:
                 return;
             case kCmdSlide:
-                voice.volSlideSpeed = static_cast<std::int8_t>(VolumeByte(tune, voice, 1));
-                voice.volSlideTime = VolumeByte(tune, voice, 2);
+                voice.volSlideSpeed = static_cast<std::int8_t>(VolumeByte(replay, voice, 1));
+                voice.volSlideTime = VolumeByte(replay, voice, 2);
                 voice.volPos = static_cast<std::uint16_t>(voice.volPos + 3);
                 VolumeSlideStep(voice);
                 return;
             case kCmdHold:
-                voice.volSustain = VolumeByte(tune, voice, 1);
+                voice.volSustain = VolumeByte(replay, voice, 1);
                 voice.volPos = static_cast<std::uint16_t>(voice.volPos + 2);
                 return;
             case kCmdJump: {
-                const auto target = static_cast<std::uint8_t>(VolumeByte(tune, voice, 1) & 0x3F);
+                const auto target = static_cast<std::uint8_t>(VolumeByte(replay, voice, 1) & 0x3F);
                 // Kept in 8 bits: a target below 5 lands at 251..255.
                 voice.volPos = static_cast<std::uint8_t>(target - 5);
                 const std::uint64_t bit = std::uint64_t{1} << target;
@@ -88,7 +87,7 @@ void ReadVolumeData(const Tune& tune, VoiceState& voice) {
     }
 }
 
-void VolumeStep(const Tune& tune, VoiceState& voice) {
+void VolumeStep(const Replay& replay, VoiceState& voice) {
     if (voice.volSustain != 0) {
         --voice.volSustain;
         return;
@@ -102,7 +101,7 @@ void VolumeStep(const Tune& tune, VoiceState& voice) {
         return;
     }
     voice.volCounter = voice.volSpeed;
-    ReadVolumeData(tune, voice);
+    ReadVolumeData(replay, voice);
 }
 
 std::uint8_t PeriodIndex(const VoiceState& voice) {
@@ -179,8 +178,8 @@ void PitchBend(VoiceState& voice) {
 
 }  // namespace
 
-std::uint16_t FcRunVolumeAndPitch(const Tune& tune, VoiceState& voice) {
-    VolumeStep(tune, voice);
+std::uint16_t FcRunVolumeAndPitch(const Replay& replay, VoiceState& voice) {
+    VolumeStep(replay, voice);
 
     const std::uint8_t index = PeriodIndex(voice);
     const std::int32_t vibrato = VibratoOffset(voice) * OctaveScale(index);

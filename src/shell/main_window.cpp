@@ -72,7 +72,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (deviceOpen != 0) {
                 WaveClose();
             }
-            zantor::MixerFree(playerTune);
+            zantor::MixerFree(playerTune.mixer);
             PostQuitMessage(0);
             return 0;
         case WM_COMMAND:

@@ -16,6 +16,11 @@ zantor::Tune playerTune{};
 zantor::ModuleImage moduleImage;
 std::array<wchar_t, 17> titleText{};
 
+void TickTune(void* tune) {
+    zantor::Tune& ticked = *static_cast<zantor::Tune*>(tune);
+    zantor::FcTick(ticked.replay, ticked.channels);
+}
+
 namespace {
 
 // The file name of path without its last extension: the text after the last separator (or
@@ -58,7 +63,7 @@ void PlayModuleFile(const wchar_t* path) {
     if (!moduleImage) {
         return;
     }
-    if (zantor::FcStart(playerTune, moduleImage.view()) == 0) {
+    if (zantor::FcStart(playerTune.replay, playerTune.channels, moduleImage.view()) == 0) {
         // The box has no owner, so a drop or a Play command can run PlayModuleFile again while
         // it is shown; every change of this call is complete by now, and none follows it.
         MessageBoxA(nullptr, "Not a FuturComposer 1.4 Module", "ZANTOR-Error",

@@ -11,6 +11,8 @@ inline constexpr wchar_t kIdleTitle[] = L"AMIGA-FuturComposer 1.4";
 
 // The program's one tune, started on every module that plays.
 extern zantor::Tune playerTune;
+// The mixer's tick for a tune (given as the context): the replayer's tick over its channels.
+void TickTune(void* tune);
 // The image read last: released at the start of the next PlayModuleFile and at no other time,
 // so it stays held after Stop and after the replayer rejected it.
 extern zantor::ModuleImage moduleImage;

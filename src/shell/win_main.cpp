@@ -26,8 +26,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR /*comma
     if (WaveProbe() == 0 || WaveOpen(hMainWnd) == 0) {
         return 0;
     }
-    if (zantor::MixerInit(playerTune, zantor::FcTick, zantor::kTickRate, zantor::kSampleRate) ==
-        0) {
+    if (zantor::MixerInit(playerTune.mixer, TickTune, &playerTune, zantor::kTickRate,
+                          zantor::kSampleRate) == 0) {
         // Without its tables the mixer cannot render: end like the device failures, leaving
         // the device closed.
         WaveClose();

@@ -5,7 +5,8 @@
 
 namespace zantor {
 
-StartResult TuneStart(Tune& tune, std::span<const std::uint8_t> image, MixerTickCallback tick) {
+StartResult TuneStart(Tune& tune, std::span<const std::uint8_t> image, TickCallback tick,
+                      void* context) {
     if (image.empty()) {
         return StartResult::empty;
     }
@@ -16,20 +17,26 @@ StartResult TuneStart(Tune& tune, std::span<const std::uint8_t> image, MixerTick
         return StartResult::tooShort;
     }
     if (tune.mixer.volumeTable == nullptr) {
-        if (MixerInit(tune, tick, kTickRate, kSampleRate) == 0) {
+        if (MixerInit(tune.mixer, tick, context, kTickRate, kSampleRate) == 0) {
             return StartResult::noMemory;
         }
     } else {
         tune.mixer.tickCallback = tick;
+        tune.mixer.tickContext = context;
     }
-    if (FcStart(tune, image) != 1) {
+    if (FcStart(tune.replay, tune.channels, image) != 1) {
         return StartResult::noWholeRow;
     }
     return StartResult::started;
 }
 
+void TuneTick(void* tune) {
+    Tune& ticked = *static_cast<Tune*>(tune);
+    FcTick(ticked.replay, ticked.channels);
+}
+
 void TuneFree(Tune& tune) {
-    MixerFree(tune);
+    MixerFree(tune.mixer);
 }
 
 }  // namespace zantor

@@ -22,10 +22,12 @@ void UnprepareIfPrepared(WAVEHDR& header) {
 
 void RenderBuffer(std::int32_t i) {
     if (sampleBits == 16) {
-        zantor::MixerRender(*streamTune, waveBuffers[i].data(), kWaveBufferSamples);
+        zantor::MixerRender(streamTune->mixer, streamTune->channels, waveBuffers[i].data(),
+                            kWaveBufferSamples);
         return;
     }
-    zantor::MixerRender(*streamTune, scratchSamples.data(), kWaveBufferSamples);
+    zantor::MixerRender(streamTune->mixer, streamTune->channels, scratchSamples.data(),
+                        kWaveBufferSamples);
     auto* bytes = reinterpret_cast<std::uint8_t*>(waveBuffers[i].data());
     for (std::int32_t s = 0; s < kWaveBufferSamples; ++s) {
         bytes[s] = static_cast<std::uint8_t>((scratchSamples[s] >> 8) + 128);

@@ -63,12 +63,13 @@ struct TickRecorder {
     std::uint64_t frame = 0;
 };
 
-void RecordTick(Tune& tune) {
-    TickRecorder& recorder = *static_cast<TickRecorder*>(tune.owner);
-    FcTick(tune);
-    TickRecord record{.firstFrame = recorder.frame, .speed = tune.song.speed, .volumes = {}};
+void RecordTick(void* context) {
+    TickRecorder& recorder = *static_cast<TickRecorder*>(context);
+    Tune& tune = *recorder.tune;
+    FcTick(tune.replay, tune.channels);
+    TickRecord record{.firstFrame = recorder.frame, .speed = tune.replay.song.speed, .volumes = {}};
     for (std::size_t v = 0; v < 4; ++v) {
-        record.volumes[v] = static_cast<std::uint8_t>(tune.mixerChannels[v].volume);
+        record.volumes[v] = static_cast<std::uint8_t>(tune.channels.registers[v].volume);
     }
     recorder.ticks.push_back(record);
 }
@@ -81,20 +82,20 @@ std::vector<TickRecord> ScheduledTicks(const std::vector<std::uint8_t>& module,
                                        const zantor_output_format* format, std::uint64_t frames) {
     TickRecorder recorder;
     Tune& tune = *recorder.tune;
-    tune.owner = &recorder;
-    EXPECT_EQ(TuneStart(tune, module, RecordTick), StartResult::started);
+    EXPECT_EQ(TuneStart(tune, module, RecordTick, &recorder), StartResult::started);
     if (format == nullptr) {
         for (std::uint64_t call = 0; call * kRenderChunk < frames; ++call) {
             recorder.frame = call * kRenderChunk;
-            MixerRunClock(tune, kRenderChunk,
+            MixerRunClock(tune.mixer, tune.channels, kRenderChunk,
                           [&recorder](std::uint32_t, std::uint32_t n) { recorder.frame += n; });
         }
     } else {
         auto state = std::make_unique<HifiState>();
-        HifiInit(*state, {format->rate, format->channels, format->separation, HifiFilter::none});
+        HifiInit(*state, {format->rate, format->channels, format->separation, HifiFilter::none},
+                 RecordTick, &recorder);
         std::array<std::int16_t, 2> frame{};
         for (recorder.frame = 0; recorder.frame < frames; ++recorder.frame) {
-            HifiRender(tune, *state, frame.data(), 1);
+            HifiRender(tune.channels, *state, frame.data(), 1);
         }
     }
     TuneFree(tune);

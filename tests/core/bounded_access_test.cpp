@@ -27,21 +27,21 @@ class BoundedAccess : public ReplayTest {
     }
     std::vector<std::int16_t> Render(std::int32_t count) {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-        MixerRender(tune, samples.data(), count);
+        MixerRender(tune.mixer, tune.channels, samples.data(), count);
         return samples;
     }
     static bool Silent(const std::vector<std::int16_t>& samples) {
         return std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; });
     }
-    // Voice 0 about to read frequency sequence n, its channel's step and volume overwritten
-    // so that the call's writes show.
+    // Voice 0 about to read frequency sequence n, its channel's period and volume overwritten
+    // (the replayer never writes a period of 1) so that the call's writes show.
     VoiceState VoiceOn(std::uint32_t n) {
-        VoiceState v = tune.voices[0];
+        VoiceState v = tune.replay.voices[0];
         v.freqSeq = FreqSeqAt(n);
         v.freqValue = 7;
         v.note = 24;
-        tune.mixerChannels[0].step = 1;
-        tune.mixerChannels[0].volume = 99;
+        tune.channels.registers[0].period = 1;
+        tune.channels.registers[0].volume = 99;
         return v;
     }
 };
@@ -65,9 +65,9 @@ TEST_F(BoundedAccess, BytesPastTheImageReadAsZero) {
     ASSERT_EQ(StartBuilt(), 1);
     const std::uint8_t values[] = {0x33, 0x44, 0, 0, 0};
     for (std::size_t tick = 0; tick < 5; ++tick) {
-        FcTick(tune);
-        EXPECT_EQ(tune.voices[0].freqValue, values[tick]) << "tick " << tick + 1;
-        EXPECT_EQ(tune.voices[0].freqPos, tick + 1) << "tick " << tick + 1;
+        FcTick(tune.replay, tune.channels);
+        EXPECT_EQ(tune.replay.voices[0].freqValue, values[tick]) << "tick " << tick + 1;
+        EXPECT_EQ(tune.replay.voices[0].freqPos, tick + 1) << "tick " << tick + 1;
     }
 }
 
@@ -78,13 +78,13 @@ TEST_F(BoundedAccess, APatternPastTheImageIsEmpty) {
     ASSERT_GT(PatternAt(200), module.bytes.size());
     // 32 rows of zeros: no note and no end mark, then row 1's pattern with its note.
     Ticks(32);
-    EXPECT_EQ(tune.voices[0].note, 0);
-    EXPECT_EQ(tune.voices[0].patternPos, 64);
-    EXPECT_EQ(tune.mixerChannels[0].active, 0u);
-    FcTick(tune);
-    EXPECT_EQ(tune.voices[0].pattern, PatternAt(0));
-    EXPECT_EQ(tune.voices[0].note, 0x18);
-    EXPECT_EQ(tune.mixerChannels[0].active, 1u);
+    EXPECT_EQ(tune.replay.voices[0].note, 0);
+    EXPECT_EQ(tune.replay.voices[0].patternPos, 64);
+    EXPECT_EQ(tune.channels.registers[0].active, 0u);
+    FcTick(tune.replay, tune.channels);
+    EXPECT_EQ(tune.replay.voices[0].pattern, PatternAt(0));
+    EXPECT_EQ(tune.replay.voices[0].note, 0x18);
+    EXPECT_EQ(tune.channels.registers[0].active, 1u);
 }
 
 TEST_F(BoundedAccess, SoundOutsideTheImagePlaysSilence) {
@@ -102,10 +102,10 @@ TEST_F(BoundedAccess, SoundOutsideTheImagePlaysSilence) {
                      static_cast<std::uint32_t>(module.bytes.size() - c.waveOffsetFromEnd));
         ASSERT_EQ(StartBuilt(), 1) << c.what;
         const std::vector<std::int16_t> samples = Render(4 * 441);
-        EXPECT_EQ(tune.mixerChannels[0].active, 1u) << c.what;
-        EXPECT_EQ(tune.mixerChannels[0].volume, 40u) << c.what;
-        EXPECT_FALSE(InImage(tune.mixerChannels[0].latchedData)) << c.what;
-        EXPECT_FALSE(InImage(tune.mixerChannels[0].currentData)) << c.what;
+        EXPECT_EQ(tune.channels.registers[0].active, 1u) << c.what;
+        EXPECT_EQ(tune.channels.registers[0].volume, 40u) << c.what;
+        EXPECT_FALSE(InImage(tune.channels.registers[0].latchedData)) << c.what;
+        EXPECT_FALSE(InImage(tune.mixer.places.channels[0].data)) << c.what;
         EXPECT_TRUE(Silent(samples)) << c.what;
     }
 }
@@ -118,10 +118,10 @@ TEST_F(BoundedAccess, ARepeatPartOutsideTheImagePlaysSilence) {
     parts.samples[0] = {
         .data = std::vector<std::uint8_t>(8, 50), .repeatStart = 4, .repeatLength = 100};
     ASSERT_EQ(Start(parts), 1);
-    FcTick(tune);
-    EXPECT_TRUE(InImage(tune.mixerChannels[0].currentData));
-    FcTick(tune);  // the repeat part is latched at the end of this tick
-    EXPECT_FALSE(InImage(tune.mixerChannels[0].latchedData));
+    FcTick(tune.replay, tune.channels);
+    EXPECT_TRUE(InImage(tune.channels.registers[0].startData));
+    FcTick(tune.replay, tune.channels);  // the repeat part is latched at the end of this tick
+    EXPECT_FALSE(InImage(tune.channels.registers[0].latchedData));
     // The render begins with tick 3. The sound's 8 bytes at period 428, 0.38 byte a sample,
     // last until sample 21; the repeat part after them is silence.
     const std::vector<std::int16_t> samples = Render(441);
@@ -155,9 +155,9 @@ TEST_F(BoundedAccess, InstrumentAndPackEntryNumbersOutOfRangeGiveSilence) {
         // By the third tick any sound that played before the command has run out.
         const std::vector<std::int16_t> samples = Render(3 * 441);
         EXPECT_TRUE(Silent({samples.begin() + 882, samples.end()})) << c.what;
-        EXPECT_EQ(tune.voices[0].freqPos, c.freqPos) << c.what;
-        EXPECT_EQ(tune.voices[0].freqValue, 0x0C) << c.what;
-        EXPECT_FALSE(InImage(tune.mixerChannels[0].currentData)) << c.what;
+        EXPECT_EQ(tune.replay.voices[0].freqPos, c.freqPos) << c.what;
+        EXPECT_EQ(tune.replay.voices[0].freqValue, 0x0C) << c.what;
+        EXPECT_FALSE(InImage(tune.mixer.places.channels[0].data)) << c.what;
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(BoundedAccess, InstrumentAndPackEntryNumbersOutOfRangeGiveSilence) {
 TEST_F(BoundedAccess, AJumpToItselfFetchesTheJump) {
     ASSERT_EQ(Start(OneNote({0xE0, 0x00, 0x05})), 1);
     VoiceState v = VoiceOn(0);
-    FcRunFreqSequence(tune, v, 0);
+    FcRunFreqSequence(tune.replay, tune.channels, v, 0);
     EXPECT_EQ(v.freqValue, 0xE0);
     EXPECT_EQ(v.freqPos, 1);
 }
@@ -189,15 +189,14 @@ TEST_F(BoundedAccess, AFrequencySequenceCycleEndsThePassAsAnEndMark) {
         VoiceState v = VoiceOn(0);
         v.volData = VolSeqAt(0) + 5;
         for (int tick = 1; tick <= 3; ++tick) {
-            tune.mixerChannels[0].step = 1;
-            tune.mixerChannels[0].volume = 99;
-            FcRunFreqSequence(tune, v, 0);
+            tune.channels.registers[0].period = 1;
+            tune.channels.registers[0].volume = 99;
+            FcRunFreqSequence(tune.replay, tune.channels, v, 0);
             EXPECT_EQ(v.freqValue, 7) << c.what << ", tick " << tick;
             EXPECT_EQ(v.freqSustain, 0) << c.what << ", tick " << tick;
             // Period and volume are written as at an end mark: note 24 + 7, volume 40.
-            EXPECT_EQ(tune.mixerChannels[0].step, tune.mixer.stepTable[periodTable[31] - 80])
-                << c.what;
-            EXPECT_EQ(tune.mixerChannels[0].volume, 40u) << c.what;
+            EXPECT_EQ(tune.channels.registers[0].period, periodTable[31]) << c.what;
+            EXPECT_EQ(tune.channels.registers[0].volume, 40u) << c.what;
         }
     }
 }
@@ -227,7 +226,7 @@ TEST_F(BoundedAccess, AFrequencySequenceCycleIsCutWhereItFirstComesBack) {
         ASSERT_EQ(Start(parts), 1) << c.what;
         VoiceState v = VoiceOn(0);
         v.volData = VolSeqAt(0) + 5;
-        FcRunFreqSequence(tune, v, 0);
+        FcRunFreqSequence(tune.replay, tune.channels, v, 0);
         EXPECT_EQ(v.freqSeq, FreqSeqAt(c.sequence)) << c.what;
         EXPECT_EQ(v.freqPos, c.position) << c.what;
         EXPECT_EQ(v.freqSustain, 0) << c.what;
@@ -253,7 +252,7 @@ TEST_F(BoundedAccess, ALongChainThatEndsIsNotCut) {
     }
     ASSERT_EQ(Start(parts), 1);
     VoiceState v = VoiceOn(0);
-    FcRunFreqSequence(tune, v, 0);
+    FcRunFreqSequence(tune.replay, tune.channels, v, 0);
     EXPECT_EQ(v.freqSeq, FreqSeqAt(255));
     EXPECT_EQ(v.freqValue, 0x15);
     EXPECT_EQ(v.freqPos, 63);
@@ -276,7 +275,7 @@ TEST_F(BoundedAccess, AVolumeDataCycleKeepsTheVolume) {
         v.volume = 33;
         v.note = 24;
         for (int tick = 1; tick <= 3; ++tick) {
-            EXPECT_EQ(FcRunVolumeAndPitch(tune, v), 428) << c.what << ", tick " << tick;
+            EXPECT_EQ(FcRunVolumeAndPitch(tune.replay, v), 428) << c.what << ", tick " << tick;
             EXPECT_EQ(v.volume, 33) << c.what << ", tick " << tick;
         }
     }
@@ -289,7 +288,7 @@ TEST_F(BoundedAccess, AVolumeDataCycleIsCutWhereItFirstComesBack) {
     parts.volumeSequences = {{.speed = 1, .data = {0xE0, 7, 0xE0, 5}}};
     ASSERT_EQ(Start(parts), 1);
     VoiceState v = VoiceReadingVolumeSequence(0);
-    FcRunVolumeAndPitch(tune, v);
+    FcRunVolumeAndPitch(tune.replay, v);
     EXPECT_EQ(v.volPos, 0);
 }
 
@@ -302,7 +301,7 @@ TEST_F(BoundedAccess, AVolumeJumpBelowTheDataWrapsIn8Bits) {
     parts.volumeSequences[4].vibSpeed = 37;
     ASSERT_EQ(Start(parts), 1);
     VoiceState v = VoiceReadingVolumeSequence(0);
-    FcRunVolumeAndPitch(tune, v);
+    FcRunVolumeAndPitch(tune.replay, v);
     EXPECT_EQ(v.volume, 37);
     EXPECT_EQ(v.volPos, 254);
 }
@@ -319,7 +318,7 @@ TEST_F(BoundedAccess, AVolumeJumpChainThatEndsIsNotCut) {
     parts.volumeSequences = {{.speed = 1, .data = data}};
     ASSERT_EQ(Start(parts), 1);
     VoiceState v = VoiceReadingVolumeSequence(0);
-    FcRunVolumeAndPitch(tune, v);
+    FcRunVolumeAndPitch(tune.replay, v);
     EXPECT_EQ(v.volume, 44);
     EXPECT_EQ(v.volPos, 59);
 }

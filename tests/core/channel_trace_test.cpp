@@ -49,19 +49,21 @@ std::int64_t Where(const std::uint8_t* data) {
 }
 
 // The mixer's callback in this test: the replayer's tick, then a look at the registers it left
-// for the samples of that tick.
-void TraceTick(Tune& /*rendered*/) {
-    FcTick(tune);
+// for the samples of that tick, and at the step and the segment the mixer plays them with.
+void TraceTick(void* /*context*/) {
+    FcTick(tune.replay, tune.channels);
+    MixerTakeWrites(tune.mixer, tune.channels);
     std::array<ChannelRow, 4> rows;
     for (std::size_t n = 0; n < 4; ++n) {
-        const MixerChannel& c = tune.mixerChannels[n];
+        const ChannelRegisters& c = tune.channels.registers[n];
+        const ChannelPlace& played = tune.mixer.places.channels[n];
         rows[n] = {c.active,
-                   c.step,
+                   tune.mixer.steps[n],
                    c.volume,
                    Where(c.latchedData),
                    c.latchedLength / 65536,
-                   Where(c.currentData),
-                   c.currentLength / 65536};
+                   Where(played.data),
+                   played.length / 65536};
     }
     trace.push_back(rows);
 }
@@ -70,8 +72,8 @@ class ChannelTrace : public ReplayTest {
   protected:
     void SetUp() override {
         ReplayTest::SetUp();
-        MixerFree(tune);
-        ASSERT_EQ(MixerInit(tune, TraceTick, 50, 22050), 1);
+        MixerFree(tune.mixer);
+        ASSERT_EQ(MixerInit(tune.mixer, TraceTick, nullptr, 50, 22050), 1);
         trace.clear();
         tracedImage = &module.bytes;
     }
@@ -89,7 +91,7 @@ TEST_F(ChannelTrace, ANoteWithAHoldARepeatPartAndARestart) {
     const std::int64_t s = module.layout.sampleData[0];
 
     std::vector<std::int16_t> buffer(8 * 441);
-    MixerRender(tune, buffer.data(), static_cast<std::int32_t>(buffer.size()));
+    MixerRender(tune.mixer, tune.channels, buffer.data(), static_cast<std::int32_t>(buffer.size()));
     ASSERT_EQ(trace.size(), 8u);
 
     // Periods: the silent sequence's 1616, the note's 428, the note + 12's 214; the first plays

@@ -34,25 +34,25 @@ class FreqSequenceStep : public ReplayTest {
     // Voice 0 at note 24 about to read frequency sequence n from its start, its volume data
     // part-way through (so that a restart of them shows), its channel on and playing.
     VoiceState VoiceOn(std::uint32_t n) {
-        VoiceState v = tune.voices[0];
+        VoiceState v = tune.replay.voices[0];
         v.freqSeq = FreqSeqAt(n);
         v.volData = VolSeqAt(0) + 5;
         v.volPos = 1;
         v.volCounter = 4;
         v.note = 24;
-        MixerSetData(tune, 0, playing);
-        MixerSetLength(tune, 0, 2);
-        MixerControl(tune, 0x8001);
-        tune.song.channelMask = 0;
+        MixerSetData(tune.channels, 0, playing);
+        MixerSetLength(tune.channels, 0, 2);
+        MixerControl(tune.channels, 0x8001);
+        tune.replay.song.channelMask = 0;
         return v;
     }
-    // The step and volume the channel holds after the call show that they were written.
+    // The period and volume the channel holds after the call show that they were written: the
+    // replayer never writes a period of 1.
     static void Step(VoiceState& v) {
-        tune.mixerChannels[0].step = 1;
-        tune.mixerChannels[0].volume = 99;
-        FcRunFreqSequence(tune, v, 0);
+        tune.channels.registers[0].period = 1;
+        tune.channels.registers[0].volume = 99;
+        FcRunFreqSequence(tune.replay, tune.channels, v, 0);
     }
-    std::uint32_t StepFor(std::uint16_t period) const { return tune.mixer.stepTable[period - 80]; }
 
     std::uint8_t playing[4] = {7, 7, 7, 7};
 };
@@ -61,12 +61,12 @@ TEST_F(FreqSequenceStep, InstrumentStartSwitchesOffLatchesAndRestartsTheVolume) 
     StartWith({{0xE2, 3, 0x0C, 0xE1}});
     VoiceState v = VoiceOn(0);
     Step(v);
-    const MixerChannel& c = tune.mixerChannels[0];
+    const ChannelRegisters& c = tune.channels.registers[0];
     EXPECT_EQ(c.active, 0u);
     EXPECT_EQ(c.latchedData, ImageAt(module.layout.sampleData[3]));
     EXPECT_EQ(c.latchedLength, 4 * kWord);
-    EXPECT_EQ(c.currentData, playing);
-    EXPECT_EQ(tune.song.channelMask, 1);
+    EXPECT_EQ(c.startData, playing);
+    EXPECT_EQ(tune.replay.song.channelMask, 1);
     EXPECT_EQ(v.sampleStart, module.layout.sampleData[3]);
     EXPECT_EQ(v.repeatStart, 2);
     EXPECT_EQ(v.repeatLength, 2);
@@ -76,16 +76,16 @@ TEST_F(FreqSequenceStep, InstrumentStartSwitchesOffLatchesAndRestartsTheVolume) 
     EXPECT_EQ(v.volume, 40);  // the volume data began again, in this same tick
     EXPECT_EQ(v.volPos, 1);
     EXPECT_EQ(c.volume, 40u);
-    EXPECT_EQ(c.step, StepFor(214));  // note 24 + 12
+    EXPECT_EQ(c.period, 214u);  // note 24 + 12
 
     const std::uint8_t laterVolumes[] = {50, 50, 50};
     for (const std::uint8_t volume : laterVolumes) {
-        tune.song.channelMask = 0;
+        tune.replay.song.channelMask = 0;
         Step(v);
         EXPECT_EQ(v.freqValue, 0x0C);
         EXPECT_EQ(v.freqPos, 3);
-        EXPECT_EQ(tune.song.channelMask, 0);
-        EXPECT_EQ(c.step, StepFor(214));
+        EXPECT_EQ(tune.replay.song.channelMask, 0);
+        EXPECT_EQ(c.period, 214u);
         EXPECT_EQ(c.volume, volume);
     }
 }
@@ -99,8 +99,8 @@ TEST_F(FreqSequenceStep, HoldKeepsThePitchValueAndStillWritesTheChannel) {
         Step(v);
         EXPECT_EQ(v.freqValue, 7);
         EXPECT_EQ(v.freqSustain, sustain);
-        EXPECT_EQ(tune.mixerChannels[0].step, StepFor(periodTable[24 + 7]));
-        EXPECT_NE(tune.mixerChannels[0].volume, 99u);
+        EXPECT_EQ(tune.channels.registers[0].period, periodTable[24 + 7]);
+        EXPECT_NE(tune.channels.registers[0].volume, 99u);
     }
     Step(v);
     EXPECT_EQ(v.freqValue, 5);
@@ -168,8 +168,8 @@ TEST_F(FreqSequenceStep, JumpLandingsAndCommandsFollowedByAnEndMark) {
         Step(v);
         EXPECT_EQ(v.freqValue, c.freqValue) << c.what;
         EXPECT_EQ(v.freqPos, c.freqPos) << c.what;
-        EXPECT_EQ(tune.mixerChannels[0].step, StepFor(c.period)) << c.what;
-        EXPECT_EQ(tune.song.channelMask, c.channelMask) << c.what;
+        EXPECT_EQ(tune.channels.registers[0].period, c.period) << c.what;
+        EXPECT_EQ(tune.replay.song.channelMask, c.channelMask) << c.what;
     }
 }
 
@@ -178,9 +178,9 @@ TEST_F(FreqSequenceStep, PackStartOnAPackLatchesTheEntry) {
     VoiceState v = VoiceOn(0);
     Step(v);
     const ModuleAddress entry = module.layout.sampleData[1] + 324 + 0x100;
-    const MixerChannel& c = tune.mixerChannels[0];
+    const ChannelRegisters& c = tune.channels.registers[0];
     EXPECT_EQ(c.active, 0u);
-    EXPECT_EQ(tune.song.channelMask, 1);
+    EXPECT_EQ(tune.replay.song.channelMask, 1);
     EXPECT_EQ(c.latchedData, ImageAt(entry));
     EXPECT_EQ(c.latchedLength, 8 * kWord);
     EXPECT_EQ(v.sampleStart, entry);
@@ -200,9 +200,9 @@ TEST_F(FreqSequenceStep, PackStartOnAPlainSlotOnlyRestartsTheChannel) {
     v.sampleStart = 1234;
     v.repeatCountdown = 0;
     Step(v);
-    const MixerChannel& c = tune.mixerChannels[0];
+    const ChannelRegisters& c = tune.channels.registers[0];
     EXPECT_EQ(c.active, 0u);
-    EXPECT_EQ(tune.song.channelMask, 1);
+    EXPECT_EQ(tune.replay.song.channelMask, 1);
     EXPECT_EQ(c.latchedData, playing);
     EXPECT_EQ(c.latchedLength, 2 * kWord);
     EXPECT_EQ(v.sampleStart, 1234u);
@@ -220,8 +220,11 @@ TEST_F(FreqSequenceStep, InstrumentStartOrChangeOnAPackPlaysItsBytes) {
     for (const std::uint32_t n : {0u, 1u}) {
         VoiceState v = VoiceOn(n);
         Step(v);
-        EXPECT_EQ(tune.mixerChannels[0].latchedData, ImageAt(module.layout.sampleData[1])) << n;
-        EXPECT_EQ(tune.mixerChannels[0].latchedLength, tune.instrumentTable[1].length * kWord) << n;
+        EXPECT_EQ(tune.channels.registers[0].latchedData, ImageAt(module.layout.sampleData[1]))
+            << n;
+        EXPECT_EQ(tune.channels.registers[0].latchedLength,
+                  tune.replay.instrumentTable[1].length * kWord)
+            << n;
     }
 }
 
@@ -229,12 +232,12 @@ TEST_F(FreqSequenceStep, InstrumentChangeWaitsInTheRegisters) {
     StartWith({{0xE4, 3, 0x0C, 0xE1}});
     VoiceState v = VoiceOn(0);
     Step(v);
-    const MixerChannel& c = tune.mixerChannels[0];
+    const ChannelRegisters& c = tune.channels.registers[0];
     EXPECT_EQ(c.active, 1u);
-    EXPECT_EQ(c.currentData, playing);
+    EXPECT_EQ(c.startData, playing);
     EXPECT_EQ(c.latchedData, ImageAt(module.layout.sampleData[3]));
     EXPECT_EQ(c.latchedLength, 4 * kWord);
-    EXPECT_EQ(tune.song.channelMask, 0);
+    EXPECT_EQ(tune.replay.song.channelMask, 0);
     EXPECT_EQ(v.sampleStart, module.layout.sampleData[3]);
     EXPECT_EQ(v.repeatCountdown, 3);
     EXPECT_EQ(v.volPos, 1);
@@ -267,22 +270,21 @@ TEST_F(FreqSequenceStep, VibratoAndBendCommandsSetTheirFieldsAndFetch) {
     EXPECT_EQ(w.freqValue, 0x0D);
 }
 
-// The replayer keeps periods within 113..3424 as unsigned numbers. Only the lower bound can be
-// told from the channel (the mixer plays everything from 1280 up alike), but a wrapped sum
-// must come out at the top, not at the bottom.
+// The replayer keeps periods within 113..3424 as unsigned numbers: a wrapped sum must come out at
+// the top, not at the bottom.
 TEST_F(FreqSequenceStep, PeriodAndVolumeAreClampedOnTheirWayToTheChannel) {
     StartWith({{0xE1}});
     struct ClampCase {
         std::uint8_t note;
         std::int16_t portaValue;
-        std::uint32_t step;
+        std::uint32_t period;
     };
     const ClampCase cases[] = {
-        {47, -1, 47075},   // 112 becomes 113
-        {47, 0, 47075},    // 113 stays
-        {47, -200, 4159},  // 65449 becomes 3424
-        {60, 0, 4159},     // 3424
-        {60, 1, 4159},     // 3425 becomes 3424
+        {47, -1, 113},     // 112 becomes 113
+        {47, 0, 113},      // 113 stays
+        {47, -200, 3424},  // 65449 becomes 3424
+        {60, 0, 3424},     // 3424
+        {60, 1, 3424},     // 3425 becomes 3424
     };
     for (const ClampCase& c : cases) {
         VoiceState v = VoiceOn(0);
@@ -290,9 +292,9 @@ TEST_F(FreqSequenceStep, PeriodAndVolumeAreClampedOnTheirWayToTheChannel) {
         v.portaValue = c.portaValue;
         v.volume = 110;
         Step(v);
-        EXPECT_EQ(tune.mixerChannels[0].step, c.step)
+        EXPECT_EQ(tune.channels.registers[0].period, c.period)
             << "note " << int{c.note} << " " << c.portaValue;
-        EXPECT_EQ(tune.mixerChannels[0].volume, 64u);
+        EXPECT_EQ(tune.channels.registers[0].volume, 64u);
         EXPECT_EQ(v.volume, 110);
     }
 }

@@ -1,7 +1,7 @@
-// Whole renders of small tunes, the way every front end renders: MixerInit(tune, FcTick, 50,
-// 22050), FcStart, then MixerRender in calls of 16384 samples. Each golden is a hash of the
-// samples; where the tune is simple enough, the samples themselves are worked out here
-// independently. When a golden changes, the commit that changes it says why.
+// Whole renders of small tunes, the way every front end renders: MixerInit at 50 ticks and 22050
+// samples a second with the replayer's tick, FcStart, then MixerRender in calls of 16384 samples.
+// Each golden is a hash of the samples; where the tune is simple enough, the samples themselves are
+// worked out here independently. When a golden changes, the commit that changes it says why.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,7 +37,8 @@ class GoldenRender : public ReplayTest {
     std::vector<std::int16_t> Render(int calls) {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(calls) * kCall);
         for (int c = 0; c < calls; ++c) {
-            MixerRender(tune, samples.data() + static_cast<std::size_t>(c) * kCall, kCall);
+            MixerRender(tune.mixer, tune.channels,
+                        samples.data() + static_cast<std::size_t>(c) * kCall, kCall);
         }
         return samples;
     }

@@ -38,18 +38,20 @@ namespace {
 
 TEST(MixerAllocation, AFailedTableIsReportedAndNoTableIsHeld) {
     for (const int failing : {1, 2}) {
-        ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);  // tables from before must go too
+        ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050),
+                  1);  // tables from before must go too
         FailAllocation(failing);
-        EXPECT_EQ(MixerInit(tune, nullptr, 50, 22050), 0) << "allocation " << failing;
+        EXPECT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 0)
+            << "allocation " << failing;
         ASSERT_GE(allocationsSeen, failing) << "the mixer did not ask for both tables";
         EXPECT_EQ(tune.mixer.volumeTable, nullptr) << "allocation " << failing;
         EXPECT_EQ(tune.mixer.stepTable, nullptr) << "allocation " << failing;
         FailAllocation(0);
-        MixerFree(tune);
+        MixerFree(tune.mixer);
     }
-    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
+    ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 1);
     EXPECT_EQ(tune.mixer.stepTable[0], 66493u);
-    MixerFree(tune);
+    MixerFree(tune.mixer);
 }
 
 }  // namespace

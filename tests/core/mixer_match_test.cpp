@@ -29,7 +29,8 @@ TEST(MixerMatch, EverySampleAndRegisterIsThePlainLoops) {
                             : trial % 5 == 1 ? 11025
                                              : 22050,
                             trial % 3 == 0 ? 10 : 50);
-        Tune fast = plain;  // shares the tables, which neither run changes
+        Tune fast = plain;               // shares the tables, which neither run changes
+        fast.mixer.tickContext = &fast;  // its ticks write its own channels
         const std::uint32_t seed = random();
         // Mostly calls of the program's size, and any size from a single sample up.
         const std::int32_t sizes[] = {
@@ -39,7 +40,7 @@ TEST(MixerMatch, EverySampleAndRegisterIsThePlainLoops) {
         SeedRegisterWrites(seed);
         ReferenceRender(plain, expected.data(), count);
         SeedRegisterWrites(seed);
-        MixerRender(fast, rendered.data(), count);
+        MixerRender(fast.mixer, fast.channels, rendered.data(), count);
 
         ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + count, rendered.begin()))
             << "trial " << trial << ", " << count << " samples, first difference at sample "
@@ -47,10 +48,10 @@ TEST(MixerMatch, EverySampleAndRegisterIsThePlainLoops) {
                    expected.begin();
         EXPECT_EQ(fast.mixer.tickSampleCount, plain.mixer.tickSampleCount) << trial;
         for (std::size_t n = 0; n < 4; ++n) {
-            EXPECT_EQ(ChannelState(fast.mixerChannels[n]), ChannelState(plain.mixerChannels[n]))
+            EXPECT_EQ(ChannelState(fast, n), ChannelState(plain, n))
                 << "trial " << trial << ", channel " << n;
         }
-        MixerFree(plain);
+        MixerFree(plain.mixer);
     }
 }
 
@@ -68,6 +69,7 @@ TEST(MixerMatch, TheChannelsApartAddUpToThePlainLoopsSamples) {
         Tune plain{};
         StartRandomChannels(plain, random, trial % 4 == 0 ? 11025 : 22050);
         Tune split = plain;
+        split.mixer.tickContext = &split;
         const std::uint32_t seed = random();
         const std::int32_t sizes[] = {16384, 1, 441, 442,
                                       static_cast<std::int32_t>(1 + random() % 40000)};
@@ -76,7 +78,7 @@ TEST(MixerMatch, TheChannelsApartAddUpToThePlainLoopsSamples) {
         SeedRegisterWrites(seed);
         ReferenceRender(plain, expected.data(), count);
         SeedRegisterWrites(seed);
-        zantor::MixerRenderVoices(split, rendered.data(), apart, count);
+        zantor::MixerRenderVoices(split.mixer, split.channels, rendered.data(), apart, count);
 
         for (std::int32_t i = 0; i < count; ++i) {
             const auto sum = static_cast<std::int16_t>(channels[0][i] + channels[1][i] +
@@ -85,10 +87,10 @@ TEST(MixerMatch, TheChannelsApartAddUpToThePlainLoopsSamples) {
             ASSERT_EQ(rendered[i], expected[i]) << "trial " << trial << ", sample " << i;
         }
         for (std::size_t n = 0; n < 4; ++n) {
-            EXPECT_EQ(ChannelState(split.mixerChannels[n]), ChannelState(plain.mixerChannels[n]))
+            EXPECT_EQ(ChannelState(split, n), ChannelState(plain, n))
                 << "trial " << trial << ", channel " << n;
         }
-        MixerFree(plain);
+        MixerFree(plain.mixer);
     }
 }
 

@@ -1,7 +1,8 @@
-// The register writes the replayer makes: their clamps, the channels they ignore, and the
-// switch-on and switch-off masks.
+// The register writes the replayer makes, as the mixer takes them: their clamps, the channels they
+// ignore, and the switch-on and switch-off masks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <tuple>
 
 #include "mixer/mixer.h"
@@ -11,15 +12,32 @@ using namespace zantor;
 
 namespace {
 
-auto Registers(const MixerChannel& c) {
-    return std::tie(c.currentData, c.latchedData, c.currentLength, c.latchedLength, c.position,
-                    c.step, c.volume, c.active);
+// Channel n as the mixer plays it once it has taken the writes: where and at which step, with
+// the registers it plays from.
+auto Registers(std::size_t n) {
+    MixerTakeWrites(tune.mixer, tune.channels);
+    const ChannelRegisters& c = tune.channels.registers[n];
+    const ChannelPlace& p = tune.mixer.places.channels[n];
+    return std::make_tuple(p.data, c.latchedData, p.length, c.latchedLength, p.position,
+                           tune.mixer.steps[n], c.volume, c.active);
+}
+
+auto AllRegisters() {
+    return std::array{Registers(0), Registers(1), Registers(2), Registers(3)};
 }
 
 class MixerRegisters : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1); }
-    void TearDown() override { MixerFree(tune); }
+    void SetUp() override {
+        ChannelsReset(tune.channels);
+        ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 1);
+    }
+    void TearDown() override { MixerFree(tune.mixer); }
+    static ChannelPlace& Place(std::size_t n) { return tune.mixer.places.channels[n]; }
+    static std::uint32_t Step(std::size_t n) {
+        MixerTakeWrites(tune.mixer, tune.channels);
+        return tune.mixer.steps[n];
+    }
 };
 
 TEST_F(MixerRegisters, SetPeriodClampsToTheTable) {
@@ -32,25 +50,27 @@ TEST_F(MixerRegisters, SetPeriodClampsToTheTable) {
         {856, 6214}, {1279, 4159}, {1280, 4159}, {3424, 4159}, {65535, 4159},
     };
     for (const PeriodCase& c : cases) {
-        MixerSetPeriod(tune, 1, c.period);
-        EXPECT_EQ(tune.mixerChannels[1].step, c.step) << "period " << c.period;
+        MixerSetPeriod(tune.channels, 1, c.period);
+        EXPECT_EQ(tune.channels.registers[1].period, c.period);
+        EXPECT_EQ(Step(1), c.step) << "period " << c.period;
     }
-    EXPECT_EQ(tune.mixerChannels[0].step, 0u);
+    EXPECT_EQ(Step(0), 0u);
 }
 
 TEST_F(MixerRegisters, SetPeriodLeavesThePosition) {
-    tune.mixerChannels[2].position = 12345;
-    MixerSetPeriod(tune, 2, 428);
-    EXPECT_EQ(tune.mixerChannels[2].position, 12345u);
-    EXPECT_EQ(tune.mixerChannels[2].step, 12428u);
+    MixerTakeWrites(tune.mixer, tune.channels);
+    Place(2).position = 12345;
+    MixerSetPeriod(tune.channels, 2, 428);
+    EXPECT_EQ(Step(2), 12428u);
+    EXPECT_EQ(Place(2).position, 12345u);
 }
 
 TEST_F(MixerRegisters, SetVolumeClampsAt64) {
     const std::pair<std::uint8_t, std::uint32_t> cases[] = {
         {0, 0}, {1, 1}, {63, 63}, {64, 64}, {65, 64}, {110, 64}, {200, 64}, {255, 64}};
     for (const auto& [volume, stored] : cases) {
-        MixerSetVolume(tune, 3, volume);
-        EXPECT_EQ(tune.mixerChannels[3].volume, stored) << "volume " << int{volume};
+        MixerSetVolume(tune.channels, 3, volume);
+        EXPECT_EQ(tune.channels.registers[3].volume, stored) << "volume " << int{volume};
     }
 }
 
@@ -58,32 +78,35 @@ TEST_F(MixerRegisters, SetLengthStoresWordsTimes65536) {
     const std::pair<std::uint16_t, std::uint32_t> cases[] = {
         {0, 0}, {1, 65536}, {2, 131072}, {65535, 65535u * 65536u}};
     for (const auto& [words, stored] : cases) {
-        MixerSetLength(tune, 0, words);
-        EXPECT_EQ(tune.mixerChannels[0].latchedLength, stored) << words << " words";
-        EXPECT_EQ(tune.mixerChannels[0].currentLength, 65536u);
+        MixerSetLength(tune.channels, 0, words);
+        EXPECT_EQ(tune.channels.registers[0].latchedLength, stored) << words << " words";
+        MixerTakeWrites(tune.mixer, tune.channels);
+        EXPECT_EQ(Place(0).length, 65536u);
     }
 }
 
 TEST_F(MixerRegisters, SetDataLatchesOnly) {
     static const std::uint8_t sound[4] = {1, 2, 3, 4};
-    const auto before = tune.mixerChannels[1];
-    MixerSetData(tune, 1, sound);
-    EXPECT_EQ(tune.mixerChannels[1].latchedData, sound);
-    EXPECT_EQ(tune.mixerChannels[1].currentData, before.currentData);
-    EXPECT_EQ(tune.mixerChannels[1].active, 0u);
+    MixerTakeWrites(tune.mixer, tune.channels);
+    const ChannelPlace before = Place(1);
+    MixerSetData(tune.channels, 1, sound);
+    MixerTakeWrites(tune.mixer, tune.channels);
+    EXPECT_EQ(tune.channels.registers[1].latchedData, sound);
+    EXPECT_EQ(Place(1).data, before.data);
+    EXPECT_EQ(tune.channels.registers[1].active, 0u);
 }
 
 TEST_F(MixerRegisters, WritesToAChannelOutside0To3ChangeNothing) {
     static const std::uint8_t sound[2] = {9, 9};
-    const auto before = tune.mixerChannels;
+    const auto before = AllRegisters();
     for (const std::int32_t channel : {-1, 4, 5, -2147483647 - 1, 2147483647}) {
-        MixerSetPeriod(tune, channel, 428);
-        MixerSetVolume(tune, channel, 40);
-        MixerSetData(tune, channel, sound);
-        MixerSetLength(tune, channel, 7);
+        MixerSetPeriod(tune.channels, channel, 428);
+        MixerSetVolume(tune.channels, channel, 40);
+        MixerSetData(tune.channels, channel, sound);
+        MixerSetLength(tune.channels, channel, 7);
     }
     for (std::size_t n = 0; n < 4; ++n) {
-        EXPECT_EQ(Registers(tune.mixerChannels[n]), Registers(before[n])) << "channel " << n;
+        EXPECT_EQ(Registers(n), before[n]) << "channel " << n;
     }
 }
 
@@ -93,16 +116,17 @@ class MixerControlMasks : public MixerRegisters {
     void SetUp() override {
         MixerRegisters::SetUp();
         for (std::int32_t n = 0; n < 4; ++n) {
-            MixerSetData(tune, n, first[n]);
-            MixerSetLength(tune, n, 2);
+            MixerSetData(tune.channels, n, first[n]);
+            MixerSetLength(tune.channels, n, 2);
         }
-        MixerControl(tune, 0x8003);
+        MixerControl(tune.channels, 0x8003);
+        MixerTakeWrites(tune.mixer, tune.channels);
         for (std::int32_t n = 0; n < 4; ++n) {
-            tune.mixerChannels[n].position = 1000 + n;
-            MixerSetData(tune, n, second[n]);
-            MixerSetLength(tune, n, 1);
-            MixerSetVolume(tune, n, 30);
-            MixerSetPeriod(tune, n, 428);
+            Place(static_cast<std::size_t>(n)).position = static_cast<std::uint32_t>(1000 + n);
+            MixerSetData(tune.channels, n, second[n]);
+            MixerSetLength(tune.channels, n, 1);
+            MixerSetVolume(tune.channels, n, 30);
+            MixerSetPeriod(tune.channels, n, 428);
         }
     }
     std::uint8_t first[4][4] = {};
@@ -110,56 +134,54 @@ class MixerControlMasks : public MixerRegisters {
 };
 
 TEST_F(MixerControlMasks, SwitchOnRestartsFromTheLatchedRegisters) {
-    const auto before = tune.mixerChannels;
-    MixerControl(tune, 0x8005);
+    const auto before = AllRegisters();
+    MixerControl(tune.channels, 0x8005);
     for (const std::size_t n : {0u, 2u}) {
-        const MixerChannel& c = tune.mixerChannels[n];
-        EXPECT_EQ(c.active, 1u) << n;
-        EXPECT_EQ(c.currentData, second[n]) << n;
-        EXPECT_EQ(c.currentLength, 65536u) << n;
-        EXPECT_EQ(c.position, 0u) << n;
-        EXPECT_EQ(c.step, 12428u) << n;
-        EXPECT_EQ(c.volume, 30u) << n;
+        EXPECT_EQ(Registers(n),
+                  std::make_tuple(second[n], second[n], 65536u, 65536u, 0u, 12428u, 30u, 1u))
+            << n;
     }
     for (const std::size_t n : {1u, 3u}) {
-        EXPECT_EQ(Registers(tune.mixerChannels[n]), Registers(before[n])) << n;
+        EXPECT_EQ(Registers(n), before[n]) << n;
     }
 }
 
 TEST_F(MixerControlMasks, SwitchOffKeepsEveryRegister) {
-    auto expected = tune.mixerChannels;
-    expected[0].active = 0;
-    expected[2].active = 0;
-    MixerControl(tune, 0x0005);
+    auto expected = AllRegisters();
+    std::get<7>(expected[0]) = 0;
+    std::get<7>(expected[2]) = 0;
+    MixerControl(tune.channels, 0x0005);
     for (std::size_t n = 0; n < 4; ++n) {
-        EXPECT_EQ(Registers(tune.mixerChannels[n]), Registers(expected[n])) << n;
+        EXPECT_EQ(Registers(n), expected[n]) << n;
     }
 }
 
 TEST_F(MixerControlMasks, MasksWithoutChannelBitsChangeNothing) {
-    const auto before = tune.mixerChannels;
+    const auto before = AllRegisters();
     for (const std::uint16_t mask : {0x8000, 0x0000, 0x7FF0, 0xFFF0}) {
-        MixerControl(tune, mask);
+        MixerControl(tune.channels, mask);
         for (std::size_t n = 0; n < 4; ++n) {
-            EXPECT_EQ(Registers(tune.mixerChannels[n]), Registers(before[n]))
-                << "mask " << std::hex << mask << ", channel " << n;
+            EXPECT_EQ(Registers(n), before[n]) << "mask " << std::hex << mask << ", channel " << n;
         }
     }
 }
 
 TEST_F(MixerControlMasks, BitsFourToFourteenDoNotSwitchOn) {
-    MixerControl(tune, 0x7FF4);  // bit 15 clear: channel 2 goes off, the other bits mean nothing
-    EXPECT_EQ(tune.mixerChannels[2].active, 0u);
-    EXPECT_EQ(tune.mixerChannels[0].active, 1u);
-    EXPECT_EQ(tune.mixerChannels[0].currentData, first[0]);
+    MixerControl(tune.channels,
+                 0x7FF4);  // bit 15 clear: channel 2 goes off, the other bits mean nothing
+    EXPECT_EQ(tune.channels.registers[2].active, 0u);
+    EXPECT_EQ(tune.channels.registers[0].active, 1u);
+    MixerTakeWrites(tune.mixer, tune.channels);
+    EXPECT_EQ(Place(0).data, first[0]);
 }
 
 TEST_F(MixerControlMasks, ResetSilencesEveryChannel) {
     tune.mixer.tickSampleCount = 100;
-    MixerReset(tune);
+    ChannelsReset(tune.channels);
     const auto* silent = reinterpret_cast<const std::uint8_t*>(&silentWord);
-    for (const MixerChannel& c : tune.mixerChannels) {
-        EXPECT_EQ(Registers(c), std::make_tuple(silent, silent, 65536u, 65536u, 0u, 0u, 0u, 0u));
+    for (std::size_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(Registers(n), std::make_tuple(silent, silent, 65536u, 65536u, 0u, 0u, 0u, 0u));
+        EXPECT_EQ(tune.channels.registers[n].period, 0u);
     }
     EXPECT_EQ(tune.mixer.tickSampleCount, 0u);
 }

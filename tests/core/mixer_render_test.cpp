@@ -16,41 +16,45 @@ constexpr std::uint32_t kOneByte = 32768;  // a step of one sample byte per outp
 
 std::vector<std::int16_t> Render(std::int32_t count) {
     std::vector<std::int16_t> buffer(static_cast<std::size_t>(count), 0x5A5A);
-    MixerRender(tune, buffer.data(), count);
+    MixerRender(tune.mixer, tune.channels, buffer.data(), count);
     return buffer;
 }
 
 class MixerRenderTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1); }
-    void TearDown() override { MixerFree(tune); }
+    void SetUp() override {
+        ChannelsReset(tune.channels);
+        ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 1);
+    }
+    void TearDown() override { MixerFree(tune.mixer); }
 
     // Starts the mixer again with another callback or rate.
-    static int Restart(MixerTickCallback callback, std::uint32_t sampleRate = 22050) {
-        MixerFree(tune);
-        return MixerInit(tune, callback, 50, sampleRate);
+    static int Restart(TickCallback callback, std::uint32_t sampleRate = 22050) {
+        MixerFree(tune.mixer);
+        return MixerInit(tune.mixer, callback, nullptr, 50, sampleRate);
     }
 
     // Switches channel n on with the given sound, volume 1 (so a sample is its byte's value)
     // and step; the latched registers then hold the next segment.
     static void Play(std::int32_t n, const std::uint8_t* data, std::uint16_t words,
                      std::uint32_t step, const std::uint8_t* next, std::uint16_t nextWords) {
-        MixerSetData(tune, n, data);
-        MixerSetLength(tune, n, words);
-        MixerControl(tune, static_cast<std::uint16_t>(0x8000 | (1u << n)));
-        MixerSetData(tune, n, next);
-        MixerSetLength(tune, n, nextWords);
-        MixerSetVolume(tune, n, 1);
-        tune.mixerChannels[n].step = step;
+        MixerSetData(tune.channels, n, data);
+        MixerSetLength(tune.channels, n, words);
+        MixerControl(tune.channels, static_cast<std::uint16_t>(0x8000 | (1u << n)));
+        MixerSetData(tune.channels, n, next);
+        MixerSetLength(tune.channels, n, nextWords);
+        MixerSetVolume(tune.channels, n, 1);
+        MixerTakeWrites(tune.mixer, tune.channels);
+        tune.mixer.steps[static_cast<std::size_t>(n)] = step;
     }
 };
 
 // Each tick sets channel 0's volume to a number of its own, over a sound of all 1s, so every
 // output sample tells which tick's registers mixed it.
 int ticksCalled = 0;
-void NumberTheTick(Tune& /*rendered*/) {
+void NumberTheTick(void* /*context*/) {
     ++ticksCalled;
-    MixerSetVolume(tune, 0, static_cast<std::uint8_t>(ticksCalled % 64 + 1));
+    MixerSetVolume(tune.channels, 0, static_cast<std::uint8_t>(ticksCalled % 64 + 1));
 }
 
 TEST_F(MixerRenderTest, TicksFallOnTheSampleClockAcrossCalls) {
@@ -113,7 +117,7 @@ TEST_F(MixerRenderTest, ACallOfOneTickCallsItOnceAndTheNextCallBeginsWithOne) {
 TEST_F(MixerRenderTest, ChannelsOffGiveZerosAndTicksStillCome) {
     ASSERT_EQ(Restart(NumberTheTick), 1);
     ticksCalled = 0;
-    tune.mixerChannels[0].active = 0;  // the ticks set a volume; nothing may sound
+    tune.channels.registers[0].active = 0;  // the ticks set a volume; nothing may sound
     const std::vector<std::int16_t> output = Render(4410);
     EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int16_t s) { return s == 0; }));
     EXPECT_EQ(ticksCalled, 10);
@@ -125,7 +129,7 @@ TEST_F(MixerRenderTest, ACountBelowOneDoesNothing) {
     tune.mixer.tickSampleCount = 440;
     for (const std::int32_t count : {0, -1, -16384}) {
         std::int16_t guard = 0x1234;
-        MixerRender(tune, &guard, count);
+        MixerRender(tune.mixer, tune.channels, &guard, count);
         EXPECT_EQ(guard, 0x1234);
     }
     EXPECT_EQ(ticksCalled, 0);
@@ -133,10 +137,10 @@ TEST_F(MixerRenderTest, ACountBelowOneDoesNothing) {
 }
 
 TEST_F(MixerRenderTest, ChannelSwitchedOnAfterResetPlaysTheSilentWord) {
-    MixerControl(tune, 0x800F);
+    MixerControl(tune.channels, 0x800F);
     for (std::int32_t n = 0; n < 4; ++n) {
-        MixerSetVolume(tune, n, 64);
-        MixerSetPeriod(tune, n, 113);
+        MixerSetVolume(tune.channels, n, 64);
+        MixerSetPeriod(tune.channels, n, 113);
     }
     const std::vector<std::int16_t> output = Render(2000);
     EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int16_t s) { return s == 0; }));
@@ -151,7 +155,7 @@ TEST_F(MixerRenderTest, FourFullChannelsStayWithin16Bits) {
         const std::uint8_t sound[2] = {c.byte, c.byte};
         for (std::int32_t n = 0; n < 4; ++n) {
             Play(n, sound, 1, 0, sound, 1);
-            MixerSetVolume(tune, n, 64);
+            MixerSetVolume(tune.channels, n, 64);
         }
         const std::vector<std::int16_t> output = Render(100);
         EXPECT_TRUE(
@@ -167,10 +171,10 @@ TEST_F(MixerRenderTest, LoopingCarriesTheOvershootIntoTheLatchedSegment) {
     // Three bytes a sample: 0, 3, then 6 is 2 into the next segment, 5 is 1, 4 is 0, 3, 6 is 2.
     const std::vector<std::int16_t> output = Render(7);
     EXPECT_EQ(output, (std::vector<std::int16_t>{10, 13, 22, 21, 20, 23, 22}));
-    EXPECT_EQ(tune.mixerChannels[0].currentData, next);
-    EXPECT_EQ(tune.mixerChannels[0].currentLength, 131072u);
-    EXPECT_EQ(tune.mixerChannels[0].position, 1 * kOneByte);
-    EXPECT_EQ(tune.mixerChannels[0].active, 1u);
+    EXPECT_EQ(tune.mixer.places.channels[0].data, next);
+    EXPECT_EQ(tune.mixer.places.channels[0].length, 131072u);
+    EXPECT_EQ(tune.mixer.places.channels[0].position, 1 * kOneByte);
+    EXPECT_EQ(tune.channels.registers[0].active, 1u);
 }
 
 TEST_F(MixerRenderTest, LoopingKeepsReadingFromOneSegmentUntilTheNextEnds) {
@@ -179,6 +183,22 @@ TEST_F(MixerRenderTest, LoopingKeepsReadingFromOneSegmentUntilTheNextEnds) {
     Play(0, sound, 3, kOneByte, next, 2);
     const std::vector<std::int16_t> output = Render(12);
     EXPECT_EQ(output, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 7, 8}));
+}
+
+// A short looping segment is played from a copy kept from chunk to chunk; a new module after a
+// reset may hold other bytes where the last one's segment lay, and must be heard.
+TEST_F(MixerRenderTest, AResetForgetsTheCopiesOfShortLoops) {
+    static std::uint8_t sound[4] = {1, 2, 3, 4};
+    for (const std::int16_t first : {1, 9}) {
+        sound[0] = static_cast<std::uint8_t>(first);
+        ChannelsReset(tune.channels);
+        Play(0, sound, 2, kOneByte, sound, 2);
+        const std::vector<std::int16_t> output = Render(2 * 441);
+        for (std::size_t i = 0; i < output.size(); ++i) {
+            const std::int16_t expected = i % 4 == 0 ? first : static_cast<std::int16_t>(i % 4 + 1);
+            ASSERT_EQ(output[i], expected) << "first byte " << first << ", sample " << i;
+        }
+    }
 }
 
 // The position after a wrap must lie inside the new segment whatever the step, or the next
@@ -192,8 +212,9 @@ TEST_F(MixerRenderTest, LoopingWrapStaysInsideTheSegmentForAnyStep) {
     } sounds;
     std::fill(std::begin(sounds.after), std::end(sounds.after), std::uint8_t{99});
     Play(0, sounds.first, 2, 0, sounds.next, 2);
-    MixerSetPeriod(tune, 0, 80);
-    ASSERT_GT(tune.mixerChannels[0].step, 131072u);
+    MixerSetPeriod(tune.channels, 0, 80);
+    MixerTakeWrites(tune.mixer, tune.channels);
+    ASSERT_GT(tune.mixer.steps[0], 131072u);
     const std::vector<std::int16_t> output = Render(200);
     EXPECT_EQ(output[0], 1);
     for (std::size_t i = 1; i < output.size(); ++i) {
@@ -207,12 +228,12 @@ TEST_F(MixerRenderTest, OneShotStopsForTheRestOfTheCall) {
     Play(0, sound, 2, kOneByte, next, 1);
     const std::vector<std::int16_t> output = Render(10);
     EXPECT_EQ(output, (std::vector<std::int16_t>{10, 11, 12, 13, 0, 0, 0, 0, 0, 0}));
-    const MixerChannel& c = tune.mixerChannels[0];
-    EXPECT_EQ(c.active, 1u);
-    EXPECT_EQ(c.step, 0u);
+    const ChannelPlace& c = tune.mixer.places.channels[0];
+    EXPECT_EQ(tune.channels.registers[0].active, 1u);
+    EXPECT_EQ(tune.mixer.steps[0], 0u);
     EXPECT_EQ(c.position, 0u);
-    EXPECT_EQ(c.currentData, next);
-    EXPECT_EQ(c.currentLength, 65536u);
+    EXPECT_EQ(c.data, next);
+    EXPECT_EQ(c.length, 65536u);
     // Standing at the latched segment's first byte, the channel adds it to every later sample.
     const std::vector<std::int16_t> later = Render(5);
     EXPECT_EQ(later, (std::vector<std::int16_t>{30, 30, 30, 30, 30}));
@@ -246,9 +267,9 @@ TEST_F(MixerRenderTest, LatchedLengthZeroSoundsOnlyTheFirstSampleOfEachChunk) {
 
 // A ramp whose byte values are their offsets shows where the position stands in each sample.
 std::uint8_t ramp[128];
-void SlowDownAtTheSecondTick(Tune& /*rendered*/) {
+void SlowDownAtTheSecondTick(void* /*context*/) {
     if (++ticksCalled == 2) {
-        MixerSetPeriod(tune, 0, 428);
+        MixerSetPeriod(tune.channels, 0, 428);
     }
 }
 

@@ -19,22 +19,22 @@ TEST(MixerSkip, LeavesTheChannelsAndTheClockWhereRenderingLeavesThem) {
         // Low rates give steps larger than the shortest looping segment.
         Tune rendered{};
         StartRandomChannels(rendered, random, trial % 4 == 0 ? 5000 : 22050);
-        Tune skipped = rendered;  // shares the tables, which neither run changes
+        Tune skipped = rendered;               // shares the tables, which neither run changes
+        skipped.mixer.tickContext = &skipped;  // its ticks write its own channels
         const std::uint32_t seed = random();
         const auto count = static_cast<std::int32_t>(1 + random() % buffer.size());
 
         SeedRegisterWrites(seed);
-        MixerRender(rendered, buffer.data(), count);
+        MixerRender(rendered.mixer, rendered.channels, buffer.data(), count);
         SeedRegisterWrites(seed);
-        MixerSkip(skipped, count);
+        MixerSkip(skipped.mixer, skipped.channels, count);
 
         EXPECT_EQ(skipped.mixer.tickSampleCount, rendered.mixer.tickSampleCount) << trial;
         for (std::size_t n = 0; n < 4; ++n) {
-            EXPECT_EQ(ChannelState(skipped.mixerChannels[n]),
-                      ChannelState(rendered.mixerChannels[n]))
+            EXPECT_EQ(ChannelState(skipped, n), ChannelState(rendered, n))
                 << "trial " << trial << ", channel " << n << ", " << count << " samples";
         }
-        MixerFree(rendered);
+        MixerFree(rendered.mixer);
     }
 }
 

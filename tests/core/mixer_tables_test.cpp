@@ -13,7 +13,7 @@ namespace {
 
 class MixerTables : public ::testing::Test {
   protected:
-    void TearDown() override { MixerFree(tune); }
+    void TearDown() override { MixerFree(tune.mixer); }
 };
 
 struct RateCase {
@@ -34,15 +34,15 @@ TEST_F(MixerTables, InitClampsTheRates) {
     };
     for (const RateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tickRate << " ticks, " << c.sampleRate << " Hz");
-        ASSERT_EQ(MixerInit(tune, nullptr, c.tickRate, c.sampleRate), 1);
+        ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, c.tickRate, c.sampleRate), 1);
         EXPECT_EQ(tune.mixer.sampleRate, c.storedRate);
         EXPECT_EQ(tune.mixer.samplesPerTick, c.samplesPerTick);
-        MixerFree(tune);
+        MixerFree(tune.mixer);
     }
 }
 
 TEST_F(MixerTables, StepTableAtTheProgramsRate) {
-    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
+    ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 1);
     struct PeriodStep {
         std::uint32_t period;
         std::uint32_t step;
@@ -59,18 +59,18 @@ TEST_F(MixerTables, StepTableAtTheProgramsRate) {
 // figures above pin it at 22050, this pins the rule at rates the program never uses.
 TEST_F(MixerTables, StepTableFollowsTheClockAtOtherRates) {
     for (const std::uint32_t rate : {5000u, 11025u, 44100u, 50066u}) {
-        ASSERT_EQ(MixerInit(tune, nullptr, 50, rate), 1);
+        ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, rate), 1);
         for (std::uint32_t i = 0; i < kMixerStepPeriods; i += 199) {
             const double exact = 3579546.0 * 32768.0 / rate / (80 + i);
             EXPECT_EQ(tune.mixer.stepTable[i], static_cast<std::uint32_t>(std::floor(exact)))
                 << rate << " Hz, period " << 80 + i;
         }
-        MixerFree(tune);
+        MixerFree(tune.mixer);
     }
 }
 
 TEST_F(MixerTables, VolumeTableHoldsSignedByteTimesVolume) {
-    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
+    ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 1);
     struct Entry {
         std::uint32_t volume;
         std::uint32_t byte;
@@ -90,29 +90,28 @@ TEST_F(MixerTables, VolumeTableHoldsSignedByteTimesVolume) {
     }
 }
 
-TEST_F(MixerTables, InitLeavesEveryChannelResetAndSilent) {
-    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
+TEST_F(MixerTables, InitLeavesEveryChannelAtTheSilentWordHeld) {
+    tune.mixer.tickSampleCount = 100;
+    tune.mixer.steps.fill(1);
+    ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 1);
     const auto* silent = reinterpret_cast<const std::uint8_t*>(&silentWord);
-    for (const MixerChannel& c : tune.mixerChannels) {
-        EXPECT_EQ(c.currentData, silent);
-        EXPECT_EQ(c.latchedData, silent);
-        EXPECT_EQ(c.currentLength, 65536u);
-        EXPECT_EQ(c.latchedLength, 65536u);
+    for (std::size_t n = 0; n < 4; ++n) {
+        const ChannelPlace& c = tune.mixer.places.channels[n];
+        EXPECT_EQ(c.data, silent);
+        EXPECT_EQ(c.length, 65536u);
         EXPECT_EQ(c.position, 0u);
-        EXPECT_EQ(c.step, 0u);
-        EXPECT_EQ(c.volume, 0u);
-        EXPECT_EQ(c.active, 0u);
+        EXPECT_EQ(tune.mixer.steps[n], 0u);
     }
     EXPECT_EQ(tune.mixer.tickSampleCount, 0u);
     EXPECT_EQ(silentWord, 0u);
 }
 
 TEST_F(MixerTables, FreeReleasesBothTablesOnce) {
-    ASSERT_EQ(MixerInit(tune, nullptr, 50, 22050), 1);
-    MixerFree(tune);
+    ASSERT_EQ(MixerInit(tune.mixer, nullptr, nullptr, 50, 22050), 1);
+    MixerFree(tune.mixer);
     EXPECT_EQ(tune.mixer.volumeTable, nullptr);
     EXPECT_EQ(tune.mixer.stepTable, nullptr);
-    MixerFree(tune);  // a second release must find nothing to free
+    MixerFree(tune.mixer);  // a second release must find nothing to free
     EXPECT_EQ(tune.mixer.volumeTable, nullptr);
 }
 

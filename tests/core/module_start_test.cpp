@@ -47,7 +47,7 @@ TEST_F(ModuleStart, Row0SetsEveryVoiceAndTheSong) {
         expected.pattern = PatternAt(patterns[v]);
         expected.transpose = transposes[v];
         expected.seqEnd = 180 + 26 + 3 * v;
-        EXPECT_EQ(VoiceFields(tune.voices[v]), VoiceFields(expected)) << "voice " << v;
+        EXPECT_EQ(VoiceFields(tune.replay.voices[v]), VoiceFields(expected)) << "voice " << v;
     }
     SongState song0{};
     song0.freqSeqBase = module.layout.freqSequences;
@@ -56,15 +56,15 @@ TEST_F(ModuleStart, Row0SetsEveryVoiceAndTheSong) {
     song0.sequenceBase = 180;
     song0.speedCounter = 6;
     song0.speed = 6;
-    EXPECT_EQ(SongFields(tune.song), SongFields(song0));
+    EXPECT_EQ(SongFields(tune.replay.song), SongFields(song0));
 }
 
 TEST_F(ModuleStart, Row0SpeedByteZeroMeansThree) {
     const std::pair<std::uint8_t, std::uint16_t> cases[] = {{0, 3}, {1, 1}, {6, 6}, {255, 255}};
     for (const auto& [byte, speed] : cases) {
         ASSERT_EQ(Start(SoloParts({}, byte)), 1);
-        EXPECT_EQ(tune.song.speed, speed) << "speed byte " << int{byte};
-        EXPECT_EQ(tune.song.speedCounter, speed) << "speed byte " << int{byte};
+        EXPECT_EQ(tune.replay.song.speed, speed) << "speed byte " << int{byte};
+        EXPECT_EQ(tune.replay.song.speedCounter, speed) << "speed byte " << int{byte};
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(ModuleStart, OnlyWholeSequenceRowsCountUpTo5041) {
         PutBigEndian(module.bytes, fc14::kSequenceLengthField, 4, c.sequenceLength);
         ASSERT_EQ(StartBuilt(), 1) << c.sequenceLength;
         for (std::uint32_t v = 0; v < 4; ++v) {
-            EXPECT_EQ(tune.voices[v].seqEnd, 180 + 13 * c.rows + 3 * v)
+            EXPECT_EQ(tune.replay.voices[v].seqEnd, 180 + 13 * c.rows + 3 * v)
                 << "sequence length " << c.sequenceLength << ", voice " << v;
         }
     }
@@ -114,7 +114,7 @@ TEST_F(ModuleStart, SampleSlotsFollowOneAnotherWithTwoSkippedBytes) {
                             {base + 318, 1, 0, 0}};
     for (std::size_t i = 0; i < 10; ++i) {
         const Slot& s = slots[i];
-        EXPECT_EQ(InstrumentFields(tune.instrumentTable[i]),
+        EXPECT_EQ(InstrumentFields(tune.replay.instrumentTable[i]),
                   std::make_tuple(s.data, s.length, s.repeatStart, s.repeatLength))
             << "slot " << i;
     }
@@ -131,7 +131,7 @@ TEST_F(ModuleStart, WaveformsFollowOneAnotherAndRepeatWhole) {
         {0, base, 16},       {1, base + 32, 3},  {2, base + 38, 0},
         {3, base + 38, 255}, {4, base + 548, 0}, {79, base + 548, 0}};
     for (const auto& [w, data, words] : waves) {
-        EXPECT_EQ(InstrumentFields(tune.instrumentTable[10 + w]),
+        EXPECT_EQ(InstrumentFields(tune.replay.instrumentTable[10 + w]),
                   std::make_tuple(data, words, 0, words))
             << "waveform " << w;
     }
@@ -143,30 +143,40 @@ TEST_F(ModuleStart, StartingTwiceGivesTheSameState) {
     parts.freqSequences = {{0xE2, 10, 0x03, 0xEA, 2, 5, 0x00, 0xE1}};
     parts.waveforms[0] = fc14build::Square(8, 50);
     ASSERT_EQ(Start(parts), 1);
-    const auto firstVoices = tune.voices;
-    const SongState firstSong = tune.song;
-    const auto firstInstruments = tune.instrumentTable;
+    const auto firstVoices = tune.replay.voices;
+    const SongState firstSong = tune.replay.song;
+    const auto firstInstruments = tune.replay.instrumentTable;
     Ticks(200);
     ASSERT_EQ(StartBuilt(), 1);
     for (std::size_t v = 0; v < 4; ++v) {
-        EXPECT_EQ(VoiceFields(tune.voices[v]), VoiceFields(firstVoices[v])) << "voice " << v;
+        EXPECT_EQ(VoiceFields(tune.replay.voices[v]), VoiceFields(firstVoices[v])) << "voice " << v;
     }
-    EXPECT_EQ(SongFields(tune.song), SongFields(firstSong));
-    for (std::size_t i = 0; i < tune.instrumentTable.size(); ++i) {
-        EXPECT_EQ(InstrumentFields(tune.instrumentTable[i]), InstrumentFields(firstInstruments[i]));
+    EXPECT_EQ(SongFields(tune.replay.song), SongFields(firstSong));
+    for (std::size_t i = 0; i < tune.replay.instrumentTable.size(); ++i) {
+        EXPECT_EQ(InstrumentFields(tune.replay.instrumentTable[i]),
+                  InstrumentFields(firstInstruments[i]));
     }
 }
 
-TEST_F(ModuleStart, StartResetsTheMixersChannels) {
+// The start resets the channels, and the mixer that sees it starts over: the channel at the
+// silent word and a tick at its next sample.
+TEST_F(ModuleStart, StartResetsTheChannelsAndTheMixerStartsOver) {
     ASSERT_EQ(Start(FourVoiceParts()), 1);
     static const std::uint8_t sound[2] = {1, 2};
-    MixerSetData(tune, 1, sound);
-    MixerControl(tune, 0x8002);
+    MixerSetData(tune.channels, 1, sound);
+    MixerControl(tune.channels, 0x8002);
+    MixerSetPeriod(tune.channels, 1, 428);
+    MixerTakeWrites(tune.mixer, tune.channels);
+    ASSERT_EQ(tune.mixer.places.channels[1].data, sound);
     tune.mixer.tickSampleCount = 200;
     ASSERT_EQ(StartBuilt(), 1);
-    EXPECT_EQ(tune.mixerChannels[1].active, 0u);
-    EXPECT_EQ(tune.mixerChannels[1].latchedData,
-              reinterpret_cast<const std::uint8_t*>(&silentWord));
+    const auto* silent = reinterpret_cast<const std::uint8_t*>(&silentWord);
+    EXPECT_EQ(tune.channels.registers[1].active, 0u);
+    EXPECT_EQ(tune.channels.registers[1].latchedData, silent);
+    EXPECT_EQ(tune.channels.registers[1].period, 0u);
+    MixerTakeWrites(tune.mixer, tune.channels);
+    EXPECT_EQ(tune.mixer.places.channels[1].data, silent);
+    EXPECT_EQ(tune.mixer.steps[1], 0u);
     EXPECT_EQ(tune.mixer.tickSampleCount, 0u);
 }
 
@@ -175,14 +185,15 @@ TEST_F(ModuleStart, StartResetsTheMixersChannels) {
 TEST_F(ModuleStart, ResetVoicesPlayTheSilentSequence) {
     ASSERT_EQ(Start(SoloParts({}, 0)), 1);
     for (int tick = 1; tick <= 12; ++tick) {
-        FcTick(tune);
+        FcTick(tune.replay, tune.channels);
         const std::uint8_t expected = tick == 1 ? 1 : 0;
         for (std::size_t v = 0; v < 4; ++v) {
-            EXPECT_EQ(tune.voices[v].volume, expected) << "tick " << tick << ", voice " << v;
-            EXPECT_EQ(tune.voices[v].freqValue, expected) << "tick " << tick << ", voice " << v;
-            EXPECT_EQ(tune.voices[v].freqPos, std::min(tick, 7)) << "tick " << tick;
-            EXPECT_EQ(tune.mixerChannels[v].volume, expected) << "tick " << tick;
-            EXPECT_EQ(tune.mixerChannels[v].active, 0u) << "tick " << tick;
+            EXPECT_EQ(tune.replay.voices[v].volume, expected) << "tick " << tick << ", voice " << v;
+            EXPECT_EQ(tune.replay.voices[v].freqValue, expected)
+                << "tick " << tick << ", voice " << v;
+            EXPECT_EQ(tune.replay.voices[v].freqPos, std::min(tick, 7)) << "tick " << tick;
+            EXPECT_EQ(tune.channels.registers[v].volume, expected) << "tick " << tick;
+            EXPECT_EQ(tune.channels.registers[v].active, 0u) << "tick " << tick;
         }
     }
 }
@@ -231,34 +242,34 @@ TEST_F(RefusedStart, RefusalsChangeNothing) {
         refusals.push_back({"no whole sequence row", bytes});
     }
 
-    const auto voicesBefore = tune.voices;
-    const SongState songBefore = tune.song;
-    const auto instrumentsBefore = tune.instrumentTable;
-    const auto channelsBefore = tune.mixerChannels;
+    const auto voicesBefore = tune.replay.voices;
+    const SongState songBefore = tune.replay.song;
+    const auto instrumentsBefore = tune.replay.instrumentTable;
+    const auto channelsBefore = tune.channels.registers;
     for (const Refusal& r : refusals) {
-        EXPECT_EQ(FcStart(tune, r.bytes), 0) << r.what;
+        EXPECT_EQ(FcStart(tune.replay, tune.channels, r.bytes), 0) << r.what;
     }
     for (std::size_t v = 0; v < 4; ++v) {
-        EXPECT_EQ(VoiceFields(tune.voices[v]), VoiceFields(voicesBefore[v]));
-        EXPECT_EQ(tune.mixerChannels[v].active, channelsBefore[v].active);
-        EXPECT_EQ(tune.mixerChannels[v].latchedData, channelsBefore[v].latchedData);
+        EXPECT_EQ(VoiceFields(tune.replay.voices[v]), VoiceFields(voicesBefore[v]));
+        EXPECT_EQ(tune.channels.registers[v].active, channelsBefore[v].active);
+        EXPECT_EQ(tune.channels.registers[v].latchedData, channelsBefore[v].latchedData);
     }
-    EXPECT_EQ(SongFields(tune.song), SongFields(songBefore));
-    for (std::size_t i = 0; i < tune.instrumentTable.size(); ++i) {
-        EXPECT_EQ(InstrumentFields(tune.instrumentTable[i]),
+    EXPECT_EQ(SongFields(tune.replay.song), SongFields(songBefore));
+    for (std::size_t i = 0; i < tune.replay.instrumentTable.size(); ++i) {
+        EXPECT_EQ(InstrumentFields(tune.replay.instrumentTable[i]),
                   InstrumentFields(instrumentsBefore[i]));
     }
     // Nor did a refused image become the one the replay reads: the next row comes from the tune.
-    ASSERT_EQ(tune.voices[0].note, 0x12);
-    FcTick(tune);
-    EXPECT_EQ(tune.voices[0].note, 0x13);
+    ASSERT_EQ(tune.replay.voices[0].note, 0x12);
+    FcTick(tune.replay, tune.channels);
+    EXPECT_EQ(tune.replay.voices[0].note, 0x13);
 }
 
 TEST_F(RefusedStart, TheHeaderAndRow0AloneAreEnough) {
     std::vector<std::uint8_t> bytes = module.bytes;
     bytes.resize(193);
     PutBigEndian(bytes, fc14::kSequenceLengthField, 4, 13);
-    EXPECT_EQ(FcStart(tune, bytes), 1);
+    EXPECT_EQ(FcStart(tune.replay, tune.channels, bytes), 1);
     module.bytes = bytes;  // keep the started image alive until the test ends
 }
 

@@ -13,6 +13,7 @@
 #include "mixer/mixer.h"
 #include "replay/module_format.h"
 #include "replay/replay.h"
+#include "test_tune.h"
 #include "tune/tune.h"
 
 using namespace zantor;
@@ -35,25 +36,25 @@ TEST(PatternView, EveryRowTheReplayReadsIsTheViewsRow) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         const fc14build::BuiltModule module = fc14build::BuildModule(fc14build::RandomTune(random));
         Tune played{};
-        ASSERT_EQ(MixerInit(played, FcTick, 50, 22050), 1);
-        ASSERT_EQ(FcStart(played, module.bytes), 1);
+        ASSERT_EQ(MixerInit(played.mixer, TuneTick, &played, 50, 22050), 1);
+        ASSERT_EQ(FcStart(played.replay, played.channels, module.bytes), 1);
         // The rows each voice has read of the pattern it plays; the start's pattern does not
         // count, as its row 0 is tested for the end mark.
         std::array<int, 4> rowsRead{};
         std::array<bool, 4> fromTheStart{true, true, true, true};
         for (int tick = 0; tick < kTicks; ++tick) {
             // The tick reads a row for every voice when its count of the row's ticks runs out.
-            const bool rowStep = played.song.speedCounter == 1;
+            const bool rowStep = played.replay.song.speedCounter == 1;
             std::array<Before, 4> before{};
             for (std::size_t v = 0; v < 4; ++v) {
-                const VoiceState& voice = played.voices[v];
-                before[v] = {voice.seqOffset, played.sequenceLoops[v], voice.portaParam};
+                const VoiceState& voice = played.replay.voices[v];
+                before[v] = {voice.seqOffset, played.replay.sequenceLoops[v], voice.portaParam};
             }
-            FcTick(played);
+            FcTick(played.replay, played.channels);
             for (std::uint32_t v = 0; rowStep && v < 4; ++v) {
-                const VoiceState& voice = played.voices[v];
+                const VoiceState& voice = played.replay.voices[v];
                 if (voice.seqOffset != before[v].seqOffset ||
-                    played.sequenceLoops[v] != before[v].sequenceLoops) {
+                    played.replay.sequenceLoops[v] != before[v].sequenceLoops) {
                     // It left the pattern of the sequence row it played.
                     const std::uint32_t left = before[v].seqOffset / fc14::kRowSize - 1;
                     if (!fromTheStart[v]) {
@@ -76,7 +77,7 @@ TEST(PatternView, EveryRowTheReplayReadsIsTheViewsRow) {
                              << sequenceRow << ", row " << patternRow);
                 if (row.startsNote) {
                     ASSERT_EQ((voice.note + voice.transpose) & 0x7F, row.note);
-                    ASSERT_EQ(voice.volData, played.song.volSeqBase +
+                    ASSERT_EQ(voice.volData, played.replay.song.volSeqBase +
                                                  ModuleAddress{64} * row.volumeSequence +
                                                  fc14::kVolumeDataOffset);
                     ++notesSeen;
@@ -95,7 +96,7 @@ TEST(PatternView, EveryRowTheReplayReadsIsTheViewsRow) {
                 ASSERT_EQ(row.clearsPitch, row.noteByte != 0);
             }
         }
-        MixerFree(played);
+        MixerFree(played.mixer);
     }
     EXPECT_GT(notesSeen, 1000) << "the random tunes start too few notes to show anything";
     EXPECT_GT(endsSeen, 100) << "the random tunes end too few patterns to show anything";

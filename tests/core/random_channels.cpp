@@ -39,22 +39,24 @@ const std::uint8_t* SomeSound(std::mt19937& random) {
     return random() % 2 == 0 ? soundA.data() : soundB.data();
 }
 
-void RandomTick(Tune& tune) {
+void RandomTick(void* context) {
+    Tune& tune = *static_cast<Tune*>(context);
     for (std::int32_t channel = 0; channel < 4; ++channel) {
         switch (registerWrites() % 8) {
             case 0:
-                MixerSetData(tune, channel, SomeSound(registerWrites));
-                MixerSetLength(tune, channel, SomeWords(registerWrites));
+                MixerSetData(tune.channels, channel, SomeSound(registerWrites));
+                MixerSetLength(tune.channels, channel, SomeWords(registerWrites));
                 break;
             case 1:
-                MixerControl(tune, static_cast<std::uint16_t>((registerWrites() % 2) * 0x8000 |
-                                                              (1u << channel)));
+                MixerControl(tune.channels, static_cast<std::uint16_t>(
+                                                (registerWrites() % 2) * 0x8000 | (1u << channel)));
                 break;
             case 2:
-                MixerSetPeriod(tune, channel, static_cast<std::uint16_t>(registerWrites() % 3500));
+                MixerSetPeriod(tune.channels, channel,
+                               static_cast<std::uint16_t>(registerWrites() % 3500));
                 break;
             case 3:
-                MixerSetVolume(tune, channel, static_cast<std::uint8_t>(registerWrites()));
+                MixerSetVolume(tune.channels, channel, static_cast<std::uint8_t>(registerWrites()));
                 break;
             default:
                 break;
@@ -66,15 +68,16 @@ void RandomTick(Tune& tune) {
 
 void StartRandomChannels(Tune& tune, std::mt19937& random, std::uint32_t rate,
                          std::uint32_t tickRate) {
-    MixerInit(tune, RandomTick, tickRate, rate);
+    ChannelsReset(tune.channels);
+    MixerInit(tune.mixer, RandomTick, &tune, tickRate, rate);
     for (std::int32_t channel = 0; channel < 4; ++channel) {
-        MixerSetData(tune, channel, SomeSound(random));
-        MixerSetLength(tune, channel, SomeWords(random));
-        MixerControl(tune, static_cast<std::uint16_t>(0x8000 | (1u << channel)));
-        MixerSetData(tune, channel, SomeSound(random));
-        MixerSetLength(tune, channel, SomeWords(random));
-        MixerSetPeriod(tune, channel, static_cast<std::uint16_t>(random() % 3500));
-        MixerSetVolume(tune, channel, static_cast<std::uint8_t>(random()));
+        MixerSetData(tune.channels, channel, SomeSound(random));
+        MixerSetLength(tune.channels, channel, SomeWords(random));
+        MixerControl(tune.channels, static_cast<std::uint16_t>(0x8000 | (1u << channel)));
+        MixerSetData(tune.channels, channel, SomeSound(random));
+        MixerSetLength(tune.channels, channel, SomeWords(random));
+        MixerSetPeriod(tune.channels, channel, static_cast<std::uint16_t>(random() % 3500));
+        MixerSetVolume(tune.channels, channel, static_cast<std::uint8_t>(random()));
     }
     tune.mixer.tickSampleCount = random() % tune.mixer.samplesPerTick;
 }

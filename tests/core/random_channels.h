@@ -12,19 +12,21 @@
 
 namespace fc14test {
 
-// Readies `tune`'s mixer at `rate` and `tickRate` ticks a second with RandomTick as its tick and
-// sets every channel going from `random`: a sound, a latched next segment, a period and a volume,
-// and a part of a tick done.
+// Readies `tune`'s mixer at `rate` and `tickRate` ticks a second with RandomTick as its tick (the
+// tune as its context) and sets every channel going from `random`: a sound, a latched next
+// segment, a period and a volume, and a part of a tick done.
 void StartRandomChannels(zantor::Tune& tune, std::mt19937& random, std::uint32_t rate,
                          std::uint32_t tickRate = 50);
 
 // Seeds the register writes of RandomTick, so that two runs from the same state write the same.
 void SeedRegisterWrites(std::uint32_t seed);
 
-// Every register of a channel, for comparing whole states.
-inline auto ChannelState(const zantor::MixerChannel& c) {
-    return std::tie(c.currentData, c.latchedData, c.currentLength, c.latchedLength, c.position,
-                    c.step, c.volume, c.active);
+// Every register of channel n and where the tune's mixer plays it, for comparing whole states.
+inline auto ChannelState(const zantor::Tune& tune, std::size_t n) {
+    const zantor::ChannelRegisters& r = tune.channels.registers[n];
+    const zantor::ChannelPlace& p = tune.mixer.places.channels[n];
+    return std::tie(p.data, r.latchedData, p.length, r.latchedLength, p.position,
+                    tune.mixer.steps[n], r.volume, r.active);
 }
 
 }  // namespace fc14test

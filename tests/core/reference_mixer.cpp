@@ -17,16 +17,18 @@ std::int16_t AddSample(std::int16_t sum, std::int32_t value) {
 }
 
 void MixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int32_t n) {
-    MixerChannel& registers = tune.mixerChannels[static_cast<std::size_t>(channel)];
+    const ChannelRegisters& registers = tune.channels.registers[static_cast<std::size_t>(channel)];
     if (registers.active == 0) {
         return;
     }
-    const std::uint8_t* currentData = registers.currentData;
-    std::uint32_t currentLength = registers.currentLength;
+    ChannelPlace& place = tune.mixer.places.channels[static_cast<std::size_t>(channel)];
+    std::uint32_t& channelStep = tune.mixer.steps[static_cast<std::size_t>(channel)];
+    const std::uint8_t* currentData = place.data;
+    std::uint32_t currentLength = place.length;
     const std::uint8_t* const latchedData = registers.latchedData;
     const std::uint32_t latchedLength = registers.latchedLength;
-    std::uint32_t position = registers.position;
-    const std::uint32_t step = registers.step;
+    std::uint32_t position = place.position;
+    const std::uint32_t step = channelStep;
     const std::int32_t* const row = tune.mixer.volumeTable + std::size_t{registers.volume} * 256;
 
     if (latchedLength > kOneWord) {
@@ -55,16 +57,16 @@ void MixChannel(Tune& tune, std::int32_t channel, std::int16_t* buffer, std::int
                 currentData = latchedData;
                 currentLength = latchedLength;
                 position = 0;
-                registers.step = 0;
+                channelStep = 0;
                 break;
             }
         }
     }
     // After any segment change the working segment is the latched one; without one it is the
     // channel's own. Either way it is the segment the channel now plays.
-    registers.position = position;
-    registers.currentData = currentData;
-    registers.currentLength = currentLength;
+    place.position = position;
+    place.data = currentData;
+    place.length = currentLength;
 }
 
 }  // namespace
@@ -75,21 +77,25 @@ void ReferenceRender(Tune& tune, std::int16_t* buffer, std::int32_t count) {
     }
     std::fill(buffer, buffer + count, std::int16_t{0});
     std::uint32_t remaining = static_cast<std::uint32_t>(count);
-    std::int16_t* place = buffer;
+    std::int16_t* out = buffer;
+    // The register writes are taken as the mixer takes them: before the first sample and after
+    // every tick.
+    MixerTakeWrites(tune.mixer, tune.channels);
     while (remaining > 0) {
         const std::uint32_t chunk =
             std::min(tune.mixer.samplesPerTick - tune.mixer.tickSampleCount, remaining);
         tune.mixer.tickSampleCount += chunk;
         if (tune.mixer.tickSampleCount >= tune.mixer.samplesPerTick) {
             if (tune.mixer.tickCallback != nullptr) {
-                tune.mixer.tickCallback(tune);
+                tune.mixer.tickCallback(tune.mixer.tickContext);
+                MixerTakeWrites(tune.mixer, tune.channels);
             }
             tune.mixer.tickSampleCount -= tune.mixer.samplesPerTick;
         }
         for (std::int32_t channel = 0; channel < 4; ++channel) {
-            MixChannel(tune, channel, place, static_cast<std::int32_t>(chunk));
+            MixChannel(tune, channel, out, static_cast<std::int32_t>(chunk));
         }
-        place += chunk;
+        out += chunk;
         remaining -= chunk;
     }
 }

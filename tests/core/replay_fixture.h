@@ -22,8 +22,10 @@ ModuleParts SoloParts(fc14build::Pattern pattern, std::uint8_t speed);
 
 class ReplayTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(zantor::MixerInit(tune, zantor::FcTick, 50, 22050), 1); }
-    void TearDown() override { zantor::MixerFree(tune); }
+    void SetUp() override {
+        ASSERT_EQ(zantor::MixerInit(tune.mixer, zantor::TuneTick, &tune, 50, 22050), 1);
+    }
+    void TearDown() override { zantor::MixerFree(tune.mixer); }
 
     // Builds the parts and starts replay on them; returns what FcStart returns.
     int Start(const ModuleParts& parts) {
@@ -31,7 +33,7 @@ class ReplayTest : public ::testing::Test {
         return StartBuilt();
     }
     // Starts the built bytes as they stand, after a test has changed them.
-    int StartBuilt() { return zantor::FcStart(tune, module.bytes); }
+    int StartBuilt() { return zantor::FcStart(tune.replay, tune.channels, module.bytes); }
 
     // Where the mixer should find the byte at address of the image.
     const std::uint8_t* ImageAt(zantor::ModuleAddress address) const {
@@ -59,7 +61,7 @@ class ReplayTest : public ::testing::Test {
 
     static void Ticks(int count) {
         for (int i = 0; i < count; ++i) {
-            zantor::FcTick(tune);
+            zantor::FcTick(tune.replay, tune.channels);
         }
     }
 

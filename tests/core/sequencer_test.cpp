@@ -53,9 +53,9 @@ TEST_F(Sequencer, RowsComeEverySpeedTicks) {
         ASSERT_EQ(Start(SoloParts(Notes(1, 32), c.speedByte)), 1);
         std::vector<int> rowTicks;
         for (int tick = 1; tick <= 9; ++tick) {
-            const std::uint16_t before = tune.voices[0].patternPos;
-            FcTick(tune);
-            if (tune.voices[0].patternPos != before) {
+            const std::uint16_t before = tune.replay.voices[0].patternPos;
+            FcTick(tune.replay, tune.channels);
+            if (tune.replay.voices[0].patternPos != before) {
                 rowTicks.push_back(tick);
             }
         }
@@ -76,18 +76,19 @@ TEST_F(Sequencer, AnEndMarkSendsTheVoiceToItsNextRowInTheSameStep) {
     ASSERT_EQ(Start(WithSound(parts)), 1);
     const std::uint8_t notes[] = {0x10, 0x11, 0x12, 0x49, 0x14};
     for (const std::uint8_t note : notes) {
-        FcTick(tune);
-        EXPECT_EQ(tune.voices[0].note, note);
-        EXPECT_EQ(tune.voices[0].pattern, PatternAt(0));
+        FcTick(tune.replay, tune.channels);
+        EXPECT_EQ(tune.replay.voices[0].note, note);
+        EXPECT_EQ(tune.replay.voices[0].pattern, PatternAt(0));
     }
-    FcTick(tune);
-    EXPECT_EQ(tune.voices[0].pattern, PatternAt(2));
-    EXPECT_EQ(tune.voices[0].note, 0x30);
-    EXPECT_EQ(tune.voices[0].patternPos, 2);
-    EXPECT_EQ(tune.voices[0].seqOffset, 26);
-    EXPECT_EQ(tune.voices[0].transpose, -5);
-    EXPECT_EQ(tune.voices[0].soundTranspose, 1);
-    EXPECT_EQ(tune.voices[0].volData, VolSeqAt(1) + 5);  // the new row's sound transpose counts
+    FcTick(tune.replay, tune.channels);
+    EXPECT_EQ(tune.replay.voices[0].pattern, PatternAt(2));
+    EXPECT_EQ(tune.replay.voices[0].note, 0x30);
+    EXPECT_EQ(tune.replay.voices[0].patternPos, 2);
+    EXPECT_EQ(tune.replay.voices[0].seqOffset, 26);
+    EXPECT_EQ(tune.replay.voices[0].transpose, -5);
+    EXPECT_EQ(tune.replay.voices[0].soundTranspose, 1);
+    EXPECT_EQ(tune.replay.voices[0].volData,
+              VolSeqAt(1) + 5);  // the new row's sound transpose counts
 }
 
 TEST_F(Sequencer, APatternWithoutAnEndMarkPlaysAll32Rows) {
@@ -98,12 +99,12 @@ TEST_F(Sequencer, APatternWithoutAnEndMarkPlaysAll32Rows) {
     parts.patterns = {full, {}, {{0x30, 0}}};
     ASSERT_EQ(Start(WithSound(parts)), 1);
     Ticks(32);
-    EXPECT_EQ(tune.voices[0].note, 0x20);
-    EXPECT_EQ(tune.voices[0].patternPos, 64);
-    EXPECT_EQ(tune.voices[0].pattern, PatternAt(0));
-    FcTick(tune);
-    EXPECT_EQ(tune.voices[0].pattern, PatternAt(2));
-    EXPECT_EQ(tune.voices[0].note, 0x30);
+    EXPECT_EQ(tune.replay.voices[0].note, 0x20);
+    EXPECT_EQ(tune.replay.voices[0].patternPos, 64);
+    EXPECT_EQ(tune.replay.voices[0].pattern, PatternAt(0));
+    FcTick(tune.replay, tune.channels);
+    EXPECT_EQ(tune.replay.voices[0].pattern, PatternAt(2));
+    EXPECT_EQ(tune.replay.voices[0].note, 0x30);
 }
 
 TEST_F(Sequencer, TheEndMarkIsNotLookedForInTheFirstRowOfAnEnteredPattern) {
@@ -112,25 +113,25 @@ TEST_F(Sequencer, TheEndMarkIsNotLookedForInTheFirstRowOfAnEnteredPattern) {
     parts.patterns = {{kEnd, {0x10, 0}}, {}, {kEnd, {0x11, 0}}};
     ASSERT_EQ(Start(WithSound(parts)), 1);
     // The pattern of row 0 is tested at once and ends; pattern 2's first row is a note.
-    FcTick(tune);
-    EXPECT_EQ(tune.voices[0].pattern, PatternAt(2));
-    EXPECT_EQ(tune.voices[0].note, 0x49);
-    EXPECT_EQ(tune.voices[0].patternPos, 2);
-    FcTick(tune);
-    EXPECT_EQ(tune.voices[0].note, 0x11);
+    FcTick(tune.replay, tune.channels);
+    EXPECT_EQ(tune.replay.voices[0].pattern, PatternAt(2));
+    EXPECT_EQ(tune.replay.voices[0].note, 0x49);
+    EXPECT_EQ(tune.replay.voices[0].patternPos, 2);
+    FcTick(tune.replay, tune.channels);
+    EXPECT_EQ(tune.replay.voices[0].note, 0x11);
 }
 
 TEST_F(Sequencer, ASequenceOfOneRowLoopsItsPatterns) {
     ASSERT_EQ(Start(WithSound(SoloParts({{0x10, 0}, {0x11, 0}, kEnd}, 1))), 1);
-    FcTick(tune);
+    FcTick(tune.replay, tune.channels);
     for (std::uint32_t pass = 1; pass <= 3; ++pass) {
-        FcTick(tune);
-        EXPECT_EQ(tune.voices[0].note, 0x11);
-        FcTick(tune);
-        EXPECT_EQ(tune.voices[0].note, 0x10);
-        EXPECT_EQ(tune.voices[0].pattern, PatternAt(0));
-        EXPECT_EQ(tune.voices[0].seqOffset, 13);
-        EXPECT_EQ(tune.sequenceLoops[0], pass);
+        FcTick(tune.replay, tune.channels);
+        EXPECT_EQ(tune.replay.voices[0].note, 0x11);
+        FcTick(tune.replay, tune.channels);
+        EXPECT_EQ(tune.replay.voices[0].note, 0x10);
+        EXPECT_EQ(tune.replay.voices[0].pattern, PatternAt(0));
+        EXPECT_EQ(tune.replay.voices[0].seqOffset, 13);
+        EXPECT_EQ(tune.replay.sequenceLoops[0], pass);
     }
 }
 
@@ -152,22 +153,22 @@ TEST_F(Sequencer, PatternRowsDriveThePortamento) {
     const After expected[] = {{3, -3, 0x18}, {3, -3, 0x18}, {0x21, -2, 0x18}, {0x21, -2, 0x18},
                               {0, -2, 0x18}, {0, 0, 0x18},  {0, 0, 0x19}};
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        FcTick(tune);
-        EXPECT_EQ(tune.voices[0].portaParam, expected[row].portaParam) << "row " << row;
-        EXPECT_EQ(tune.voices[0].portaValue, expected[row].portaValue) << "row " << row;
-        EXPECT_EQ(tune.voices[0].note, expected[row].note) << "row " << row;
+        FcTick(tune.replay, tune.channels);
+        EXPECT_EQ(tune.replay.voices[0].portaParam, expected[row].portaParam) << "row " << row;
+        EXPECT_EQ(tune.replay.voices[0].portaValue, expected[row].portaValue) << "row " << row;
+        EXPECT_EQ(tune.replay.voices[0].note, expected[row].note) << "row " << row;
     }
 }
 
 TEST_F(Sequencer, ANoteByteOf0x80LeavesTheChannelPlaying) {
     ASSERT_EQ(Start(WithSound(SoloParts({{0x18, 0}, {0x80, 0}}, 1))), 1);
-    FcTick(tune);
-    ASSERT_EQ(tune.mixerChannels[0].active, 1u);
-    tune.mixerChannels[0].position = 777;
-    FcTick(tune);
-    EXPECT_EQ(tune.mixerChannels[0].active, 1u);
-    EXPECT_EQ(tune.mixerChannels[0].position, 777u);  // no restart from the sound's start
-    EXPECT_EQ(tune.voices[0].note, 0x18);
+    FcTick(tune.replay, tune.channels);
+    ASSERT_EQ(tune.channels.registers[0].active, 1u);
+    const std::uint32_t starts = tune.channels.registers[0].starts;
+    FcTick(tune.replay, tune.channels);
+    EXPECT_EQ(tune.channels.registers[0].active, 1u);
+    EXPECT_EQ(tune.channels.registers[0].starts, starts);  // no restart from the sound's start
+    EXPECT_EQ(tune.replay.voices[0].note, 0x18);
 }
 
 TEST_F(Sequencer, Row31TakesItsPortamentoFromTheNextBlock) {
@@ -180,7 +181,7 @@ TEST_F(Sequencer, Row31TakesItsPortamentoFromTheNextBlock) {
     parts.patterns = {last, {{0x00, 0x07}}, {{0x00, 0x11}}, {}};
     ASSERT_EQ(Start(WithSound(parts)), 1);
     Ticks(32);
-    EXPECT_EQ(tune.voices[0].portaParam, 7);
+    EXPECT_EQ(tune.replay.voices[0].portaParam, 7);
 }
 
 // A note start reloads the volume sequence, the frequency sequence and the vibrato, and
@@ -191,7 +192,7 @@ TEST_F(Sequencer, NoteStartLoadsTheVolumeSequenceOfInfoPlusSoundTranspose) {
     parts.volumeSequences[254] = {
         .speed = 3, .freqSeq = 2, .vibSpeed = 4, .vibDepth = 5, .vibDelay = 6, .data = {40}};
     ASSERT_EQ(Start(WithSound(parts)), 1);
-    VoiceState& v = tune.voices[0];
+    VoiceState& v = tune.replay.voices[0];
     v.soundTranspose = -3;  // info 0xC1: sequence 1, and 1 - 3 is 254 in 8 bits
     v.volume = 33;
     v.freqValue = 5;
@@ -214,9 +215,9 @@ TEST_F(Sequencer, NoteStartLoadsTheVolumeSequenceOfInfoPlusSoundTranspose) {
     v.vibFlags = 0x20;
     v.portaValue = 100;
     VoiceState expected = v;
-    MixerControl(tune, 0x8001);
+    MixerControl(tune.channels, 0x8001);
 
-    FcReadRow(tune, v);
+    FcReadRow(tune.replay, tune.channels, v);
     expected.note = 0x18;
     expected.volData = VolSeqAt(254) + 5;
     expected.volSpeed = 3;
@@ -235,7 +236,7 @@ TEST_F(Sequencer, NoteStartLoadsTheVolumeSequenceOfInfoPlusSoundTranspose) {
     expected.portaParam = 0x3F;  // info bit 7: the next row's info byte
     expected.patternPos = 2;
     EXPECT_EQ(VoiceFields(v), VoiceFields(expected));
-    EXPECT_EQ(tune.mixerChannels[0].active, 0u);  // switched off at once
+    EXPECT_EQ(tune.channels.registers[0].active, 0u);  // switched off at once
 }
 
 struct SpeedCase {
@@ -263,15 +264,15 @@ TEST_F(Sequencer, VoiceZerosFifthAdvanceReadsTheSpeedOfTheRowItEnters) {
         std::vector<int> rowTicks;
         std::vector<std::uint16_t> speeds;
         for (int tick = 1; rowTicks.size() < c.rowTicks.size() && tick <= 40; ++tick) {
-            FcTick(tune);
-            if (tune.song.speedCounter == tune.song.speed) {
+            FcTick(tune.replay, tune.channels);
+            if (tune.replay.song.speedCounter == tune.replay.song.speed) {
                 rowTicks.push_back(tick);
-                speeds.push_back(tune.song.speed);
+                speeds.push_back(tune.replay.song.speed);
             }
         }
         EXPECT_EQ(rowTicks, c.rowTicks);
         EXPECT_EQ(speeds, c.speeds);
-        EXPECT_EQ(tune.song.advanceCount, 4);
+        EXPECT_EQ(tune.replay.song.advanceCount, 4);
     }
 }
 
@@ -295,12 +296,12 @@ TEST_F(Sequencer, AnotherVoicesFifthAdvanceReadsAByteOfTheNextRow) {
         module.bytes[c.speedAt] = 6;
         ASSERT_EQ(StartBuilt(), 1) << c.what;
         Ticks(2);
-        EXPECT_EQ(tune.song.advanceCount, 3) << c.what;
-        EXPECT_EQ(tune.song.speed, 1) << c.what;
-        FcTick(tune);  // voice 0 advances (4), then voice 1 (5)
-        EXPECT_EQ(tune.song.speed, 6) << c.what;
-        EXPECT_EQ(tune.song.speedCounter, 6) << c.what;
-        EXPECT_EQ(tune.song.advanceCount, 3) << c.what;
+        EXPECT_EQ(tune.replay.song.advanceCount, 3) << c.what;
+        EXPECT_EQ(tune.replay.song.speed, 1) << c.what;
+        FcTick(tune.replay, tune.channels);  // voice 0 advances (4), then voice 1 (5)
+        EXPECT_EQ(tune.replay.song.speed, 6) << c.what;
+        EXPECT_EQ(tune.replay.song.speedCounter, 6) << c.what;
+        EXPECT_EQ(tune.replay.song.advanceCount, 3) << c.what;
     }
 }
 
@@ -333,15 +334,15 @@ TEST_F(Sequencer, TheRepeatPartIsWrittenOnceAtTheEndOfTheFollowingTick) {
         parts.freqSequences = {c.sequence};
         ASSERT_EQ(Start(WithSound(parts)), 1);
         for (std::size_t tick = 0; tick < c.countdowns.size(); ++tick) {
-            FcTick(tune);
-            EXPECT_EQ(tune.voices[0].repeatCountdown, c.countdowns[tick])
+            FcTick(tune.replay, tune.channels);
+            EXPECT_EQ(tune.replay.voices[0].repeatCountdown, c.countdowns[tick])
                 << c.what << ", tick " << tick + 1;
-            EXPECT_EQ(tune.mixerChannels[0].latchedData, ImageAt(c.latched[tick]))
+            EXPECT_EQ(tune.channels.registers[0].latchedData, ImageAt(c.latched[tick]))
                 << c.what << ", tick " << tick + 1;
-            EXPECT_EQ(tune.mixerChannels[0].latchedLength, c.lengths[tick] * 65536u)
+            EXPECT_EQ(tune.channels.registers[0].latchedLength, c.lengths[tick] * 65536u)
                 << c.what << ", tick " << tick + 1;
         }
-        EXPECT_EQ(tune.mixerChannels[0].currentData, ImageAt(c.latched[0])) << c.what;
+        EXPECT_EQ(tune.channels.registers[0].startData, ImageAt(c.latched[0])) << c.what;
     }
 }
 
@@ -350,15 +351,16 @@ TEST_F(Sequencer, SoundsStartedInATickAreSwitchedOnTogetherAtItsEnd) {
     parts.sequence = {{.pattern = {0, 0, 1, 0}, .speed = 1}};
     parts.patterns = {{{0x18, 0}}, {}};
     ASSERT_EQ(Start(WithSound(parts)), 1);
-    FcTick(tune);
+    FcTick(tune.replay, tune.channels);
     for (const std::size_t n : {0u, 1u, 3u}) {
-        EXPECT_EQ(tune.mixerChannels[n].active, 1u) << n;
-        EXPECT_EQ(tune.mixerChannels[n].currentData, ImageAt(module.layout.waveformData[0])) << n;
-        EXPECT_EQ(tune.mixerChannels[n].position, 0u) << n;
-        EXPECT_EQ(tune.mixerChannels[n].volume, 40u) << n;
+        EXPECT_EQ(tune.channels.registers[n].active, 1u) << n;
+        EXPECT_EQ(tune.channels.registers[n].startData, ImageAt(module.layout.waveformData[0]))
+            << n;
+        EXPECT_EQ(tune.channels.registers[n].starts, 1u) << n;  // once, at the tick's end
+        EXPECT_EQ(tune.channels.registers[n].volume, 40u) << n;
     }
-    EXPECT_EQ(tune.mixerChannels[2].active, 0u);
-    EXPECT_EQ(tune.song.channelMask, 0b1011);
+    EXPECT_EQ(tune.channels.registers[2].active, 0u);
+    EXPECT_EQ(tune.replay.song.channelMask, 0b1011);
 }
 
 }  // namespace

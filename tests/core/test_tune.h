@@ -2,5 +2,6 @@
 #pragma once
 
 #include "tune/tune.h"
+#include "tune/tune_start.h"
 
 extern zantor::Tune tune;

@@ -117,7 +117,7 @@ TEST_F(VolumeAndPitch, VolumeDataStepByStep) {
         VoiceState v = VoiceReading(c.data, c.volSpeed);
         v.volSlideToggle = c.slideToggle;
         for (std::size_t tick = 0; tick < c.volumes.size(); ++tick) {
-            FcRunVolumeAndPitch(tune, v);
+            FcRunVolumeAndPitch(tune.replay, v);
             EXPECT_EQ(v.volume, c.volumes[tick]) << "tick " << tick + 1;
             if (!c.slideTimes.empty()) {
                 EXPECT_EQ(v.volSlideTime, c.slideTimes[tick]) << "tick " << tick + 1;
@@ -129,7 +129,7 @@ TEST_F(VolumeAndPitch, VolumeDataStepByStep) {
 TEST_F(VolumeAndPitch, VolumeSpeedZeroStepsEvery256Ticks) {
     VoiceState v = VoiceReading({10, 20, 30}, 0);
     for (int tick = 1; tick <= 513; ++tick) {
-        FcRunVolumeAndPitch(tune, v);
+        FcRunVolumeAndPitch(tune.replay, v);
         const std::uint8_t expected = tick < 257 ? 10 : tick < 513 ? 20 : 30;
         ASSERT_EQ(v.volume, expected) << "tick " << tick;
     }
@@ -140,7 +140,7 @@ TEST_F(VolumeAndPitch, SlideOfTimeZeroRunsFor255MoreSteps) {
     // Tick 2 wraps the time to 255; the steps at ticks 4, 6, ..., 512 count it down to 0; the
     // data go on at tick 513.
     for (int tick = 1; tick <= 513; ++tick) {
-        FcRunVolumeAndPitch(tune, v);
+        FcRunVolumeAndPitch(tune.replay, v);
         ASSERT_EQ(v.volume, tick < 513 ? 10 : 30) << "tick " << tick;
     }
 }
@@ -153,7 +153,7 @@ TEST_F(VolumeAndPitch, AHoldKeepsARunningSlideWaiting) {
     v.volSlideTime = 2;
     const std::uint8_t volumes[] = {10, 10, 15, 15, 20, 20};
     for (const std::uint8_t expected : volumes) {
-        FcRunVolumeAndPitch(tune, v);
+        FcRunVolumeAndPitch(tune.replay, v);
         EXPECT_EQ(v.volume, expected);
     }
     EXPECT_EQ(v.volSustain, 0);
@@ -204,7 +204,7 @@ TEST_F(VolumeAndPitch, BasePeriodFromNoteTransposeAndPitchValue) {
         VoiceState v = VoiceReading({0xE1}, 1, c.note);
         v.freqValue = c.freqValue;
         v.transpose = c.transpose;
-        EXPECT_EQ(FcRunVolumeAndPitch(tune, v), c.period)
+        EXPECT_EQ(FcRunVolumeAndPitch(tune.replay, v), c.period)
             << "pitch value " << int{c.freqValue} << ", note " << int{c.note} << ", transpose "
             << int{c.transpose};
     }
@@ -230,7 +230,7 @@ TEST_F(VolumeAndPitch, VibratoRunsATriangleAroundTheNote) {
         SCOPED_TRACE(testing::Message() << "depth " << int{c.depth} << " at index " << int{c.note});
         VoiceState v = VoiceWithVibrato(c.note, c.depth, c.speed);
         for (std::size_t tick = 0; tick < c.positions.size(); ++tick) {
-            const std::uint16_t period = FcRunVolumeAndPitch(tune, v);
+            const std::uint16_t period = FcRunVolumeAndPitch(tune.replay, v);
             EXPECT_EQ(v.vibValue, c.positions[tick]) << "tick " << tick + 1;
             EXPECT_EQ(period, static_cast<std::uint16_t>(c.base + c.offsets[tick]))
                 << "tick " << tick + 1;
@@ -244,7 +244,7 @@ TEST_F(VolumeAndPitch, VibratoScalesByTheOctaveOfTheIndex) {
                                                     {60, 1}, {83, 1},  {84, 1}, {127, 1}};
     for (const auto& [index, factor] : factors) {
         VoiceState v = VoiceWithVibrato(index, 4, 3);  // the first tick moves to 1: offset -3
-        EXPECT_EQ(FcRunVolumeAndPitch(tune, v), periodTable[index] - 3 * factor)
+        EXPECT_EQ(FcRunVolumeAndPitch(tune.replay, v), periodTable[index] - 3 * factor)
             << "index " << int{index};
     }
 }
@@ -253,11 +253,11 @@ TEST_F(VolumeAndPitch, VibratoDelayHoldsThePositionFirst) {
     VoiceState v = VoiceWithVibrato(13, 4, 3);
     v.vibDelay = 3;
     for (int tick = 1; tick <= 3; ++tick) {
-        EXPECT_EQ(FcRunVolumeAndPitch(tune, v), 808) << "tick " << tick;
+        EXPECT_EQ(FcRunVolumeAndPitch(tune.replay, v), 808) << "tick " << tick;
         EXPECT_EQ(v.vibValue, 4);
         EXPECT_EQ(v.vibDelay, 3 - tick);
     }
-    EXPECT_EQ(FcRunVolumeAndPitch(tune, v), 808 - 24);
+    EXPECT_EQ(FcRunVolumeAndPitch(tune.replay, v), 808 - 24);
     EXPECT_EQ(v.vibValue, 1);
 }
 
@@ -278,7 +278,7 @@ TEST_F(VolumeAndPitch, VibratoWithADeepDepthUsesTheWrappedTop) {
         VoiceState v = VoiceWithVibrato(48, 200, c.speed);
         v.vibValue = c.value;
         v.vibFlags = c.flags;
-        EXPECT_EQ(FcRunVolumeAndPitch(tune, v), c.period) << "from " << int{c.value};
+        EXPECT_EQ(FcRunVolumeAndPitch(tune.replay, v), c.period) << "from " << int{c.value};
         EXPECT_EQ(v.vibValue, c.position) << "from " << int{c.value};
     }
 }
@@ -297,7 +297,7 @@ TEST_F(VolumeAndPitch, PortamentoActsOnEverySecondTick) {
         VoiceState v = VoiceReading({0xE1}, 1, 24);
         v.portaParam = c.param;
         for (std::size_t tick = 0; tick < c.values.size(); ++tick) {
-            const std::uint16_t period = FcRunVolumeAndPitch(tune, v);
+            const std::uint16_t period = FcRunVolumeAndPitch(tune.replay, v);
             EXPECT_EQ(v.portaValue, c.values[tick])
                 << "param " << int{c.param} << ", tick " << tick + 1;
             EXPECT_EQ(period, 428 + c.values[tick]) << "param " << int{c.param};
@@ -308,12 +308,12 @@ TEST_F(VolumeAndPitch, PortamentoActsOnEverySecondTick) {
 TEST_F(VolumeAndPitch, ThePeriodSumWrapsIn16Bits) {
     VoiceState v = VoiceReading({0xE1}, 1, 47);
     v.portaValue = -200;
-    EXPECT_EQ(FcRunVolumeAndPitch(tune, v), 65449);
+    EXPECT_EQ(FcRunVolumeAndPitch(tune.replay, v), 65449);
 
     VoiceState w = VoiceReading({0xE1}, 1, 47);
     w.portaValue = 32767;
     w.portaParam = 33;
-    FcRunVolumeAndPitch(tune, w);
+    FcRunVolumeAndPitch(tune.replay, w);
     EXPECT_EQ(w.portaValue, -32768);
 }
 
@@ -335,7 +335,7 @@ TEST_F(VolumeAndPitch, PitchBendRunsForItsTime) {
         v.bendSpeed = c.speed;
         v.bendTime = c.time;
         for (std::size_t tick = 0; tick < c.values.size(); ++tick) {
-            const std::uint16_t period = FcRunVolumeAndPitch(tune, v);
+            const std::uint16_t period = FcRunVolumeAndPitch(tune.replay, v);
             EXPECT_EQ(v.portaValue, c.values[tick])
                 << "speed " << int{c.speed} << ", tick " << tick + 1;
             EXPECT_EQ(v.bendTime, c.times[tick])
@@ -352,7 +352,7 @@ TEST_F(VolumeAndPitch, PortamentoAndBendShareTheirTicks) {
     v.bendTime = 5;
     const std::int16_t values[] = {-3, -3, -6, -6, -9};
     for (const std::int16_t expected : values) {
-        FcRunVolumeAndPitch(tune, v);
+        FcRunVolumeAndPitch(tune.replay, v);
         EXPECT_EQ(v.portaValue, expected);
     }
     EXPECT_EQ(v.portaToggle, 0xFF);

@@ -8,40 +8,44 @@ using namespace zantor;
 
 HifiFixture::HifiFixture()
     : tune_(std::make_unique<Tune>()), state_(std::make_unique<HifiState>()) {
-    MixerInit(*tune_, &HifiFixture::Tick, ZANTOR_TICK_RATE, ZANTOR_EXACT_RATE);
-    tune_->owner = this;
+    ChannelsReset(tune_->channels);
+    MixerInit(tune_->mixer, &HifiFixture::Tick, this, ZANTOR_TICK_RATE, ZANTOR_EXACT_RATE);
 }
 
 HifiFixture::~HifiFixture() {
-    MixerFree(*tune_);
+    MixerFree(tune_->mixer);
 }
 
-void HifiFixture::Tick(Tune& tune) {
-    auto& fixture = *static_cast<HifiFixture*>(tune.owner);
+void HifiFixture::Tick(void* context) {
+    auto& fixture = *static_cast<HifiFixture*>(context);
     if (fixture.onTick) {
-        fixture.onTick(tune, fixture.ticks);
+        fixture.onTick(*fixture.tune_, fixture.ticks);
     }
     ++fixture.ticks;
 }
 
 void HifiFixture::Play(std::int32_t channel, const std::vector<std::uint8_t>& bytes,
                        std::uint16_t period, std::uint8_t volume) {
-    MixerSetData(*tune_, channel, bytes.data());
-    MixerSetLength(*tune_, channel, static_cast<std::uint16_t>(bytes.size() / 2));
-    MixerSetPeriod(*tune_, channel, period);
-    MixerSetVolume(*tune_, channel, volume);
-    MixerControl(*tune_, static_cast<std::uint16_t>(0x8000 | (1u << channel)));
+    MixerSetData(tune_->channels, channel, bytes.data());
+    MixerSetLength(tune_->channels, channel, static_cast<std::uint16_t>(bytes.size() / 2));
+    MixerSetPeriod(tune_->channels, channel, period);
+    MixerSetVolume(tune_->channels, channel, volume);
+    MixerControl(tune_->channels, static_cast<std::uint16_t>(0x8000 | (1u << channel)));
+}
+
+void HifiFixture::InitHifi(const HifiFormat& format) {
+    HifiInit(*state_, format, &HifiFixture::Tick, this);
 }
 
 std::vector<std::int16_t> HifiFixture::RenderHifi(const HifiFormat& format, std::uint32_t frames,
                                                   const std::vector<std::uint32_t>& calls) {
-    HifiInit(*state_, format);
+    InitHifi(format);
     std::vector<std::int16_t> out(std::size_t{frames} * format.channels);
     std::size_t call = 0;
     for (std::uint32_t done = 0; done < frames;) {
         std::uint32_t n = calls.empty() ? frames : calls[call++ % calls.size()];
         n = std::min(n, frames - done);
-        HifiRender(*tune_, *state_, out.data() + std::size_t{done} * format.channels, n);
+        HifiRender(tune_->channels, *state_, out.data() + std::size_t{done} * format.channels, n);
         done += n;
     }
     return out;
@@ -50,7 +54,7 @@ std::vector<std::int16_t> HifiFixture::RenderHifi(const HifiFormat& format, std:
 std::vector<std::int16_t> HifiFixture::RenderExact(std::uint32_t samples) {
     std::vector<std::int16_t> out((samples + kRenderChunk - 1) / kRenderChunk * kRenderChunk);
     for (std::size_t at = 0; at < out.size(); at += kRenderChunk) {
-        MixerRender(*tune_, out.data() + at, kRenderChunk);
+        MixerRender(tune_->mixer, tune_->channels, out.data() + at, kRenderChunk);
     }
     out.resize(samples);
     return out;

@@ -18,6 +18,8 @@ class HifiFixture {
     // Switches `channel` on, playing the bytes from their start, looped when more than one word.
     void Play(std::int32_t channel, const std::vector<std::uint8_t>& bytes, std::uint16_t period,
               std::uint8_t volume);
+    // Readies the hi-fi renderer in `format` (valid), with the fixture's tick as its tick.
+    void InitHifi(const zantor::HifiFormat& format);
     // Writes `frames` frames of hi-fi sound in calls of the given sizes, taken in turn (one call
     // of all the frames when none is given).
     std::vector<std::int16_t> RenderHifi(const zantor::HifiFormat& format, std::uint32_t frames,
@@ -32,7 +34,7 @@ class HifiFixture {
     std::uint32_t ticks = 0;
 
   private:
-    static void Tick(zantor::Tune& tune);
+    static void Tick(void* context);
     std::unique_ptr<zantor::Tune> tune_;
     std::unique_ptr<zantor::HifiState> state_;
 };

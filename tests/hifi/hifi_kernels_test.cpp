@@ -32,11 +32,11 @@ std::vector<std::int16_t> RenderWith(const HifiKernels& kernel, std::uint32_t se
     std::mt19937 random(seed);
     fc14test::StartRandomChannels(*tune, random, ZANTOR_EXACT_RATE);
     fc14test::SeedRegisterWrites(seed);
-    HifiInit(*state, format);
+    HifiInit(*state, format, tune->mixer.tickCallback, tune->mixer.tickContext);
     state->kernels = &kernel;
     std::vector<std::int16_t> out(std::size_t{format.rate} * 3 * format.channels);
-    HifiRender(*tune, *state, out.data(), format.rate * 3);
-    MixerFree(*tune);
+    HifiRender(tune->channels, *state, out.data(), format.rate * 3);
+    MixerFree(tune->mixer);
     return out;
 }
 
@@ -123,7 +123,7 @@ TEST(HifiKernels, TheFastestRunsAndIsTheRenderersChoice) {
         EXPECT_FALSE(later->runs) << later->name;
     }
     auto state = std::make_unique<HifiState>();
-    HifiInit(*state, kHifiDefaultFormat);
+    HifiInit(*state, kHifiDefaultFormat, nullptr, nullptr);
     EXPECT_EQ(state->kernels, &fastest);
 }
 

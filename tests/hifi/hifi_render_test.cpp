@@ -28,7 +28,7 @@ TEST(HifiTicks, FallFiftyTimesASecondAtAnyRate) {
     for (const std::uint32_t rate : {8000u, 11025u, 22050u, 44100u, 48000u, 96000u, 191999u}) {
         SCOPED_TRACE(rate);
         HifiFixture fixture;
-        HifiInit(fixture.state(), HardStereo(rate));
+        fixture.InitHifi(HardStereo(rate));
         std::vector<std::int16_t> out(std::size_t{kHifiBlock} * 8);
         std::uint64_t rendered = 0;
         for (const std::uint64_t k : {1ull, 2ull, 3ull, 49ull, 50ull, 51ull, 499ull}) {
@@ -37,11 +37,11 @@ TEST(HifiTicks, FallFiftyTimesASecondAtAnyRate) {
             while (rendered < before) {
                 const auto n = static_cast<std::uint32_t>(
                     std::min<std::uint64_t>(before - rendered, kHifiBlock * 4));
-                HifiRender(fixture.tune(), fixture.state(), out.data(), n);
+                HifiRender(fixture.tune().channels, fixture.state(), out.data(), n);
                 rendered += n;
             }
             EXPECT_EQ(fixture.ticks, k) << "before frame " << before;
-            HifiRender(fixture.tune(), fixture.state(), out.data(), 1);
+            HifiRender(fixture.tune().channels, fixture.state(), out.data(), 1);
             ++rendered;
             EXPECT_EQ(fixture.ticks, k + 1) << "at frame " << before;
         }
@@ -52,8 +52,8 @@ TEST(HifiRender, DoesNotDependOnTheCallSizes) {
     HifiFixture fixture;
     const std::vector<std::uint8_t> wave = SineWave();
     fixture.onTick = [](Tune& tune, std::uint32_t tick) {
-        MixerSetVolume(tune, 0, static_cast<std::uint8_t>(64 - tick % 64));
-        MixerSetPeriod(tune, 0, static_cast<std::uint16_t>(113 + 17 * tick % 2000));
+        MixerSetVolume(tune.channels, 0, static_cast<std::uint8_t>(64 - tick % 64));
+        MixerSetPeriod(tune.channels, 0, static_cast<std::uint16_t>(113 + 17 * tick % 2000));
     };
     const HifiFormat format{44100, 2, 30, HifiFilter::a500Led};
     fixture.Play(0, wave, 300, 64);
@@ -73,7 +73,7 @@ TEST(HifiRender, RegisterWritesGovernFromTheNextTick) {
     constexpr std::uint32_t kTick = 5;
     fixture.onTick = [](Tune& tune, std::uint32_t tick) {
         if (tick == kTick) {
-            MixerSetVolume(tune, 0, 32);
+            MixerSetVolume(tune.channels, 0, 32);
         }
     };
     fixture.Play(0, flat, 200, 64);
@@ -129,11 +129,11 @@ TEST(HifiRender, KeepsTheExactMixersOneShotBehaviour) {
         const bool everyTick = c.periodEveryTick;
         fixture.onTick = [everyTick](Tune& tune, std::uint32_t tick) {
             if (tick == 0) {
-                MixerSetData(tune, 0, word.data());
-                MixerSetLength(tune, 0, 1);
+                MixerSetData(tune.channels, 0, word.data());
+                MixerSetLength(tune.channels, 0, 1);
             }
             if (everyTick) {
-                MixerSetPeriod(tune, 0, 400);
+                MixerSetPeriod(tune.channels, 0, 400);
             }
         };
         fixture.Play(0, sound, 400, 64);

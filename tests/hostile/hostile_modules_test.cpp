@@ -80,12 +80,12 @@ fc14work::TickWork PlayMeasured(const ModuleImage& image, std::uint64_t maxTicks
     const zantor::PassLength pass = zantor::MeasurePasses(image.view(), 1, zantor::kHourInTicks);
     const std::uint64_t ticks = std::clamp<std::uint64_t>(pass.ticks, 1, maxTicks);
     static Tune tune{};
-    EXPECT_EQ(zantor::TuneStart(tune, image.view(), fc14work::CountedTick),
+    EXPECT_EQ(zantor::TuneStart(tune, image.view(), fc14work::CountedTick, &tune),
               zantor::StartResult::started);
     fc14work::ResetTickWork();
     static std::array<std::int16_t, kRenderChunk> buffer;
     for (std::uint64_t done = 0; done < ticks * kSamplesPerTick; done += kRenderChunk) {
-        MixerRender(tune, buffer.data(), kRenderChunk);
+        MixerRender(tune.mixer, tune.channels, buffer.data(), kRenderChunk);
     }
     return fc14work::MeasuredWork();
 }
@@ -153,7 +153,8 @@ TEST_P(BrokenModule, PlaysWithinTheTickBoundAndInfoNamesWhatItBreaks) {
         const ModuleImage image = LoadFileImage(file.c_str());
         ASSERT_TRUE(image) << file;
         static Tune tune{};
-        EXPECT_NE(zantor::TuneStart(tune, image.view(), FcTick), zantor::StartResult::started);
+        EXPECT_NE(zantor::TuneStart(tune, image.view(), TuneTick, &tune),
+                  zantor::StartResult::started);
     } else {
         ExpectBoundedPlay(file, module.ticksToPlay != 0 ? module.ticksToPlay : kMinuteInTicks);
     }

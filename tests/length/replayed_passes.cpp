@@ -13,24 +13,20 @@ namespace fc14length {
 
 zantor::PassLength ReplayedPasses(std::span<const std::uint8_t> image, std::uint32_t passes,
                                   std::uint32_t capTicks) {
-    // The replayer writes its periods through the mixer's step table, as in the program.
+    // The replayer alone: its register writes need no renderer to take them.
     Tune tune{};
-    if (MixerInit(tune, FcTick, 50, 22050) == 0) {
-        return {0, false};
-    }
     zantor::PassLength length{0, false};
-    if (FcStart(tune, image) == 1) {
+    if (FcStart(tune.replay, tune.channels, image) == 1) {
         length = {capTicks, false};
         for (std::uint64_t tick = 1; tick <= std::uint64_t{capTicks} + 1; ++tick) {
-            FcTick(tune);
-            if (std::all_of(tune.sequenceLoops.begin(), tune.sequenceLoops.end(),
+            FcTick(tune.replay, tune.channels);
+            if (std::all_of(tune.replay.sequenceLoops.begin(), tune.replay.sequenceLoops.end(),
                             [passes](std::uint32_t loops) { return loops >= passes; })) {
                 length = {static_cast<std::uint32_t>(tick - 1), true};
                 break;
             }
         }
     }
-    MixerFree(tune);
     return length;
 }
 

@@ -25,19 +25,21 @@ using winapi::Record;
 
 namespace zantor {
 
-int MixerInit(Tune& /*tune*/, MixerTickCallback tickCallback, std::uint32_t tickRate,
-              std::uint32_t sampleRate) {
-    Record("MixerInit", {reinterpret_cast<std::uintptr_t>(tickCallback), tickRate, sampleRate});
+int MixerInit(MixerState& /*mixer*/, TickCallback tickCallback, void* tickContext,
+              std::uint32_t tickRate, std::uint32_t sampleRate) {
+    Record("MixerInit", {reinterpret_cast<std::uintptr_t>(tickCallback),
+                         reinterpret_cast<std::uintptr_t>(tickContext), tickRate, sampleRate});
     core.tablesHeld = core.mixerInitResult != 0;
     return core.mixerInitResult;
 }
 
-void MixerFree(Tune& /*tune*/) {
+void MixerFree(MixerState& /*mixer*/) {
     Record("MixerFree");
     core.tablesHeld = false;
 }
 
-void MixerRender(Tune& /*tune*/, std::int16_t* buffer, std::int32_t count) {
+void MixerRender(MixerState& /*mixer*/, const Channels& /*channels*/, std::int16_t* buffer,
+                 std::int32_t count) {
     Record("MixerRender",
            {reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(count)});
     if (!core.tablesHeld) {
@@ -55,8 +57,9 @@ void MixerRender(Tune& /*tune*/, std::int16_t* buffer, std::int32_t count) {
     }
 }
 
-void FcTick(Tune& /*tune*/) {
-    Record("FcTick");
+void FcTick(Replay& replay, Channels& channels) {
+    Record("FcTick", {reinterpret_cast<std::uintptr_t>(&replay),
+                      reinterpret_cast<std::uintptr_t>(&channels)});
 }
 
 ModuleImage LoadFileImage(const wchar_t* path) {
@@ -76,7 +79,7 @@ ModuleImage LoadFileImage(const wchar_t* path) {
     return image;
 }
 
-int FcStart(Tune& /*tune*/, std::span<const std::uint8_t> image) {
+int FcStart(Replay& /*replay*/, Channels& /*channels*/, std::span<const std::uint8_t> image) {
     const std::string bytes(reinterpret_cast<const char*>(image.data()), image.size());
     Record("FcStart", {reinterpret_cast<std::uintptr_t>(image.data()), image.size()}, {bytes});
     if (bytes.rfind("FC14", 0) != 0) {

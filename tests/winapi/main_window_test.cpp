@@ -71,8 +71,18 @@ TEST_F(MainWindowTest, StartsUpInItsFixedOrderAndEndsWithExitCodeZero) {
 
     const auto init = winapi::CallsOf({"MixerInit"});
     ASSERT_EQ(init.size(), 1u);
-    EXPECT_EQ(init[0].values, (std::vector<std::uintptr_t>{
-                                  reinterpret_cast<std::uintptr_t>(&zantor::FcTick), 50, 22050}));
+    ASSERT_EQ(init[0].values.size(), 4u);
+    EXPECT_EQ(init[0].values[1], reinterpret_cast<std::uintptr_t>(&playerTune));
+    EXPECT_EQ(init[0].values[2], 50u);
+    EXPECT_EQ(init[0].values[3], 22050u);
+    // The mixer's tick is the replayer's tick over the player's tune.
+    reinterpret_cast<zantor::TickCallback>(init[0].values[0])(
+        reinterpret_cast<void*>(init[0].values[1]));
+    const auto ticks = winapi::CallsOf({"FcTick"});
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(ticks[0].values, (std::vector<std::uintptr_t>{
+                                   reinterpret_cast<std::uintptr_t>(&playerTune.replay),
+                                   reinterpret_cast<std::uintptr_t>(&playerTune.channels)}));
     // The loop asks for every message of the thread, unfiltered.
     for (const auto& get : winapi::CallsOf({"GetMessageA"})) {
         EXPECT_EQ(get.values, (std::vector<std::uintptr_t>{0, 0, 0}));

@@ -74,7 +74,7 @@ class WaveOutTest : public WindowsProgramTest {
         hMainWnd = winapi::kMainWindow;
         platform.window = winapi::kMainWindow;
         platform.windowExists = true;
-        ASSERT_EQ(zantor::MixerInit(playerTune, zantor::FcTick, 50, 22050), 1);
+        ASSERT_EQ(zantor::MixerInit(playerTune.mixer, TickTune, &playerTune, 50, 22050), 1);
     }
 
     void OpenAndStart() {
@@ -323,8 +323,9 @@ TEST_F(WaveOutTest, ARestartRendersSixteenFreshBuffersThatNoOldDoneMessageRefill
     OpenAndStart();
     FinishOne();
     WaveStop();
-    ASSERT_EQ(FcStart(playerTune, std::span<const std::uint8_t>(
-                                      reinterpret_cast<const std::uint8_t*>("FC14 next"), 9)),
+    ASSERT_EQ(FcStart(playerTune.replay, playerTune.channels,
+                      std::span<const std::uint8_t>(
+                          reinterpret_cast<const std::uint8_t*>("FC14 next"), 9)),
               1);
     ClearCalls();
 
