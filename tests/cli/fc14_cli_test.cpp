@@ -1279,8 +1279,8 @@ std::optional<std::string> Comment(const std::string& listing, const std::string
 // FLAC carries the ReplayGain 2.0 of the samples it holds: the track's gain to -18 LUFS and its
 // sample peak, as libebur128 measures the decoded file (a mono sound as both speakers play it),
 // in room taken from the padding, so that the comments and the padding together keep the
-// reference encoder's size. A pipe cannot be gone back into and gets none, and neither does
-// silence, which has no loudness.
+// reference encoder's size. A pipe, which cannot be gone back into, carries the same ReplayGain
+// in the same room as a file and the same samples; silence has none, as it has no loudness.
 TEST_F(Fc14Cli, FlacCarriesTheReplayGainOfItsSamples) {
     for (const SoundCase& c : kSoundCases) {
         SCOPED_TRACE(c.options);
@@ -1293,15 +1293,26 @@ TEST_F(Fc14Cli, FlacCarriesTheReplayGainOfItsSamples) {
         std::ofstream(dir_ / "piped.flac", std::ios::binary) << pipe.out;
         const std::string listing = Shell("metaflac --list " + Path("x.flac")).out;
         const std::string piped = Shell("metaflac --list " + Path("piped.flac")).out;
-        EXPECT_FALSE(Comment(piped, "REPLAYGAIN_TRACK_GAIN")) << piped;
-        EXPECT_EQ(BlockNumber(piped, "PADDING", "length"), 8192);
-        EXPECT_EQ(BlockNumber(listing, "VORBIS_COMMENT", "length") +
-                      BlockNumber(listing, "PADDING", "length"),
-                  BlockNumber(piped, "VORBIS_COMMENT", "length") + 8192);
+        // Each comment is its 4-byte length and NAME=VALUE.
+        long long gainBytes = 0;
+        for (const std::string name : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK"}) {
+            const std::optional<std::string> value = Comment(piped, name);
+            ASSERT_TRUE(value) << name << "\n" << piped;
+            EXPECT_EQ(value, Comment(listing, name)) << name;
+            gainBytes += static_cast<long long>(4 + name.size() + 1 + value->size());
+        }
+        EXPECT_EQ(BlockNumber(listing, "PADDING", "length"), 8192 - gainBytes);
+        for (const char* block : {"VORBIS_COMMENT", "PADDING"}) {
+            EXPECT_EQ(BlockNumber(piped, block, "length"), BlockNumber(listing, block, "length"))
+                << block;
+        }
         EXPECT_EQ(Shell("flac --test --silent " + Path("x.flac")).status, 0);
 
         const std::optional<Decoded> flac = Decode(dir_ / "x.flac");
         ASSERT_TRUE(flac);
+        const std::optional<Decoded> pipedFlac = Decode(dir_ / "piped.flac");
+        ASSERT_TRUE(pipedFlac);
+        EXPECT_TRUE(pipedFlac->samples == flac->samples) << "the piped FLAC holds other samples";
         ebur128_state* meter = ebur128_init(static_cast<unsigned>(c.channels),
                                             static_cast<unsigned long>(c.rate), EBUR128_MODE_I);
         ASSERT_NE(meter, nullptr);

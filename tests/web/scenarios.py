@@ -768,20 +768,29 @@ def reach_error_line(setting, page):
     page.wait_for("an error line", lambda: len(page.error_lines()) == 1)
 
 
+def reach_dark_scheme(setting, page):
+    page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+        "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+    page.wait_for("the dark scheme", lambda: page.driver.execute_script(
+        "return matchMedia('(prefers-color-scheme: dark)').matches"))
+
+
 # The states the page is held to the accessibility rules in, in order: each is what brings the
-# page there from the one before (None: as it loads, before any file).
+# page there from the one before (None: as it loads, before any file). The dark scheme comes
+# last, with every colour of the others on screen: the playing entry, the current row, the error.
 ACCESSIBILITY_STATES = [
     ("idle", None),
     ("playing", reach_playing),
     ("the pattern view and the scopes drawing", reach_views_drawn),
     ("an error line shown", reach_error_line),
+    ("all that in the dark scheme", reach_dark_scheme),
 ]
 
 
 def accessibility_rules(setting):
     """axe-core, run in the page, finds no violation of the WCAG 2.2 AA rules in any of its
-    states: idle, playing, with the pattern view and the scopes drawing, and with an error line
-    shown."""
+    states: idle, playing, with the pattern view and the scopes drawing, with an error line
+    shown, and all that in the dark scheme."""
     with setting.page() as page:
         page.wait_for("the controls the library offers",
                       lambda: page.text("sound-text") != "")
