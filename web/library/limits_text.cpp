@@ -2,22 +2,19 @@
 // page takes its rates, gains and module sizes from here instead of stating them again.
 #include <string>
 
+#include "named_numbers.h"
 #include "replay/module_size_limit.h"
 #include "zantor/zantor.h"
 
 namespace {
 
-struct Limit {
-    const char* name;  // the constant's name in the header
-    long long value;
-};
-
+// Each limit by the constant's name in the header.
 #define ZANTOR_LIMIT(constant) \
-    Limit {                    \
+    zantor_web::NamedNumber {  \
 #constant, constant    \
     }
 
-constexpr Limit kLimits[] = {
+constexpr zantor_web::NamedNumber kLimits[] = {
     ZANTOR_LIMIT(ZANTOR_EXACT_RATE),        ZANTOR_LIMIT(ZANTOR_TICK_RATE),
     ZANTOR_LIMIT(ZANTOR_HIFI_LOWEST_RATE),  ZANTOR_LIMIT(ZANTOR_HIFI_HIGHEST_RATE),
     ZANTOR_LIMIT(ZANTOR_HIFI_DEFAULT_RATE), ZANTOR_LIMIT(ZANTOR_HIFI_DEFAULT_SEPARATION),
@@ -32,15 +29,6 @@ constexpr Limit kLimits[] = {
 
 // "name value" lines, one a limit. Made on the first call; the text stays valid for good.
 extern "C" const char* zantor_web_limits(void) {
-    static const std::string text = [] {
-        std::string lines;
-        for (const Limit& limit : kLimits) {
-            lines += limit.name;
-            lines += ' ';
-            lines += std::to_string(limit.value);
-            lines += '\n';
-        }
-        return lines;
-    }();
+    static const std::string text = zantor_web::NamedNumberLines(kLimits);
     return text.c_str();
 }

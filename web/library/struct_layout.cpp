@@ -4,25 +4,23 @@
 #include <cstdint>
 #include <string>
 
+#include "named_numbers.h"
 #include "zantor/zantor.h"
 
 namespace {
 
-struct Place {
-    const char* name;  // "struct.field" for a field's offset, "struct" for the struct's size
-    std::size_t bytes;
-};
-
+// Each place by name: "struct.field" for a field's offset in bytes, "struct" for the struct's
+// size.
 #define ZANTOR_FIELD(type, field)               \
-    Place {                                     \
+    zantor_web::NamedNumber {                   \
 #type "." #field, offsetof(type, field) \
     }
-#define ZANTOR_SIZE(type)   \
-    Place {                 \
-#type, sizeof(type) \
+#define ZANTOR_SIZE(type)     \
+    zantor_web::NamedNumber { \
+#type, sizeof(type)   \
     }
 
-constexpr Place kPlaces[] = {
+constexpr zantor_web::NamedNumber kPlaces[] = {
     ZANTOR_SIZE(zantor_output_format),
     ZANTOR_FIELD(zantor_output_format, size),
     ZANTOR_FIELD(zantor_output_format, sound),
@@ -66,15 +64,6 @@ constexpr Place kPlaces[] = {
 
 // "name bytes" lines, one a place. Made on the first call; the text stays valid for good.
 extern "C" const char* zantor_web_layout(void) {
-    static const std::string text = [] {
-        std::string lines;
-        for (const Place& place : kPlaces) {
-            lines += place.name;
-            lines += ' ';
-            lines += std::to_string(place.bytes);
-            lines += '\n';
-        }
-        return lines;
-    }();
+    static const std::string text = zantor_web::NamedNumberLines(kPlaces);
     return text.c_str();
 }
