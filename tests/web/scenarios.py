@@ -1329,19 +1329,44 @@ def pattern_rows_heard(page):
     return None if shown["heard"] is None else shown["voices"][0]
 
 
+def lay_out_as(page, width, touch):
+    """The page's window `width` px wide, on a touch screen or not."""
+    page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                {"enabled": touch, "maxTouchPoints": 1})
+    page.driver.set_window_size(width, page.driver.get_window_size()["height"])
+    page.wait_for(f"the page at {width} px", lambda: page.driver.execute_script(
+        "return document.readyState === 'complete' && innerWidth === arguments[0] &&"
+        " matchMedia('(pointer: coarse)').matches === arguments[1]", width, touch))
+
+
+def markup_places(setting, width, touch):
+    """Where the playlist's controls are on a copy of the page without its script: where its
+    markup and its style sheet lay them out, as the page is first seen."""
+    site = os.path.join(setting.out, "site-without-script")
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(setting.site, site, ignore=shutil.ignore_patterns("app.js*"))
+    with PageRun(site, os.path.join(setting.out, setting.scenario, "without-script")) as page:
+        lay_out_as(page, width, touch)
+        return page.driver.execute_script(PLAYLIST_PLACES_SCRIPT)["controls"]
+
+
 def steady_playlist(setting):
-    """Once the playlist shows its entries, none of its controls moves (a button moving under the
-    pointer sends the click to another): not as the first module starts, its summary fills the
-    page past the window's foot and a scrollbar comes, nor as the views follow it through its
-    first pattern, nor as a click on the list starts another; on a desktop and on a phone."""
+    """The playlist's controls stay where the page's markup lays them out as its script and the
+    library load; once the list shows its entries, none of its controls moves (a button moving
+    under the pointer sends the click to another): not as the first module starts, its summary
+    fills the page past the window's foot and a scrollbar comes, nor as the views follow it
+    through its first pattern, nor as a click on the list starts another; on a desktop and on a
+    phone."""
     for what, width, touch in STEADY_LAYOUTS:
+        markup = markup_places(setting, width, touch)
         with setting.page() as page:
-            page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                        {"enabled": touch, "maxTouchPoints": 1})
+            lay_out_as(page, width, touch)
             page.wait_for("the library's sounds offered", lambda: page.driver.execute_script(
                 "return document.getElementById('sound').options.length > 0"))
+            loaded = page.driver.execute_script(PLAYLIST_PLACES_SCRIPT)["controls"]
+            expect(loaded == markup, f"on {what}, the script and the library moved the list's "
+                   f"controls from {markup} to {loaded}")
             outer = page.driver.get_window_size()
-            page.driver.set_window_size(width, outer["height"])
             short = page.driver.execute_script("return document.body.offsetHeight - innerHeight")
             page.driver.set_window_size(width, outer["height"] + short + WINDOW_ROOM)
             page.wait_for(f"the window {width} px wide, with room below the page",
@@ -1349,7 +1374,6 @@ def steady_playlist(setting):
                               "return innerWidth === arguments[0] && "
                               "innerHeight - document.body.offsetHeight === arguments[1]",
                               width, WINDOW_ROOM))
-            page.driver.execute_script(PLAYLIST_PLACES_SCRIPT)
 
             def expect_still(when):
                 laid_out = page.driver.execute_script("return window.playlistLaidOut")
