@@ -1292,11 +1292,132 @@ def views(setting):
                       .execute_script(SHOWN_ROWS_SCRIPT)["heard"] is not None)
 
 
+# Where the playlist's controls are on the page now (document coordinates, so that a scroll is not
+# a move): its entries' and their edit buttons', then the list's own controls', each [name, x, y,
+# width, height]; and whether the page fits the window. From the call on, the same is kept in
+# window.playlistLaidOut each time the list is laid out anew, in the turn of the change, before
+# anything else can move it; and every layout shift the browser records (those right after the
+# user's input too) in window.recordedShifts, to tell what moved.
+PLAYLIST_PLACES_SCRIPT = """
+const places = () => ({
+    controls: [...document.querySelectorAll('#playlist button, #repeat, #shuffle, #clear')].map(
+        (control) => {
+            const box = control.getBoundingClientRect();
+            return [control.getAttribute('aria-label') || control.id || control.textContent,
+                    box.x + scrollX, box.y + scrollY, box.width, box.height];
+        }),
+    fits: document.body.offsetHeight <= innerHeight,
+});
+if (window.playlistLaidOut === undefined) {
+    window.playlistLaidOut = null;
+    new MutationObserver(() => { window.playlistLaidOut = places(); })
+        .observe(document.getElementById('playlist'), {childList: true});
+    window.recordedShifts = [];
+    new PerformanceObserver((list) => {
+        const where = (box) => [box.x, box.y, box.width, box.height].map(Math.round).join(',');
+        for (const shift of list.getEntries()) {
+            window.recordedShifts.push(shift.sources.map((source) =>
+                `${source.node?.id || source.node?.className || source.node?.nodeName} ` +
+                `from ${where(source.previousRect)} to ${where(source.currentRect)}`).join(', '));
+        }
+    }).observe({type: 'layout-shift'});
+}
+return places();
+"""
+
+# The layouts the playlist is held still in: a desktop's window and a phone's, by width.
+STEADY_LAYOUTS = [("a desktop", 900, False), ("a phone", 360, True)]
+# What the window holds below the page as it loads: room for three more playlist entries, not for
+# a module's summary too.
+WINDOW_ROOM = 300
+
+
+def pattern_rows_heard(page):
+    """The sequence and pattern rows of voice 1 the pattern view highlights, or None."""
+    shown = page.driver.execute_script(SHOWN_ROWS_SCRIPT)
+    return None if shown["heard"] is None else shown["voices"][0]
+
+
+def lay_out_as(page, width, touch):
+    """The page's window `width` px wide, on a touch screen or not."""
+    page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                {"enabled": touch, "maxTouchPoints": 1})
+    page.driver.set_window_size(width, page.driver.get_window_size()["height"])
+    page.wait_for(f"the page at {width} px", lambda: page.driver.execute_script(
+        "return document.readyState === 'complete' && innerWidth === arguments[0] &&"
+        " matchMedia('(pointer: coarse)').matches === arguments[1]", width, touch))
+
+
+def markup_places(setting, width, touch):
+    """Where the playlist's controls are on a copy of the page without its script: where its
+    markup and its style sheet lay them out, as the page is first seen."""
+    site = os.path.join(setting.out, "site-without-script")
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(setting.site, site, ignore=shutil.ignore_patterns("app.js*"))
+    with PageRun(site, os.path.join(setting.out, setting.scenario, "without-script")) as page:
+        lay_out_as(page, width, touch)
+        return page.driver.execute_script(PLAYLIST_PLACES_SCRIPT)["controls"]
+
+
+def steady_playlist(setting):
+    """The playlist's controls stay where the page's markup lays them out as its script and the
+    library load; once the list shows its entries, none of its controls moves (a button moving
+    under the pointer sends the click to another): not as the first module starts, its summary
+    fills the page past the window's foot and a scrollbar comes, nor as the views follow it
+    through its first pattern, nor as a click on the list starts another; on a desktop and on a
+    phone."""
+    for what, width, touch in STEADY_LAYOUTS:
+        markup = markup_places(setting, width, touch)
+        with setting.page() as page:
+            lay_out_as(page, width, touch)
+            page.wait_for("the library's sounds offered", lambda: page.driver.execute_script(
+                "return document.getElementById('sound').options.length > 0"))
+            loaded = page.driver.execute_script(PLAYLIST_PLACES_SCRIPT)["controls"]
+            expect(loaded == markup, f"on {what}, the script and the library moved the list's "
+                   f"controls from {markup} to {loaded}")
+            outer = page.driver.get_window_size()
+            short = page.driver.execute_script("return document.body.offsetHeight - innerHeight")
+            page.driver.set_window_size(width, outer["height"] + short + WINDOW_ROOM)
+            page.wait_for(f"the window {width} px wide, with room below the page",
+                          lambda: page.driver.execute_script(
+                              "return innerWidth === arguments[0] && "
+                              "innerHeight - document.body.offsetHeight === arguments[1]",
+                              width, WINDOW_ROOM))
+
+            def expect_still(when):
+                laid_out = page.driver.execute_script("return window.playlistLaidOut")
+                expect(laid_out is not None, f"on {what}, the playlist was never laid out")
+                now = page.driver.execute_script(PLAYLIST_PLACES_SCRIPT)
+                moved = [f"{before[0]} from {before[1:]} to {after[1:]}"
+                         for before, after in zip(laid_out["controls"], now["controls"])
+                         if before != after]
+                expect(moved == [], f"on {what}, {when}, the playlist's controls moved: " +
+                       "; ".join(moved) + "\n  the browser's layout shifts: " + "; ".join(
+                           page.driver.execute_script("return window.recordedShifts")))
+                return laid_out, now
+
+            page.add_files([setting.demo, setting.second, setting.broken])
+            wait_playing(page, setting.demo, 1)
+            # Past the first pattern's last row: the view's rows have all filled and emptied.
+            page.wait_for("the demo's second sequence row heard",
+                          lambda: (pattern_rows_heard(page) or [0])[0] >= 1)
+            laid_out, now = expect_still("while the demo starts and plays")
+            expect(len(laid_out["controls"]) == 3 * 4 + 3 and laid_out["fits"] and not now["fits"],
+                   f"on {what}, the list was laid out as {laid_out} and is now {now}: not three "
+                   "entries shown in a page that fitted the window and outgrew it after")
+
+            page.entries()[1].click()
+            wait_playing(page, setting.second, 2)
+            page.wait_for(f"{name(setting.second)}'s rows followed",
+                          lambda: (pattern_rows_heard(page) or [0, 0])[1] >= 8)
+            expect_still(f"once a click has started {name(setting.second)}")
+
+
 SCENARIOS = {scenario.__name__: scenario for scenario in [
     sound, one_word, mute, bad_files, held_sound, no_library, playlist, seek, live, hifi_sound,
     hifi_switch, installable, offline, media_session, accessible, accessibility_rules,
     library_lists, launched_files, compressed, folders, edit_playlist, link, pattern_view, scopes,
-    views]}
+    views, steady_playlist]}
 
 
 def main():

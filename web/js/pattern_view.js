@@ -3,10 +3,6 @@
 // rows come from the library (zantor_pattern_at), the note names too (zantor_note_name).
 import {PORTAMENTO} from './library.js';
 
-// The row heard and 7 on either side of it: an odd number, the row heard in the middle.
-const ROWS_AROUND = 7;
-const VOICES = 4;
-
 const hex = (value) => value.toString(16).toUpperCase().padStart(2, '0');
 
 function effectOf(row) {
@@ -62,27 +58,16 @@ export class PatternSource {
 }
 
 export class PatternView {
-    // table: the view's <table>, with a <thead> row of four <th> and a <tbody>.
+    // table: the view's <table>, with a <thead> row of four <th>, and a <tbody> of an odd
+    // number of rows of four cells, the middle one the row heard.
     constructor(table) {
         this.table = table;
         this.heads = [...table.querySelectorAll('thead th')];
-        this.body = table.querySelector('tbody');
-        this.rows = [];
-        for (let offset = -ROWS_AROUND; offset <= ROWS_AROUND; offset += 1) {
-            const line = document.createElement('tr');
-            if (offset === 0) {
-                line.className = 'current';
-                line.setAttribute('aria-current', 'true');
-            }
-            const cells = [];
-            for (let v = 0; v < VOICES; v += 1) {
-                const cell = document.createElement('td');
-                line.append(cell);
-                cells.push(cell);
-            }
-            this.body.append(line);
-            this.rows.push({offset, cells});
-        }
+        const lines = [...table.querySelector('tbody').rows];
+        this.rows = lines.map((line, i) => ({
+            offset: i - (lines.length - 1) / 2,
+            cells: [...line.cells],
+        }));
         this.shown = null;
     }
 
