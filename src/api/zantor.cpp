@@ -121,6 +121,25 @@ zantor_status CheckFilling(const zantor_tune* tune, const Struct* out, std::size
     return ZANTOR_OK;
 }
 
+// What every render call does first, in this order: no frames written yet, then a tune, buffers
+// for a count above 0 (`buffersGiven`), and a count the renderer takes in one call.
+zantor_status CheckRendering(const zantor_tune* tune, bool buffersGiven, std::size_t count,
+                             std::size_t* written) {
+    if (written != nullptr) {
+        *written = 0;
+    }
+    if (tune == nullptr) {
+        return ZANTOR_ERROR_NULL_HANDLE;
+    }
+    if (count > 0 && !buffersGiven) {
+        return ZANTOR_ERROR_NULL_POINTER;
+    }
+    if (count > 0x7FFFFFFF) {
+        return ZANTOR_ERROR_OUT_OF_RANGE;
+    }
+    return ZANTOR_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -228,17 +247,9 @@ zantor_status zantor_output(const zantor_tune* tune, std::uint32_t* rate, std::u
 
 zantor_status zantor_render(zantor_tune* tune, std::int16_t* buffer, std::size_t count,
                             std::size_t* written) {
-    if (written != nullptr) {
-        *written = 0;
-    }
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (buffer == nullptr && count > 0) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (count > 0x7FFFFFFF) {
-        return ZANTOR_ERROR_OUT_OF_RANGE;
+    if (const zantor_status refused = CheckRendering(tune, buffer != nullptr, count, written);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     const std::size_t done =
         count == 0 ? 0
@@ -253,17 +264,9 @@ zantor_status zantor_render(zantor_tune* tune, std::int16_t* buffer, std::size_t
 
 zantor_status zantor_render_float(zantor_tune* tune, float* buffer, std::size_t count,
                                   std::size_t* written) {
-    if (written != nullptr) {
-        *written = 0;
-    }
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (buffer == nullptr && count > 0) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (count > 0x7FFFFFFF) {
-        return ZANTOR_ERROR_OUT_OF_RANGE;
+    if (const zantor_status refused = CheckRendering(tune, buffer != nullptr, count, written);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     const std::size_t channels = zantor::PlaybackChannels(tune->playback);
     std::array<std::int16_t, kFloatBlockSamples> block;
@@ -573,18 +576,11 @@ zantor_status zantor_voice_states_at(const zantor_tune* tune, std::uint64_t samp
 zantor_status zantor_render_voices(zantor_tune* tune, std::int16_t* buffer,
                                    std::int16_t* const voices[4], std::size_t count,
                                    std::size_t* written) {
-    if (written != nullptr) {
-        *written = 0;
-    }
-    if (tune == nullptr) {
-        return ZANTOR_ERROR_NULL_HANDLE;
-    }
-    if (count > 0 && (buffer == nullptr || voices == nullptr || voices[0] == nullptr ||
-                      voices[1] == nullptr || voices[2] == nullptr || voices[3] == nullptr)) {
-        return ZANTOR_ERROR_NULL_POINTER;
-    }
-    if (count > 0x7FFFFFFF) {
-        return ZANTOR_ERROR_OUT_OF_RANGE;
+    const bool buffersGiven = buffer != nullptr && voices != nullptr && voices[0] != nullptr &&
+                              voices[1] != nullptr && voices[2] != nullptr && voices[3] != nullptr;
+    if (const zantor_status refused = CheckRendering(tune, buffersGiven, count, written);
+        refused != ZANTOR_OK) {
+        return refused;
     }
     if (!zantor::PlaybackKeepVoices(tune->playback)) {
         return ZANTOR_ERROR_NO_MEMORY;
