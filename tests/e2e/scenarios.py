@@ -502,6 +502,23 @@ def settled_listing(folder, expected):
     return sorted(os.listdir(folder))
 
 
+def interrupt_while_writing(child, folder, earlier_files):
+    """Sends Ctrl-C (as Wine delivers a terminal's SIGINT) to fc14.exe once a file in `folder`
+    other than `earlier_files` holds a good part of a render, and gives its exit code."""
+    deadline = time.monotonic() + 60
+    while not (os.path.isdir(folder) and
+               [entry for entry in os.scandir(folder)
+                if entry.name not in earlier_files and entry.stat().st_size > 1 << 20]):
+        expect(child.poll() is None, f"fc14.exe ended with {child.poll()} before Ctrl-C")
+        expect(time.monotonic() < deadline, "fc14.exe wrote no temporary file within 60 s")
+        time.sleep(0.05)
+    os.kill(child.pid, signal.SIGINT)
+    try:
+        return child.wait(30)
+    except subprocess.TimeoutExpired:
+        raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
+
+
 def scenario_fc14_ctrl_c(config):
     """Ctrl-C during a long render of fc14.exe, as Wine delivers a terminal's SIGINT: the
     program ends with 130, its temporary file is gone and the earlier output is as it was."""
@@ -514,17 +531,7 @@ def scenario_fc14_ctrl_c(config):
         child = run.session.start([fc14_exe(config), "render", DEMO, "-o", "C:\\out\\long.wav",
                                    "--seconds", "36000"], "fc14")
         # Interrupted once the temporary file has taken a good part of the render.
-        deadline = time.monotonic() + 60
-        while not [entry for entry in os.scandir(folder)
-                   if entry.name != "long.wav" and entry.stat().st_size > 1 << 20]:
-            expect(child.poll() is None, f"fc14.exe ended with {child.poll()} before Ctrl-C")
-            expect(time.monotonic() < deadline, "fc14.exe wrote no temporary file within 60 s")
-            time.sleep(0.05)
-        os.kill(child.pid, signal.SIGINT)
-        try:
-            code = child.wait(30)
-        except subprocess.TimeoutExpired:
-            raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
+        code = interrupt_while_writing(child, folder, ["long.wav"])
         expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C")
         expect_equal(settled_listing(folder, ["long.wav"]), ["long.wav"],
                      "the output folder after Ctrl-C")
@@ -545,17 +552,7 @@ def scenario_fc14_batch_ctrl_c(config):
             [fc14_exe(config), "render", "C:\\batch\\tune0.fc4", "C:\\batch\\tune1.fc4",
              "C:\\batch\\tune2.fc4", "-d", "C:\\batch\\out", "-j", "1", "--seconds", "36000"],
             "fc14")
-        deadline = time.monotonic() + 60
-        while not (os.path.isdir(folder) and
-                   [entry for entry in os.scandir(folder) if entry.stat().st_size > 1 << 20]):
-            expect(child.poll() is None, f"fc14.exe ended with {child.poll()} before Ctrl-C")
-            expect(time.monotonic() < deadline, "fc14.exe wrote no temporary file within 60 s")
-            time.sleep(0.05)
-        os.kill(child.pid, signal.SIGINT)
-        try:
-            code = child.wait(30)
-        except subprocess.TimeoutExpired:
-            raise ScenarioFailed("fc14.exe still runs 30 s after Ctrl-C") from None
+        code = interrupt_while_writing(child, folder, [])
         expect_equal(code, 130, "exit code of fc14.exe after Ctrl-C in a batch")
         expect_equal(settled_listing(folder, []), [], "the output folder after Ctrl-C")
         with open(run.session.log_path("fc14"), errors="replace") as log:

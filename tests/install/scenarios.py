@@ -228,18 +228,25 @@ def cmake_package(layout):
             print(f"{build.name}/{program.name}: {report}")
 
 
-def man_page(layout):
-    """fc14's man page shows without warnings, has the usual sections, names this version and
-    every option that fc14 --help gives."""
-    version = layout.header_version()
-    page_file = layout.stage / "share/man/man1/fc14.1"
+def shown_man_page(layout, path, sections, what):
+    """The staged man page at `path` as man shows it 80 columns wide, once it shows without a
+    warning, with every one of `sections` and this version's name."""
+    page_file = layout.stage / path
     page = run(["man", "--warnings", "-l", str(page_file)],
                env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
     expect(page.stderr == "", f"man -l {page_file} warns:\n{page.stderr}")
     text = page.stdout
-    missing = [s for s in MAN_SECTIONS if not re.search(rf"^{s}$", text, re.MULTILINE)]
-    expect(not missing, f"the man page has no section {missing}:\n{text}")
-    expect(f"zantor {version}" in text, f"the man page is not of version {version}")
+    missing = [s for s in sections if not re.search(rf"^{s}$", text, re.MULTILINE)]
+    expect(not missing, f"{what} has no section {missing}:\n{text}")
+    version = layout.header_version()
+    expect(f"zantor {version}" in text, f"{what} is not of version {version}")
+    return text
+
+
+def man_page(layout):
+    """fc14's man page shows without warnings, has the usual sections, names this version and
+    every option that fc14 --help gives."""
+    text = shown_man_page(layout, "share/man/man1/fc14.1", MAN_SECTIONS, "the man page")
     options = text[text.index("\nOPTIONS\n"):text.index("\nEXIT STATUS\n")]
     help_options = set(re.findall(r"(?<![\w-])(-[a-z]|--[a-z]+)\b",
                                   fc14_help(layout.stage / "bin/fc14")))
@@ -371,15 +378,8 @@ def library_manual(layout):
     """man 3 zantor: shown without a warning, naming every function and status of the installed
     header and every filter and sound of the installed library, with an example that builds
     through pkg-config and prints what the page says it prints."""
-    page_file = layout.stage / "share/man/man3/zantor.3"
-    page = run(["man", "--warnings", "-l", str(page_file)],
-               env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
-    expect(page.stderr == "", f"man -l {page_file} warns:\n{page.stderr}")
-    text = page.stdout
-    missing = [s for s in LIBRARY_MAN_SECTIONS if not re.search(rf"^{s}$", text, re.MULTILINE)]
-    expect(not missing, f"the library's man page has no section {missing}:\n{text}")
-    version = layout.header_version()
-    expect(f"zantor {version}" in text, f"the library's man page is not of version {version}")
+    text = shown_man_page(layout, "share/man/man3/zantor.3", LIBRARY_MAN_SECTIONS,
+                          "the library's man page")
 
     header = (layout.stage / "include/zantor/zantor.h").read_text()
     synopsis = text[text.index("\nSYNOPSIS\n"):text.index("\nDESCRIPTION\n")]
@@ -400,7 +400,7 @@ def library_manual(layout):
     expect(re.split(r"[,;]\s+", " ".join(listed.group(1).split())) == names,
            f"the library's man page lists the names ({listed.group(1)}), the library {names}")
 
-    source = page_file.read_text()
+    source = (layout.stage / "share/man/man3/zantor.3").read_text()
     blocks = re.findall(r"^\.EX\n(.*?)^\.EE\n", source, re.MULTILINE | re.DOTALL)
     expect(len(blocks) == 2, "the library's man page has not a program and how to run it")
     program = blocks[0].replace("\\e", "\\").replace("\\-", "-")
